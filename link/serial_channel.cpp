@@ -1,0 +1,155 @@
+#include "serial_channel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korinte {
+
+LineSettings line_settings_for(const Settings& settings, qint16 flow_control) {
+    LineSettings line;
+    if (settings.TYPE == 0) {
+        const int speed = std::clamp<int>(settings.SPEED, 0, 6);
+        line.baud = 300 << speed;
+        line.parity = Parity::None;
+    } else {
+        line.baud = 9600;
+        line.parity = Parity::Odd;
+    }
+    line.flow = flow_control == 1 ? FlowControl::XonXoff : FlowControl::None;
+    return line;
+}
+
+SerialChannel::SerialChannel(LinkContext context) : ctx_(context) {
+    ctx_.tim_out.set_handler([this] { tim_out_Timer(); });
+}
+
+bool SerialChannel::init_port(qint16 flow_control) {
+    if (ctx_.port.is_open())
+        ctx_.port.close();
+    const int port_number = ctx_.settings.PORT + 1;
+    const OpenResult result =
+        ctx_.port.open(port_number, line_settings_for(ctx_.settings, flow_control));
+    if (result.ok())
+        return true;
+    ctx_.port.close();
+    if (result.kind == OpenResult::Kind::MissingOrBusy) {
+        ctx_.dialogs.message(QStringLiteral("シリアルポート Com") + QString::number(port_number) +
+                             QStringLiteral("は使えません\n"
+                                            "他のデバイスが利用しているか、シリアルポートそのものが"
+                                            "存在しません"));
+    } else {
+        ctx_.dialogs.message(QStringLiteral("init_port でエラー、コード ") +
+                             QString::number(result.error_code));
+    }
+    return false;
+}
+
+void SerialChannel::close_port() {
+    if (ctx_.port.is_open())
+        ctx_.port.close();
+}
+
+bool SerialChannel::is_open() const { return ctx_.port.is_open(); }
+
+bool SerialChannel::wait_input(qint32 n) {
+    qint64 last_count = -1;
+    qint64 silence_deadline = 0;
+    for (;;) {
+        const qint64 available = ctx_.port.bytes_available();
+        if (available >= n)
+            return true;
+        if (ctx_.flags.cancel_requested)
+            return false;
+        if (ctx_.flags.timed_out)
+            return false;
+        int max_wait = EventPump::kNoLimit;
+        if (silence_limit_ms_ > 0) {
+            const qint64 now = ctx_.clock.monotonic_ms();
+            if (available != last_count) {
+                last_count = available;
+                silence_deadline = now + silence_limit_ms_;
+            } else if (now >= silence_deadline) {
+                ctx_.flags.timed_out = true;
+                return false;
+            }
+            max_wait = static_cast<int>(silence_deadline - now);
+        }
+        ctx_.pump.wait_for_activity(max_wait);
+    }
+}
+
+QByteArray SerialChannel::read(qint32 n) {
+    if (n <= 0)
+        return {};
+    return ctx_.port.read(n);
+}
+
+bool SerialChannel::expect_char(char c) {
+    if (!wait_input(1))
+        return false;
+    const QByteArray byte = read(1);
+    return byte.size() == 1 && byte[0] == c;
+}
+
+void SerialChannel::send_text(const QByteArray& s) {
+    ctx_.view.set_send_lamp(true);
+    if (ctx_.port.write(s)) {
+        while (ctx_.port.bytes_to_write() > 0 && !ctx_.flags.cancel_requested)
+            ctx_.pump.wait_for_activity();
+    }
+    ctx_.view.set_send_lamp(false);
+}
+
+qint64 SerialChannel::bytes_to_write() { return ctx_.port.bytes_to_write(); }
+
+void SerialChannel::stop_timeout() { ctx_.tim_out.stop(); }
+
+void SerialChannel::start_timeout(int interval_ms) {
+    stop_timeout();
+    ctx_.tim_out.start(interval_ms);
+    ctx_.flags.timed_out = false;
+}
+
+void SerialChannel::tim_out_Timer() {
+    stop_timeout();
+    ctx_.flags.timed_out = true;
+    ctx_.pump.wake();
+}
+
+void SerialChannel::reset_link_flags() {
+    ctx_.flags.link_failed = false;
+    ctx_.flags.timed_out = false;
+    ctx_.flags.cancel_requested = false;
+    ctx_.flags.can_received = false;
+}
+
+void SerialChannel::wait_seconds(double seconds) {
+    // Measured on the steady clock, so a wait across midnight lasts as long as any other.
+    const qint64 deadline = ctx_.clock.monotonic_ms() + std::llround(seconds * 1000.0);
+    for (;;) {
+        const qint64 now = ctx_.clock.monotonic_ms();
+        if (now >= deadline)
+            return;
+        ctx_.pump.wait_for_activity(static_cast<int>(deadline - now));
+    }
+}
+
+void SerialChannel::pause_seconds(qint16 seconds) {
+    // The deadline is the time of day plus the seconds, rounded to a whole second; the wait
+    // itself runs on the steady clock so that midnight does not end or stretch it.
+    const double now_of_day = ctx_.clock.seconds_since_midnight();
+    const double deadline_of_day = std::round(now_of_day + seconds);
+    wait_seconds(std::max(0.0, deadline_of_day - now_of_day));
+}
+
+void SerialChannel::let_events_run() { ctx_.pump.process_pending(); }
+
+void SerialChannel::wait_for_activity(int max_ms) { ctx_.pump.wait_for_activity(max_ms); }
+
+void SerialChannel::request_cancel() {
+    ctx_.flags.cancel_requested = true;
+    stop_timeout();
+    ctx_.pump.wake();
+}
+
+} // namespace korinte

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "clock.h"
+#include "dialogs.h"
+#include "event_pump.h"
+#include "link_flags.h"
+#include "link_view.h"
+#include "one_shot_timer.h"
+#include "serial_port.h"
+#include "settings.h"
+
+#include <QByteArray>
+
+namespace korinte {
+
+// Everything the link needs from the world, bundled so the operations can share it.
+struct LinkContext {
+    SerialPort& port;
+    EventPump& pump;
+    Clock& clock;
+    OneShotTimer& tim_out;
+    LinkFlags& flags;
+    const Settings& settings;
+    LinkView& view;
+    Dialogs& dialogs;
+};
+
+// The line settings init_port uses for the given settings: infrared always 9600 odd parity.
+LineSettings line_settings_for(const Settings& settings, qint16 flow_control);
+
+// The one serial port and the byte-level primitives every protocol is built on.
+class SerialChannel {
+public:
+    explicit SerialChannel(LinkContext context);
+    SerialChannel(const SerialChannel&) = delete;
+    SerialChannel& operator=(const SerialChannel&) = delete;
+
+    // (Re)opens the port for the current settings; 0 no flow control, 1 XON/XOFF.
+    // Shows one message and returns false when the port cannot be opened.
+    bool init_port(qint16 flow_control);
+    void close_port();
+    bool is_open() const;
+
+    // True as soon as n bytes are buffered; false on cancel_requested or timed_out first.
+    bool wait_input(qint32 n);
+    // Reads exactly n bytes; callers first wait_input(n).
+    QByteArray read(qint32 n);
+    // Waits for one byte, consumes it, and tells whether it is c.
+    bool expect_char(char c);
+    // Writes s and waits until it has left the transmit queue or cancel is requested.
+    void send_text(const QByteArray& s);
+    qint64 bytes_to_write();
+
+    void start_timeout(int interval_ms);
+    void stop_timeout();
+    void tim_out_Timer();
+    void reset_link_flags();
+
+    void wait_seconds(double seconds);
+    void pause_seconds(qint16 seconds);
+
+    // Lets pending window events run without waiting.
+    void let_events_run();
+    // Blocks until something may have changed (bytes, a timer, a flag) or max_ms passed.
+    void wait_for_activity(int max_ms = EventPump::kNoLimit);
+
+    // The monitor's cancel button while a transfer runs.
+    void request_cancel();
+
+    // While non-zero, wait_input also ends (with timed_out set) after this many milliseconds
+    // without a new byte. The PC-link exchanges use it so a silent device cannot hold them.
+    void set_silence_limit_ms(int ms) { silence_limit_ms_ = ms; }
+    int silence_limit_ms() const { return silence_limit_ms_; }
+
+    LinkFlags& flags() { return ctx_.flags; }
+    LinkView& view() { return ctx_.view; }
+    Dialogs& dialogs() { return ctx_.dialogs; }
+    Clock& clock() { return ctx_.clock; }
+    const Settings& settings() const { return ctx_.settings; }
+
+private:
+    LinkContext ctx_;
+    int silence_limit_ms_ = 0;
+};
+
+// Sets a silence limit for the lifetime of the guard and restores the earlier one after.
+class SilenceLimit {
+public:
+    SilenceLimit(SerialChannel& channel, int ms)
+        : channel_(channel), previous_(channel.silence_limit_ms()) {
+        channel_.set_silence_limit_ms(ms);
+    }
+    ~SilenceLimit() { channel_.set_silence_limit_ms(previous_); }
+    SilenceLimit(const SilenceLimit&) = delete;
+    SilenceLimit& operator=(const SilenceLimit&) = delete;
+
+private:
+    SerialChannel& channel_;
+    int previous_;
+};
+
+} // namespace korinte

@@ -1,0 +1,135 @@
+#include "settings_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+#include <limits>
+
+namespace korinte {
+
+namespace {
+
+// Settings lines are short; a longer line is not one of ours and is skipped.
+constexpr qint64 kMaxLineLength = 4096;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray trimmed_blanks(const QByteArray& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_blank(text[begin]))
+        ++begin;
+    while (end > begin && is_blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QByteArray number_form(qint16 value) {
+    // One blank before a zero or positive number, a minus sign before a negative one.
+    return value >= 0 ? " " + QByteArray::number(value) : QByteArray::number(value);
+}
+
+} // namespace
+
+qint16 leading_number(const QByteArray& text) {
+    qsizetype i = 0;
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const qsizetype digits_start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    bool any_digit = i > digits_start;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const qsizetype fraction_start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        any_digit = any_digit || i > fraction_start;
+    }
+    if (!any_digit)
+        return 0;
+    const double value = std::round(text.mid(start, i - start).toDouble());
+    constexpr double lo = std::numeric_limits<qint16>::min();
+    constexpr double hi = std::numeric_limits<qint16>::max();
+    if (!(value >= lo)) // also catches NaN
+        return std::numeric_limits<qint16>::min();
+    if (value > hi)
+        return std::numeric_limits<qint16>::max();
+    return static_cast<qint16>(value);
+}
+
+void apply_settings_line(Settings& settings, const QByteArray& line) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return;
+    const QByteArray key = trimmed_blanks(line.left(eq));
+    const qint16 value = leading_number(line.mid(eq + 1));
+    if (key == "TYPE")
+        settings.TYPE = value;
+    else if (key == "PORT")
+        settings.PORT = value;
+    else if (key == "SPEED")
+        settings.SPEED = value;
+    else if (key == "IR")
+        settings.IR = value;
+}
+
+QByteArray settings_file_text(const Settings& settings) {
+    return "TYPE = " + number_form(settings.TYPE) + "\r\n" + "PORT = " +
+           number_form(settings.PORT) + "\r\n" + "SPEED = " + number_form(settings.SPEED) +
+           "\r\n" + "IR = " + number_form(settings.IR) + "\r\n";
+}
+
+std::optional<SettingsFileError> save_settings(const Settings& settings, const QString& path) {
+    // Written beside the old file and renamed over it, so a full disk never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return SettingsFileError{path, file.errorString()};
+    const QByteArray text = settings_file_text(settings);
+    if (file.write(text) != text.size() || !file.commit())
+        return SettingsFileError{path, file.errorString()};
+    return std::nullopt;
+}
+
+std::optional<SettingsFileError> load_settings(Settings& settings, const QString& path,
+                                               bool exists) {
+    if (!exists) {
+        settings.TYPE = 0;
+        settings.SPEED = 5;
+        settings.PORT = 0;
+        if (auto error = save_settings(settings, path))
+            return error;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SettingsFileError{path, file.errorString()};
+    // Lines end at LF or CR; a line longer than any settings line is skipped whole.
+    QByteArray line;
+    bool overlong = false;
+    char c = 0;
+    auto finish_line = [&] {
+        if (!overlong)
+            apply_settings_line(settings, line);
+        line.clear();
+        overlong = false;
+    };
+    while (file.getChar(&c)) {
+        if (c == '\n' || c == '\r') {
+            finish_line();
+            continue;
+        }
+        if (line.size() < kMaxLineLength)
+            line.append(c);
+        else
+            overlong = true;
+    }
+    finish_line();
+    if (file.error() != QFileDevice::NoError)
+        return SettingsFileError{path, file.errorString()};
+    return std::nullopt;
+}
+
+} // namespace korinte
