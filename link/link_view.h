@@ -9,9 +9,9 @@ namespace korinte {
 class LinkView {
 public:
     virtual ~LinkView() = default;
-    virtual void set_send_lamp(bool active) = 0;    // s_send
-    virtual void set_receive_lamp(bool active) = 0; // s_receive
-    virtual void append_log(const QString& line) = 0; // List1
+    virtual void set_send_lamp(bool active) = 0;         // s_send
+    virtual void set_receive_lamp(bool active) = 0;      // s_receive
+    virtual void append_log(const QString& line) = 0;    // List1
     virtual void show_block_no(const QString& text) = 0; // lbl_block_no
 };
 

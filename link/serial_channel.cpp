@@ -49,7 +49,9 @@ void SerialChannel::close_port() {
         ctx_.port.close();
 }
 
-bool SerialChannel::is_open() const { return ctx_.port.is_open(); }
+bool SerialChannel::is_open() const {
+    return ctx_.port.is_open();
+}
 
 bool SerialChannel::wait_input(qint32 n) {
     qint64 last_count = -1;
@@ -100,9 +102,13 @@ void SerialChannel::send_text(const QByteArray& s) {
     ctx_.view.set_send_lamp(false);
 }
 
-qint64 SerialChannel::bytes_to_write() { return ctx_.port.bytes_to_write(); }
+qint64 SerialChannel::bytes_to_write() {
+    return ctx_.port.bytes_to_write();
+}
 
-void SerialChannel::stop_timeout() { ctx_.tim_out.stop(); }
+void SerialChannel::stop_timeout() {
+    ctx_.tim_out.stop();
+}
 
 void SerialChannel::start_timeout(int interval_ms) {
     stop_timeout();
@@ -142,9 +148,13 @@ void SerialChannel::pause_seconds(qint16 seconds) {
     wait_seconds(std::max(0.0, deadline_of_day - now_of_day));
 }
 
-void SerialChannel::let_events_run() { ctx_.pump.process_pending(); }
+void SerialChannel::let_events_run() {
+    ctx_.pump.process_pending();
+}
 
-void SerialChannel::wait_for_activity(int max_ms) { ctx_.pump.wait_for_activity(max_ms); }
+void SerialChannel::wait_for_activity(int max_ms) {
+    ctx_.pump.wait_for_activity(max_ms);
+}
 
 void SerialChannel::request_cancel() {
     ctx_.flags.cancel_requested = true;

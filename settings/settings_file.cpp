@@ -12,7 +12,9 @@ namespace {
 // Settings lines are short; a longer line is not one of ours and is skipped.
 constexpr qint64 kMaxLineLength = 4096;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArray trimmed_blanks(const QByteArray& text) {
     qsizetype begin = 0;
@@ -78,9 +80,10 @@ void apply_settings_line(Settings& settings, const QByteArray& line) {
 }
 
 QByteArray settings_file_text(const Settings& settings) {
-    return "TYPE = " + number_form(settings.TYPE) + "\r\n" + "PORT = " +
-           number_form(settings.PORT) + "\r\n" + "SPEED = " + number_form(settings.SPEED) +
-           "\r\n" + "IR = " + number_form(settings.IR) + "\r\n";
+    return "TYPE = " + number_form(settings.TYPE) + "\r\n" +
+           "PORT = " + number_form(settings.PORT) + "\r\n" +
+           "SPEED = " + number_form(settings.SPEED) + "\r\n" + "IR = " + number_form(settings.IR) +
+           "\r\n";
 }
 
 std::optional<SettingsFileError> save_settings(const Settings& settings, const QString& path) {

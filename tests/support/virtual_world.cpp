@@ -228,8 +228,8 @@ QStringList RecordingDialogs::messages() const {
     return texts;
 }
 
-void RecordingMonitor::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes,
-                                      qint32 count, qint16 total_count) {
+void RecordingMonitor::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
+                                      qint16 total_count) {
     calls.append({mode, bytes, total_bytes, count, total_count});
     if (mode == 0 || mode == 3)
         done_bytes = 0;
@@ -246,7 +246,9 @@ void RecordingMonitor::compute_rate(qint32 start_seconds, qint32 end_seconds, qi
 VirtualWorld::VirtualWorld()
     : channel(LinkContext{port, pump, clock, timer, flags, settings, view, dialogs}) {}
 
-void VirtualWorld::open_port() { port.open(settings.PORT + 1, line_settings_for(settings, 0)); }
+void VirtualWorld::open_port() {
+    port.open(settings.PORT + 1, line_settings_for(settings, 0));
+}
 
 void VirtualWorld::cancel_at(qint64 at_ms) {
     scheduler.schedule_at(at_ms, [this] { channel.request_cancel(); });

@@ -73,7 +73,9 @@ private:
 class FakeTimer : public OneShotTimer {
 public:
     explicit FakeTimer(VirtualScheduler& s) : s_(s) {}
-    void set_handler(std::function<void()> on_elapsed) override { handler_ = std::move(on_elapsed); }
+    void set_handler(std::function<void()> on_elapsed) override {
+        handler_ = std::move(on_elapsed);
+    }
     void start(int interval_ms) override;
     void stop() override;
     bool is_active() const override { return id_ != 0; }
@@ -106,7 +108,10 @@ public:
     explicit FakePort(VirtualScheduler& s) : s_(s) {}
 
     OpenResult open(int port_number, const LineSettings& settings) override;
-    void close() override { open_ = false; ++close_count; }
+    void close() override {
+        open_ = false;
+        ++close_count;
+    }
     bool is_open() const override { return open_; }
     qint64 bytes_available() override { return inbound_.size(); }
     QByteArray read(qint64 n) override;
@@ -194,9 +199,9 @@ public:
     };
     QList<Shown> shown;
     QStringList messages() const;
-    std::deque<bool> confirm_answers;                   // default No when empty
-    std::deque<std::optional<QString>> input_answers;   // default Cancel when empty
-    std::deque<std::optional<QString>> open_answers;    // default Cancel when empty
+    std::deque<bool> confirm_answers;                 // default No when empty
+    std::deque<std::optional<QString>> input_answers; // default Cancel when empty
+    std::deque<std::optional<QString>> open_answers;  // default Cancel when empty
     QList<OpenFileRequest> open_requests;
 };
 
