@@ -11,6 +11,8 @@ namespace {
 
 // Settings lines are short; a longer line is not one of ours and is skipped.
 constexpr qint64 kMaxLineLength = 4096;
+// A settings file holds four short lines; anything much larger is not one.
+constexpr qint64 kMaxFileSize = 1 << 20;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -79,6 +81,18 @@ void apply_settings_line(Settings& settings, const QByteArray& line) {
         settings.IR = value;
 }
 
+void apply_settings_text(Settings& settings, QByteArrayView text) {
+    // Lines end at LF or CR; a line longer than any settings line is skipped whole.
+    qsizetype line_start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n' && text[i] != '\r')
+            continue;
+        if (i - line_start <= kMaxLineLength)
+            apply_settings_line(settings, text.sliced(line_start, i - line_start).toByteArray());
+        line_start = i + 1;
+    }
+}
+
 QByteArray settings_file_text(const Settings& settings) {
     return "TYPE = " + number_form(settings.TYPE) + "\r\n" +
            "PORT = " + number_form(settings.PORT) + "\r\n" +
@@ -109,29 +123,13 @@ std::optional<SettingsFileError> load_settings(Settings& settings, const QString
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return SettingsFileError{path, file.errorString()};
-    // Lines end at LF or CR; a line longer than any settings line is skipped whole.
-    QByteArray line;
-    bool overlong = false;
-    char c = 0;
-    auto finish_line = [&] {
-        if (!overlong)
-            apply_settings_line(settings, line);
-        line.clear();
-        overlong = false;
-    };
-    while (file.getChar(&c)) {
-        if (c == '\n' || c == '\r') {
-            finish_line();
-            continue;
-        }
-        if (line.size() < kMaxLineLength)
-            line.append(c);
-        else
-            overlong = true;
-    }
-    finish_line();
+    if (file.size() > kMaxFileSize)
+        return SettingsFileError{path,
+                                 QStringLiteral("the file is too large to be a settings file")};
+    const QByteArray text = file.read(kMaxFileSize);
     if (file.error() != QFileDevice::NoError)
         return SettingsFileError{path, file.errorString()};
+    apply_settings_text(settings, text);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -16,6 +17,9 @@ struct SettingsFileError {
 
 // Applies one line of the settings file: "KEY = number"; other lines change nothing.
 void apply_settings_line(Settings& settings, const QByteArray& line);
+
+// Applies every line of a settings file's text; lines end at CR or LF.
+void apply_settings_text(Settings& settings, QByteArrayView text);
 
 // The leading decimal number of a value text, rounded to the nearest integer (0 without one),
 // held within the 16-bit range.

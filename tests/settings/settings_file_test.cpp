@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first_equals_splits", "PORT = 3 = 4\r\n", {0, 3, 0, 0}},
         ReadCase{"lf_only_and_no_final_line_end", "TYPE = 1\nSPEED = 6", {1, 0, 6, 0}},
         ReadCase{"huge_number_held_in_range", "PORT = 99999999999\r\n", {0, 32767, 0, 0}},
+        ReadCase{"overlong_line_skipped", QByteArray(5000, 'x') + "=1\nTYPE = 1", {1, 0, 0, 0}},
         ReadCase{"binary_garbage_ignored",
                  QByteArray("\x00\xff=\x01\r\nTYPE = 1\r\n", 16),
                  {1, 0, 0, 0}}),
@@ -107,6 +108,17 @@ TEST(SettingsFile, SavingKeepsTheEarlierFileWhenTheWriteFails) {
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(read_all(path), settings_file_text(Settings{1, 1, 1, 1}));
+}
+
+TEST(SettingsFile, AFileFarTooLargeIsReportedAndChangesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("KORINTE2.INI");
+    write_all(path, "TYPE = 1\r\n" + QByteArray(2 << 20, 'x'));
+    Settings s{0, 1, 2, 3};
+    const auto error = load_settings(s, path, true);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->reason.contains("too large"));
+    EXPECT_EQ(s, (Settings{0, 1, 2, 3}));
 }
 
 TEST(Paths, TheSeparatorIsAppendedOnceAndTheFilesLieDirectlyInside) {
