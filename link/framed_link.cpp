@@ -1,0 +1,220 @@
+#include "framed_link.h"
+
+#include "frames.h"
+#include "serial_channel.h"
+
+#include <QString>
+
+namespace korinte {
+
+namespace {
+
+constexpr int kSynWaitMs = 500;
+constexpr int kBlockRestMs = 4000;
+constexpr int kFirstBlockEnquiries = 720; // six minutes of half-second waits
+constexpr int kLaterBlockEnquiries = 20;
+constexpr int kBlockAttempts = 2;
+constexpr int kAckFailuresAllowed = 2;
+
+bool read_bytes(SerialChannel& channel, qint32 n, QByteArray& bytes) {
+    if (!channel.wait_input(n))
+        return false;
+    bytes = channel.read(n);
+    return bytes.size() == n;
+}
+
+bool read_byte(SerialChannel& channel, char& byte) {
+    QByteArray one;
+    if (!read_bytes(channel, 1, one))
+        return false;
+    byte = one[0];
+    return true;
+}
+
+qint32 little_endian16(const QByteArray& two) {
+    return static_cast<quint8>(two[0]) + 256 * static_cast<quint8>(two[1]);
+}
+
+// Numbers in the log and in lbl_block_no: a leading blank for values of 0 and above.
+QString with_blank(qint32 n) {
+    return n >= 0 ? QStringLiteral(" ") + QString::number(n) : QString::number(n);
+}
+
+// Consumes bytes up to and including a 96 that directly follows at least four zero bytes.
+bool find_preamble(SerialChannel& channel) {
+    char byte = 0;
+    for (;;) {
+        do {
+            if (!read_byte(channel, byte))
+                return false;
+        } while (byte != 0);
+        int more_zeros = 0;
+        if (!read_byte(channel, byte))
+            return false;
+        while (byte == 0) {
+            ++more_zeros;
+            if (!read_byte(channel, byte))
+                return false;
+        }
+        if (more_zeros >= 3 && byte == kIrMark)
+            return true;
+    }
+}
+
+const char* trace_for(char code) {
+    switch (code) {
+    case ctl::ENQ:
+        return "ENQ received";
+    case ctl::ACK:
+        return "ACK received";
+    case ctl::DLE:
+        return "DH received";
+    case ctl::SYN:
+        return "SYN received";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool answer_link(SerialChannel& channel, char code) {
+    const char* trace = trace_for(code);
+    if (trace == nullptr)
+        return true;
+    const char kind = code == ctl::DLE ? kIrKindData : kIrKindControl;
+    const bool syn = code == ctl::SYN;
+    for (;;) {
+        if (syn)
+            channel.start_timeout(kSynWaitMs);
+        char byte = 0;
+        if (!find_preamble(channel))
+            break;
+        if (syn)
+            channel.start_timeout(kSynWaitMs);
+        if (!read_byte(channel, byte))
+            break;
+        if (byte != kind)
+            continue;
+        if (!read_byte(channel, byte))
+            break;
+        if (byte == code) {
+            channel.view().append_log(QString::fromLatin1(trace));
+            channel.stop_timeout();
+            // The frame was complete; a limit that fired while its last bytes sat in the buffer
+            // must not fail the next wait.
+            if (syn)
+                channel.flags().timed_out = false;
+            return true;
+        }
+        if (byte == ctl::CAN) {
+            channel.flags().can_received = true;
+            break;
+        }
+    }
+    channel.stop_timeout();
+    return false;
+}
+
+bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, qint32& lf_count) {
+    const LinkStrings& strings = link_strings();
+    LinkFlags& flags = channel.flags();
+    LinkView& view = channel.view();
+    const auto finish = [&](bool ok) {
+        view.set_receive_lamp(false);
+        channel.stop_timeout();
+        if (ok) {
+            flags.timed_out = false; // see answer_link: the whole block is in
+            channel.send_text(strings.ir_ack);
+        }
+        return ok;
+    };
+
+    for (qint32 attempt = 0;; ++attempt) {
+        view.append_log(QStringLiteral("retry = ") + with_blank(attempt));
+        if (attempt >= kBlockAttempts) {
+            flags.link_failed = true;
+            return finish(false);
+        }
+        // A missing ENQ does not end the attempt: the data header may still come.
+        if (answer_link(channel, ctl::ENQ)) {
+            view.append_log(QStringLiteral("send SYN"));
+            channel.send_text(strings.ir_syn);
+        }
+        view.set_receive_lamp(true);
+        if (!answer_link(channel, ctl::DLE))
+            return finish(false);
+        channel.start_timeout(kBlockRestMs);
+
+        QByteArray bytes;
+        if (!read_bytes(channel, 2, bytes))
+            return finish(false);
+        qint32 number = little_endian16(bytes);
+        if (number == kEndBlockNumber)
+            number = -1;
+        if (!read_bytes(channel, 3, bytes))
+            return finish(false);
+        if (bytes != ir_block_fixed_bytes()) {
+            flags.link_failed = true;
+            return finish(false);
+        }
+        if (!read_bytes(channel, 2, bytes))
+            return finish(false);
+        const qint32 length = little_endian16(bytes);
+        QByteArray data;
+        if (!read_bytes(channel, length, data))
+            return finish(false);
+        const FrameSums sums = frame_checksum(data, QByteArray(1, '\n'));
+        if (!read_bytes(channel, 2, bytes))
+            return finish(false);
+        if (bytes != sums.checksum) {
+            // The device starts the block again with ENQ; the 4-second limit keeps running.
+            channel.send_text(strings.ir_nak);
+            continue;
+        }
+        block = number;
+        payload = data;
+        lf_count = sums.count;
+        return finish(true);
+    }
+}
+
+bool send_block(SerialChannel& channel, qint32 block, const QByteArray& payload) {
+    const LinkStrings& strings = link_strings();
+    LinkFlags& flags = channel.flags();
+    LinkView& view = channel.view();
+    const QString number = with_blank(block);
+    view.append_log(number);
+    view.show_block_no(number);
+
+    int limit = block == 1 ? kFirstBlockEnquiries : kLaterBlockEnquiries;
+    int failed_syn = 0;
+    int failed_ack = 0;
+    for (;;) {
+        if (flags.cancel_requested)
+            return false;
+        channel.reset_link_flags();
+        view.append_log(QStringLiteral("send enq"));
+        channel.send_text(strings.ir_enq);
+        if (!answer_link(channel, ctl::SYN)) {
+            if (flags.can_received)
+                return false;
+            // ">=": after a failed ACK the limit drops to 20, possibly below the count so far.
+            if (++failed_syn >= limit) {
+                flags.link_failed = true;
+                return false;
+            }
+            continue;
+        }
+        channel.send_text(ir_data_block(static_cast<quint16>(block), payload));
+        if (answer_link(channel, ctl::ACK))
+            return true;
+        if (++failed_ack >= kAckFailuresAllowed) {
+            flags.link_failed = true;
+            return false;
+        }
+        limit = kLaterBlockEnquiries;
+    }
+}
+
+} // namespace korinte
