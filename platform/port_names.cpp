@@ -1,0 +1,29 @@
+#include "port_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korinte {
+
+QString dosdevices_link_path(int port_number, const QString& settings_folder) {
+    return QDir(settings_folder).filePath(QStringLiteral("dosdevices/com%1").arg(port_number));
+}
+
+QString serial_device_path(int port_number, const QString& settings_folder) {
+    const QString link = dosdevices_link_path(port_number, settings_folder);
+    const QFileInfo info(link);
+    if (info.isSymLink() || info.exists()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+        // A dangling link: its target, which does not exist.
+        return info.symLinkTarget().isEmpty() ? link : info.symLinkTarget();
+    }
+    if (port_number >= 1 && port_number <= 4)
+        return QStringLiteral("/dev/ttyS%1").arg(port_number - 1);
+    if (port_number >= 5 && port_number <= 8)
+        return QStringLiteral("/dev/ttyUSB%1").arg(port_number - 5);
+    return link;
+}
+
+} // namespace korinte

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace korinte {
+
+// The device file behind COMn. `<settings folder>/dosdevices/comN` (lower case) names it when that
+// link exists, resolved to its canonical path so that the lock file is the same whichever name
+// reaches the device. A link whose target is missing gives the target, so the open fails as
+// "missing". Without a link COM1-4 are /dev/ttyS0-3 and COM5-8 /dev/ttyUSB0-3; any other number
+// gives a path under dosdevices that does not exist.
+QString serial_device_path(int port_number, const QString& settings_folder);
+
+// The link that may name COMn's device: `<settings folder>/dosdevices/comN`.
+QString dosdevices_link_path(int port_number, const QString& settings_folder);
+
+} // namespace korinte

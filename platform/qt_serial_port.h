@@ -1,0 +1,49 @@
+#pragma once
+
+#include "event_pump.h"
+#include "serial_port.h"
+
+#include <QSerialPort>
+#include <QString>
+
+namespace korinte {
+
+// Maps a failed QSerialPort::open to the program's cases: a missing device and one whose lock
+// another program holds (or that we may not open) are "missing or busy"; every other error keeps
+// its QSerialPort error number for the "init_port" message.
+OpenResult open_failure(QSerialPort::SerialPortError error, const QString& detail);
+
+// The serial port on QSerialPort. Wakes the pump when bytes arrive, bytes leave or an error occurs,
+// since QSerialPort only updates its counts while its notifiers run in the event loop.
+class QtSerialPort : public SerialPort {
+public:
+    QtSerialPort(EventPump& pump, QString settings_folder);
+    QtSerialPort(const QtSerialPort&) = delete;
+    QtSerialPort& operator=(const QtSerialPort&) = delete;
+    ~QtSerialPort() override;
+
+    static QString device_path_for(int port_number, const QString& settings_folder);
+
+    OpenResult open(int port_number, const LineSettings& settings) override;
+    void close() override;
+    bool is_open() const override;
+    qint64 bytes_available() override;
+    QByteArray read(qint64 n) override;
+    bool write(const QByteArray& data) override;
+    qint64 bytes_to_write() override;
+
+    // The device file of the last open() (for logs and tests).
+    QString device_path() const { return port_.portName(); }
+
+private:
+    // Applies a setting the device may refuse after open; a pseudo-terminal's refusal is logged
+    // and ignored, a real port's is a failure.
+    bool accept_refusal(bool applied, const char* what);
+
+    EventPump& pump_;
+    QString settings_folder_;
+    QSerialPort port_;
+    bool pseudo_terminal_ = false;
+};
+
+} // namespace korinte

@@ -1,0 +1,72 @@
+#include "widget_dialogs.h"
+
+#include "file_filters.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace korinte {
+
+WidgetDialogs::WidgetDialogs(QWidget* parent, QString program_title)
+    : parent_(parent), program_title_(std::move(program_title)) {}
+
+QString WidgetDialogs::title_or_default(const QString& title) const {
+    return title.isEmpty() ? program_title_ : title;
+}
+
+void WidgetDialogs::message(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::NoIcon, title_or_default(title), text, QMessageBox::Ok,
+                    parent_.data());
+    box.exec();
+}
+
+bool WidgetDialogs::confirm(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Warning, title_or_default(title), text,
+                    QMessageBox::Yes | QMessageBox::No, parent_.data());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> WidgetDialogs::input(const QString& prompt, const QString& title,
+                                            const QString& preset) {
+    QInputDialog dialog(parent_.data());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title_or_default(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(preset);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+void WidgetDialogs::configure_file_dialog(QFileDialog& dialog, const OpenFileRequest& request) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The chosen file need not exist yet.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(request.title);
+    const QStringList filters = qt_name_filters(request.filters);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.initial_filter, filters.first()));
+    }
+    dialog.setDefaultSuffix(request.default_suffix);
+    if (!request.initial_name.isEmpty())
+        dialog.selectFile(request.initial_name);
+}
+
+std::optional<QString> WidgetDialogs::open_file(const OpenFileRequest& request) {
+    QFileDialog dialog(parent_.data());
+    configure_file_dialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+} // namespace korinte
