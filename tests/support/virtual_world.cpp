@@ -237,6 +237,14 @@ void RecordingMonitor::update_monitor(qint16 mode, qint32& bytes, qint32 total_b
         done_bytes += bytes;
         bytes = done_bytes;
     }
+    if (mode == 0 || mode == 3) {
+        done_count = 0;
+        shown_total_count = mode == 3 && total_bytes == 0 ? 0 : total_count;
+    }
+    if (mode == 1 || mode == 4)
+        done_count += count;
+    if (mode == 2)
+        done_count = shown_total_count;
 }
 
 void RecordingMonitor::compute_rate(qint32 start_seconds, qint32 end_seconds, qint32 bytes) {

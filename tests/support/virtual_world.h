@@ -219,6 +219,10 @@ public:
     void compute_rate(qint32 start_seconds, qint32 end_seconds, qint32 bytes) override;
     QList<Call> calls;
     qint32 done_bytes = 0;
+    // The item counts the monitor shows: reset by modes 0 and 3, raised by 1 and 4, and set to
+    // the total by mode 2; a receive without a byte total shows no item total (0 here).
+    qint32 done_count = 0;
+    qint32 shown_total_count = 0;
     struct Rate {
         qint32 start, end, bytes;
     };

@@ -1,0 +1,162 @@
+#include "text_transfer.h"
+
+#include "monitor_view.h"
+#include "serial_channel.h"
+#include "text_line_reader.h"
+#include "transfer_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace korinte {
+
+namespace {
+
+constexpr qint16 kXonXoff = 1;
+constexpr qint64 kQueueHighWater = 512;
+constexpr qint16 kPauseBeforeEndSeconds = 2;
+constexpr char kCtrlZ = 0x1A;
+
+QString send_file_text() {
+    return QStringLiteral("送信ファイルを読めません");
+}
+
+} // namespace
+
+bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
+                    QString* error) {
+    if (error != nullptr)
+        error->clear();
+    if (!channel.init_port(kXonXoff))
+        return false;
+    channel.reset_link_flags();
+    const LinkFlags& flags = channel.flags();
+
+    const qint32 size = monitor_bytes(QFileInfo(path).size());
+    qint32 bytes = 0;
+    monitor.update_monitor(monitor_mode::kSendStart, bytes, size, 0, 1);
+    const qint32 start = whole_seconds_now(channel);
+
+    QFile file(path);
+    const auto early_end = [&] {
+        file.close();
+        channel.close_port();
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly)) {
+        report_file_error(channel, error, send_file_text(), path, file);
+        return early_end();
+    }
+
+    TextLineReader reader(file);
+    QByteArray line;
+    for (;;) {
+        const TextLineReader::Result got = reader.next(line);
+        if (got == TextLineReader::Result::End)
+            break;
+        if (got == TextLineReader::Result::Error) {
+            report_file_error(channel, error, send_file_text(), path, file);
+            return early_end();
+        }
+        if (!line.isEmpty())
+            channel.send_text(line);
+        // The one file stays at 0 of 1 until the end.
+        qint32 step = monitor_bytes(line.size());
+        monitor.update_monitor(monitor_mode::kSendProgress, step, size, 0, 1);
+        while (channel.bytes_to_write() >= kQueueHighWater) {
+            if (flags.cancel_requested)
+                return early_end();
+            channel.wait_for_activity();
+        }
+        channel.send_text(QByteArrayLiteral("\r\n"));
+        if (flags.cancel_requested)
+            return early_end();
+    }
+    file.close();
+
+    while (channel.bytes_to_write() > 0) {
+        if (flags.cancel_requested)
+            return early_end();
+        channel.wait_for_activity();
+    }
+    channel.pause_seconds(kPauseBeforeEndSeconds);
+    // A cancel during the pause still keeps the Ctrl-Z back, as anywhere else in the send.
+    if (flags.cancel_requested)
+        return early_end();
+    channel.send_text(QByteArray(1, kCtrlZ));
+
+    monitor.compute_rate(start, whole_seconds_now(channel), size);
+    monitor.update_monitor(monitor_mode::kSendEnd, bytes, size, 0, 1);
+    channel.close_port();
+    return true;
+}
+
+bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
+                       QString* error) {
+    if (error != nullptr)
+        error->clear();
+    if (!channel.init_port(kXonXoff))
+        return false;
+    channel.reset_link_flags();
+    qint32 bytes = 0;
+    monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
+    const qint32 start = whole_seconds_now(channel);
+
+    // Unbuffered, so the file holds every byte as soon as it has arrived.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        report_file_error(channel, error, QStringLiteral("受信ファイルを作成できません"), path,
+                          file);
+        channel.close_port();
+        return false;
+    }
+    LinkView& view = channel.view();
+    const auto early_end = [&] {
+        file.close();
+        view.set_receive_lamp(false);
+        channel.close_port();
+        return false;
+    };
+
+    qint32 received = 0;
+    qint32 lines = 0;
+    RecordCount records;
+    QByteArray line;
+    bool lamp_on = false;
+    for (;;) {
+        if (!channel.wait_input(1))
+            return early_end();
+        if (!lamp_on) {
+            view.set_receive_lamp(true);
+            lamp_on = true;
+        }
+        const QByteArray byte = channel.read(1);
+        if (byte.size() != 1)
+            return early_end();
+        if (byte[0] == kCtrlZ)
+            break;
+        if (file.write(byte) != 1) {
+            report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
+                              file);
+            return early_end();
+        }
+        ++received;
+        line += byte;
+        if (byte[0] == '\n') {
+            ++lines;
+            // Only completed lines reach the byte count.
+            qint32 step = monitor_bytes(line.size());
+            monitor.update_monitor(monitor_mode::kReceiveProgress, step, 0,
+                                   records.increment_for(lines), 0);
+            line.clear();
+        }
+    }
+    file.close();
+    monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);
+    view.set_receive_lamp(false);
+    monitor.compute_rate(start, whole_seconds_now(channel), received);
+    channel.close_port();
+    return true;
+}
+
+} // namespace korinte

@@ -1,0 +1,44 @@
+#include "transfer_support.h"
+
+#include "serial_channel.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace korinte {
+
+qint32 whole_seconds_now(SerialChannel& channel) {
+    return static_cast<qint32>(std::lround(channel.clock().seconds_since_midnight()));
+}
+
+qint32 monitor_bytes(qint64 bytes) {
+    return static_cast<qint32>(std::clamp<qint64>(bytes, 0, std::numeric_limits<qint32>::max()));
+}
+
+qint32 RecordCount::increment_for(qint32 lines) {
+    const qint32 records = std::max(0, lines - 2);
+    const qint32 increment = records - shown_;
+    shown_ = records;
+    return increment;
+}
+
+void report_file_error(SerialChannel& channel, QString* error, const QString& what,
+                       const QString& path, const QFileDevice& file) {
+    report_file_error(channel, error, what, path,
+                      file.errorString() + QStringLiteral(" (") +
+                          QString::number(static_cast<int>(file.error())) + QLatin1Char(')'));
+}
+
+void report_file_error(SerialChannel& channel, QString* error, const QString& what,
+                       const QString& path, const QString& cause) {
+    const QString text =
+        what + QStringLiteral("：") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + cause;
+    if (error != nullptr)
+        *error = text;
+    channel.dialogs().message(text);
+}
+
+} // namespace korinte

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QFileDevice;
+
+namespace korinte {
+
+class SerialChannel;
+
+// Transfer modes of update_monitor.
+namespace monitor_mode {
+inline constexpr qint16 kSendStart = 0;
+inline constexpr qint16 kSendProgress = 1;
+inline constexpr qint16 kSendEnd = 2;
+inline constexpr qint16 kReceiveStart = 3;
+inline constexpr qint16 kReceiveProgress = 4;
+inline constexpr qint16 kReceiveEnd = 5;
+} // namespace monitor_mode
+
+// The time of day in whole seconds, rounded, as the transfer rate is computed from.
+qint32 whole_seconds_now(SerialChannel& channel);
+
+// A byte count as the monitor's 32-bit field holds it.
+qint32 monitor_bytes(qint64 bytes);
+
+// The records a receive has delivered are its lines less the two header lines, never below 0.
+// The monitor adds up the increments it is given, so this hands out the difference to the count
+// shown so far.
+class RecordCount {
+public:
+    qint32 increment_for(qint32 lines);
+
+private:
+    qint32 shown_ = 0;
+};
+
+// Shows a file failure with its cause and, when error is given, stores the same text there.
+void report_file_error(SerialChannel& channel, QString* error, const QString& what,
+                       const QString& path, const QFileDevice& file);
+void report_file_error(SerialChannel& channel, QString* error, const QString& what,
+                       const QString& path, const QString& cause);
+
+} // namespace korinte
