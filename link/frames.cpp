@@ -13,7 +13,9 @@ QByteArray little_endian16(quint32 value) {
     return bytes;
 }
 
-QByteArray command_packet(const char* letters) { return request_frame(QByteArray(letters)); }
+QByteArray command_packet(const char* letters) {
+    return request_frame(QByteArray(letters));
+}
 
 } // namespace
 
@@ -25,7 +27,9 @@ QByteArray ir_control_frame(char kind, char code) {
     return frame;
 }
 
-QByteArray ir_block_fixed_bytes() { return QByteArray("\x01\x40\xFE", 3); }
+QByteArray ir_block_fixed_bytes() {
+    return QByteArray("\x01\x40\xFE", 3);
+}
 
 const LinkStrings& link_strings() {
     static const LinkStrings strings = [] {
@@ -77,14 +81,16 @@ QByteArray numbered_frame(int block, const QByteArray& payload) {
     return header + build_frame(payload);
 }
 
-QByteArray request_frame(const QByteArray& payload) { return numbered_frame(1, payload); }
+QByteArray request_frame(const QByteArray& payload) {
+    return numbered_frame(1, payload);
+}
 
 QByteArray ir_data_block(quint16 block, const QByteArray& payload) {
     return link_strings().ir_data_header + little_endian16(block) + ir_block_fixed_bytes() +
            build_frame(payload);
 }
 
-bool send_data_block(SerialChannel& channel, qint16 n, const QByteArray& data) {
+bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data) {
     channel.send_text(numbered_frame(n, QByteArray("RFD") + data));
     return channel.expect_char(ctl::ACK);
 }

@@ -56,7 +56,8 @@ QByteArray numbered_frame(int block, const QByteArray& payload);
 // An infrared data block: header, block number, 01 40 FE, then build_frame(payload).
 QByteArray ir_data_block(quint16 block, const QByteArray& payload);
 
-// Sends one numbered download block ("RFD" + data) and waits for its ACK.
-bool send_data_block(SerialChannel& channel, qint16 n, const QByteArray& data);
+// Sends one numbered download block ("RFD" + data) and waits for its ACK. Only n mod 256 goes on
+// the wire; the counter is unsigned so a long file wraps it instead of overflowing.
+bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data);
 
 } // namespace korinte

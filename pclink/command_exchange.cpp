@@ -1,0 +1,74 @@
+#include "command_exchange.h"
+
+#include "frame_reception.h"
+#include "frames.h"
+#include "pclink_view.h"
+#include "serial_channel.h"
+
+namespace korinte {
+
+namespace {
+
+void send_char(SerialChannel& channel, char c) {
+    channel.send_text(QByteArray(1, c));
+}
+
+constexpr int kAttempts = 2;
+constexpr double kResendPauseSeconds = 3.0;
+
+} // namespace
+
+QByteArray answer_code(const QByteArray& answer) {
+    return answer.left(3).toUpper();
+}
+
+bool hand_over_line(SerialChannel& channel) {
+    send_char(channel, ctl::EOT);
+    if (!channel.expect_char(ctl::ACK))
+        return false;
+    send_char(channel, ctl::ENQ);
+    return true;
+}
+
+bool take_back_line(SerialChannel& channel) {
+    if (!channel.expect_char(ctl::EOT))
+        return false;
+    send_char(channel, ctl::ACK);
+    return channel.expect_char(ctl::ENQ);
+}
+
+bool send_request(SerialChannel& channel, const QByteArray& frame) {
+    channel.send_text(frame);
+    if (!channel.expect_char(ctl::ACK))
+        return false;
+    return hand_over_line(channel);
+}
+
+bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& packet,
+                  QByteArray& answer) {
+    const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
+    for (int attempt = 1;; ++attempt) {
+        bool can_flag = false;
+        channel.send_text(packet);
+        if (!channel.expect_char(ctl::ACK))
+            return false;
+        if (!hand_over_line(channel))
+            return false;
+        qint16 block = 0;
+        if (!receive_frame(channel, block, answer, can_flag))
+            return false;
+        if (can_flag && answer.startsWith("ANG")) {
+            // receive_frame has already closed a CAN-marked answer; the packet simply goes again.
+            view.set_response(QStringLiteral("ANG_ret"));
+            if (attempt >= kAttempts)
+                return false;
+            channel.wait_seconds(kResendPauseSeconds);
+            continue;
+        }
+        if (!answer.startsWith("DOK"))
+            return false;
+        return take_back_line(channel);
+    }
+}
+
+} // namespace korinte

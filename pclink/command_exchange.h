@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace korinte {
+
+class SerialChannel;
+class PcLinkView;
+
+// How long a PC-link exchange waits for the next byte from the device before it gives up with
+// timed_out set. The device answers within a fraction of a second; ten seconds of silence
+// means it has gone away.
+inline constexpr int kPcLinkSilenceLimitMs = 10'000;
+
+// The first three bytes of an answer payload, upper-cased: "DOK", "ANG", "AFV", "DER", "AEX".
+QByteArray answer_code(const QByteArray& answer);
+
+// EOT, expect ACK, ENQ: the device may speak.
+bool hand_over_line(SerialChannel& channel);
+// Expect EOT, ACK, expect ENQ: the device has finished.
+bool take_back_line(SerialChannel& channel);
+// Sends a request frame, expects its ACK and hands the line over.
+bool send_request(SerialChannel& channel, const QByteArray& frame);
+
+// Sends one of the six command packets and waits for "DOK" (exact case) and the line back.
+// A CAN-marked "ANG" shows "ANG_ret" and, once, the packet goes again after three seconds.
+// answer receives the payload of each answer frame.
+bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& packet,
+                  QByteArray& answer);
+
+} // namespace korinte

@@ -1,0 +1,99 @@
+#include "device_names.h"
+
+#include "cp932.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace korinte {
+
+namespace {
+
+// Columns counted from 1, as the device lays out its listing lines.
+QByteArray columns(const QByteArray& line, int first, int last) {
+    return line.mid(first - 1, last - first + 1);
+}
+
+QByteArray trim_spaces(QByteArray bytes) {
+    while (bytes.startsWith(' '))
+        bytes.remove(0, 1);
+    while (bytes.endsWith(' '))
+        bytes.chop(1);
+    return bytes;
+}
+
+QByteArray entry_bytes(const FileListEntry& entry) {
+    if (!entry.raw.isEmpty())
+        return entry.raw;
+    return to_cp932(entry.text).value_or(entry.text.toLatin1());
+}
+
+} // namespace
+
+QByteArray dos_name(const QByteArray& listing_line) {
+    return trim_spaces(columns(listing_line, 1, 8)) + '.' +
+           trim_spaces(columns(listing_line, 10, 12));
+}
+
+QByteArray dos_name(const FileListEntry& entry) {
+    return dos_name(entry_bytes(entry));
+}
+
+QString dos_name_text(const FileListEntry& entry) {
+    return from_cp932(dos_name(entry));
+}
+
+QString base_name(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf('/'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+qint64 selected_total_size(const QList<FileListEntry>& selected, int& count) {
+    qint64 total = 0;
+    for (const FileListEntry& entry : selected) {
+        ++count;
+        bool ok = false;
+        const qint64 size = trim_spaces(columns(entry_bytes(entry), 14, 20)).toLongLong(&ok);
+        if (ok && size > 0)
+            total += size;
+    }
+    return total;
+}
+
+bool is_usable_local_name(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> local_name_for_device_name(const QByteArray& device_name) {
+    const QString name = from_cp932(device_name);
+    if (!is_usable_local_name(name))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> local_path_in(const QString& folder, const QString& name) {
+    if (!is_usable_local_name(name))
+        return std::nullopt;
+    const QDir dir(folder);
+    const QString path = dir.absoluteFilePath(name);
+    if (QFileInfo(path).absolutePath() != dir.absolutePath())
+        return std::nullopt;
+    return path;
+}
+
+QString unencodable_name_message(const QString& name) {
+    return QStringLiteral("■ファイル名「") + name +
+           QStringLiteral("」はザウルスの文字コード（シフトJIS）で表せません。\n"
+                          "　ファイル名を変更して下さい。");
+}
+
+} // namespace korinte

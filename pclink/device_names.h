@@ -1,0 +1,40 @@
+#pragma once
+
+#include "pclink_view.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace korinte {
+
+// The device file name of a listing line: trimmed columns 1..8, a full stop, trimmed columns
+// 10..12, all in the device's own bytes (code page 932), ready to go back on the wire.
+QByteArray dos_name(const QByteArray& listing_line);
+// The same for a file-list entry: its raw device bytes, or its text when it has none.
+QByteArray dos_name(const FileListEntry& entry);
+// The device name decoded for display.
+QString dos_name_text(const FileListEntry& entry);
+
+// The file name part of a PC path: everything after the last backslash or slash.
+QString base_name(const QString& path);
+
+// Adds 1 to count and the size in columns 14..20 to the total for every entry, in order.
+// A size that is not a number counts as 0.
+qint64 selected_total_size(const QList<FileListEntry>& selected, int& count);
+
+// Whether a local file name names a file directly inside a folder: not empty, not "." or "..",
+// no "..", no path separator, no NUL or other control character, nothing undecodable.
+bool is_usable_local_name(const QString& name);
+
+// The local file name for a device file name, or nullopt when the decoded name is not usable.
+std::optional<QString> local_name_for_device_name(const QByteArray& device_name);
+
+// folder + name, checked to lie directly inside folder; nullopt when the name is not usable.
+std::optional<QString> local_path_in(const QString& folder, const QString& name);
+
+// The message shown when a name has no code page 932 form and so cannot be sent.
+QString unencodable_name_message(const QString& name);
+
+} // namespace korinte

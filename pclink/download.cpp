@@ -1,0 +1,112 @@
+#include "download.h"
+
+#include "command_exchange.h"
+#include "cp932.h"
+#include "device_names.h"
+#include "frame_reception.h"
+#include "frames.h"
+#include "monitor_view.h"
+#include "pclink_messages.h"
+#include "serial_channel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace korinte {
+
+namespace {
+
+constexpr qint16 kSendProgress = 1;
+
+qint32 whole_seconds_of_day(SerialChannel& channel) {
+    return static_cast<qint32>(std::lround(channel.clock().seconds_since_midnight()));
+}
+
+// Everything between the opened port and its closing.
+bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& monitor, QFile& file,
+                     const QByteArray& device_name) {
+    QByteArray answer;
+    if (!send_command(channel, view, link_strings().cfd, answer))
+        return false;
+    if (!send_data_block(channel, 1, device_name))
+        return false;
+
+    quint16 block_counter = 1;
+    for (;;) {
+        if (channel.flags().cancel_requested || channel.flags().timed_out)
+            return false;
+        ++block_counter;
+        const QByteArray data = file.read(kDownloadBlockBytes);
+        if (file.error() != QFileDevice::NoError) {
+            channel.dialogs().message(read_error_message(file.fileName(), file.errorString()));
+            return false;
+        }
+        channel.let_events_run();
+        if (!data.isEmpty()) {
+            qint32 bytes = static_cast<qint32>(data.size());
+            monitor.update_monitor(kSendProgress, bytes, 0, 0, 0);
+            if (!send_data_block(channel, block_counter, data))
+                return false;
+        }
+        if (data.size() < kDownloadBlockBytes || file.atEnd())
+            break;
+    }
+
+    if (!hand_over_line(channel))
+        return false;
+    qint16 block = 0;
+    bool can_flag = false;
+    if (!receive_frame(channel, block, answer, can_flag))
+        return false;
+    if (!take_back_line(channel))
+        return false;
+    return answer.startsWith("AEX");
+}
+
+} // namespace
+
+std::optional<QByteArray> download_device_name(const QString& local_path, const QByteArray& drive) {
+    const std::optional<QByteArray> name = to_cp932(base_name(local_path).toUpper());
+    if (!name)
+        return std::nullopt;
+    return drive + *name + '\0';
+}
+
+bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+                   const QString& local_path, const QByteArray& drive) {
+    if (!QFileInfo(local_path).isFile()) {
+        channel.dialogs().message(QStringLiteral("指定されたファイル：") + local_path.toUpper() +
+                                  QStringLiteral("が見つかりません"));
+        return false;
+    }
+    const std::optional<QByteArray> device_name = download_device_name(local_path, drive);
+    if (!device_name) {
+        channel.dialogs().message(unencodable_name_message(base_name(local_path)));
+        return false;
+    }
+    QFile file(local_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        channel.dialogs().message(read_error_message(local_path, file.errorString()));
+        return false;
+    }
+
+    if (!channel.init_port(0))
+        return false;
+    channel.reset_link_flags();
+    const qint32 start_seconds = whole_seconds_of_day(channel);
+    bool ok = false;
+    {
+        const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
+        ok = exchange_blocks(channel, view, monitor, file, *device_name);
+    }
+    channel.close_port();
+    const qint64 size = file.size();
+    file.close();
+    if (ok)
+        monitor.compute_rate(start_seconds, whole_seconds_of_day(channel),
+                             static_cast<qint32>(size));
+    return ok;
+}
+
+} // namespace korinte

@@ -1,0 +1,187 @@
+#include "file_requests.h"
+
+#include "command_exchange.h"
+#include "cp932.h"
+#include "download.h"
+#include "frame_reception.h"
+#include "frames.h"
+#include "pclink_messages.h"
+#include "pclink_view.h"
+#include "serial_channel.h"
+
+#include <QFile>
+
+namespace korinte {
+
+namespace {
+
+QByteArray zero_terminated(QByteArray bytes) {
+    bytes.append('\0');
+    return bytes;
+}
+
+const FileListEntry kNotFoundLine{QStringLiteral("Not Found"), {}};
+
+// The response file holds the device's lines ended by CR LF; a last line may lack its end.
+QList<QByteArray> listing_lines(const QByteArray& text) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+bool stop_requested(SerialChannel& channel) {
+    return channel.flags().cancel_requested || channel.flags().timed_out;
+}
+
+// RFV and RFC: one answer frame, then the line comes back unless the answer was CAN-marked.
+bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QByteArray& answer) {
+    if (!send_request(channel, request_frame(payload)))
+        return false;
+    qint16 block = 0;
+    bool can_flag = false;
+    if (!receive_frame(channel, block, answer, can_flag))
+        return false;
+    if (!can_flag && !take_back_line(channel))
+        return false;
+    return true;
+}
+
+bool request_check(SerialChannel& channel, PcLinkView& view, const QByteArray& drive,
+                   const QByteArray& name) {
+    QByteArray answer;
+    if (!single_answer_request(channel, rfv_payload(drive, name), answer))
+        return false;
+    const QByteArray code = answer_code(answer);
+    if (code == "ANG")
+        view.set_response(QStringLiteral("Not Found"));
+    else if (code == "AFV")
+        view.set_response(from_cp932(answer));
+    return true;
+}
+
+bool request_clear(SerialChannel& channel, PcLinkView& view, const QByteArray& drive,
+                   const QByteArray& name) {
+    QByteArray answer;
+    if (!single_answer_request(channel, rfc_payload(drive, name), answer))
+        return false;
+    const QByteArray code = answer_code(answer);
+    if (code == "ANG" || code == "DER")
+        view.set_response(QStringLiteral("BAD request"));
+    else if (code == "AEX")
+        view.set_response(from_cp932(answer));
+    return true;
+}
+
+bool fill_file_list(SerialChannel& channel, PcLinkView& view, const QString& response_path) {
+    QFile response(response_path);
+    if (!response.open(QIODevice::ReadOnly)) {
+        channel.dialogs().message(read_error_message(response_path, response.errorString()));
+        return false;
+    }
+    const QByteArray text = response.readAll();
+    response.close();
+    for (const QByteArray& line : listing_lines(text)) {
+        view.add_file_list_line({from_cp932(line), line});
+        channel.let_events_run();
+    }
+    return true;
+}
+
+bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& response_path,
+                       const QByteArray& drive, const QByteArray& pattern) {
+    view.clear_file_list();
+    if (!send_request(channel, request_frame(rff_payload(drive, pattern))))
+        return false;
+    QFile response(response_path);
+    if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        channel.dialogs().message(save_error_message(response.errorString()));
+        return false;
+    }
+    qint16 block = 0;
+    bool can_flag = false;
+    bool any_frame = false;
+    QByteArray payload;
+    for (;;) {
+        if (!receive_frame(channel, block, payload, can_flag))
+            return false;
+        if (block != kEndOfFrames) {
+            any_frame = true;
+            const QByteArray lines = payload.mid(3);
+            if (response.write(lines) != lines.size()) {
+                channel.dialogs().message(save_error_message(response.errorString()));
+                return false;
+            }
+        }
+        view.set_response(block == kEndOfFrames ? QStringLiteral("-1")
+                                                : QLatin1Char(' ') + QString::number(block));
+        if (stop_requested(channel))
+            return false;
+        channel.let_events_run();
+        if (block == kEndOfFrames || can_flag)
+            break;
+    }
+    if (!can_flag) {
+        // The EOT of the returning line came as the end mark; the rest of it follows here.
+        channel.send_text(QByteArray(1, ctl::ACK));
+        if (!channel.expect_char(ctl::ENQ))
+            return false;
+    }
+    if (!response.flush()) {
+        channel.dialogs().message(save_error_message(response.errorString()));
+        return false;
+    }
+    response.close();
+    if (!any_frame || answer_code(payload) == "ANG") {
+        view.add_file_list_line(kNotFoundLine);
+        return false;
+    }
+    if (!fill_file_list(channel, view, response_path))
+        return false;
+    view.set_response(QStringLiteral("取得完了"));
+    return true;
+}
+
+} // namespace
+
+QByteArray rfv_payload(const QByteArray& drive, const QByteArray& name) {
+    return zero_terminated(QByteArray("RFV\xA0\0\0", 6) + drive + name);
+}
+
+QByteArray rff_payload(const QByteArray& drive, const QByteArray& pattern) {
+    return zero_terminated("RFF" + drive + pattern);
+}
+
+QByteArray rfc_payload(const QByteArray& drive, const QByteArray& name) {
+    return zero_terminated("RFC" + drive + name);
+}
+
+QByteArray rfu_payload(const QByteArray& drive, const QByteArray& name) {
+    return zero_terminated("RFU" + drive + name);
+}
+
+bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+                  const QString& response_path, const QString& request, const QByteArray& drive,
+                  const QString& local_path, const QByteArray& name) {
+    if (request == QLatin1String("RFD"))
+        return download_file(channel, view, monitor, local_path, drive);
+    const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
+    if (request == QLatin1String("RFV"))
+        return request_check(channel, view, drive, name);
+    if (request == QLatin1String("RFF"))
+        return request_file_list(channel, view, response_path, drive, name);
+    if (request == QLatin1String("RFC"))
+        return request_clear(channel, view, drive, name);
+    return true;
+}
+
+} // namespace korinte

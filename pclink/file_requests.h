@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace korinte {
+
+class SerialChannel;
+class PcLinkView;
+class MonitorView;
+
+// The request payloads; drive and name are the device's own bytes (code page 932).
+QByteArray rfv_payload(const QByteArray& drive, const QByteArray& name);
+QByteArray rff_payload(const QByteArray& drive, const QByteArray& pattern);
+QByteArray rfc_payload(const QByteArray& drive, const QByteArray& name);
+QByteArray rfu_payload(const QByteArray& drive, const QByteArray& name);
+
+// Carries out "RFV", "RFF", "RFC" or "RFD" after its command has been accepted; any other
+// request name does nothing and gives true. RFF rewrites the response file and fills the file
+// list; RFD downloads local_path (name is not used then). The results show in the response
+// display as the requests define; failures show no message.
+bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+                  const QString& response_path, const QString& request, const QByteArray& drive,
+                  const QString& local_path, const QByteArray& name);
+
+} // namespace korinte

@@ -1,0 +1,98 @@
+#include "incoming_file.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace korinte {
+
+IncomingFile::IncomingFile(QString target) : target_(std::move(target)) {}
+
+IncomingFile::~IncomingFile() {
+    if (!done_)
+        abandon();
+}
+
+QFileDevice* IncomingFile::device() {
+    if (temporary_)
+        return temporary_.get();
+    return direct_.get();
+}
+
+bool IncomingFile::open() {
+    const QFileInfo info(target_);
+    // A symbolic link counts as an earlier file, dangling or not: it is replaced, never followed.
+    if (info.exists() || info.isSymLink()) {
+        temporary_ =
+            std::make_unique<QTemporaryFile>(info.absolutePath() + QLatin1String("/.") +
+                                             info.fileName() + QLatin1String(".XXXXXX.part"));
+        temporary_->setAutoRemove(false);
+        if (!temporary_->open()) {
+            error_ = temporary_->errorString();
+            temporary_.reset();
+            return false;
+        }
+        if (info.isFile() && !info.isSymLink())
+            temporary_->setPermissions(info.permissions());
+        return true;
+    }
+    direct_ = std::make_unique<QFile>(target_);
+    if (!direct_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        error_ = direct_->errorString();
+        direct_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool IncomingFile::write(const QByteArray& data) {
+    QFileDevice* file = device();
+    if (file == nullptr)
+        return false;
+    if (file->write(data) != data.size()) {
+        error_ = file->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool IncomingFile::commit() {
+    QFileDevice* file = device();
+    if (file == nullptr)
+        return false;
+    const bool flushed = file->flush();
+    if (!flushed)
+        error_ = file->errorString();
+    file->close();
+    if (!temporary_) {
+        done_ = true;
+        return flushed;
+    }
+    if (!flushed) {
+        abandon();
+        return false;
+    }
+    const QString stand_in = temporary_->fileName();
+    // rename() replaces the earlier file (or link) in one step.
+    if (std::rename(QFile::encodeName(stand_in).constData(),
+                    QFile::encodeName(target_).constData()) != 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        abandon();
+        return false;
+    }
+    done_ = true;
+    return true;
+}
+
+void IncomingFile::abandon() {
+    done_ = true;
+    if (direct_)
+        direct_->close();
+    if (temporary_) {
+        temporary_->close();
+        QFile::remove(temporary_->fileName());
+    }
+}
+
+} // namespace korinte

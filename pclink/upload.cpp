@@ -1,0 +1,75 @@
+#include "upload.h"
+
+#include "command_exchange.h"
+#include "file_requests.h"
+#include "frame_reception.h"
+#include "frames.h"
+#include "incoming_file.h"
+#include "monitor_view.h"
+#include "pclink_messages.h"
+#include "pclink_view.h"
+#include "serial_channel.h"
+
+namespace korinte {
+
+namespace {
+
+constexpr qint16 kReceiveProgress = 4;
+
+} // namespace
+
+bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+                 const QByteArray& drive, const QByteArray& device_name,
+                 const QString& local_path) {
+    const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
+    QByteArray answer;
+    if (!send_command(channel, view, link_strings().cfu, answer))
+        return false;
+    if (!send_request(channel, request_frame(rfu_payload(drive, device_name))))
+        return false;
+
+    IncomingFile file(local_path);
+    if (!file.open()) {
+        channel.dialogs().message(save_error_message(file.error_string()));
+        return false;
+    }
+    qint16 block = 0;
+    bool can_flag = false;
+    QByteArray payload;
+    for (;;) {
+        if (!receive_frame(channel, block, payload, can_flag))
+            return false;
+        if (block != kEndOfFrames) {
+            const QByteArray data = payload.mid(3);
+            if (!file.write(data)) {
+                channel.dialogs().message(save_error_message(file.error_string()));
+                return false;
+            }
+            qint32 bytes = static_cast<qint32>(data.size());
+            monitor.update_monitor(kReceiveProgress, bytes, 0, 0, 0);
+        }
+        if (channel.flags().cancel_requested || channel.flags().timed_out)
+            return false;
+        channel.let_events_run();
+        if (block == kEndOfFrames || can_flag)
+            break;
+    }
+    if (!can_flag) {
+        // The EOT of the returning line came as the end mark; the rest of it follows here.
+        channel.send_text(QByteArray(1, ctl::ACK));
+        if (!channel.expect_char(ctl::ENQ))
+            return false;
+    }
+    if (answer_code(payload) == "ANG") {
+        view.add_file_list_line({QStringLiteral("Not Found"), {}});
+        return false;
+    }
+    if (!file.commit()) {
+        channel.dialogs().message(save_error_message(file.error_string()));
+        return false;
+    }
+    view.set_response(QStringLiteral("OK"));
+    return true;
+}
+
+} // namespace korinte

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace korinte {
+
+class SerialChannel;
+class PcLinkView;
+class MonitorView;
+
+// Copies one device file onto the PC (CFU, then RFU with drive and the device's own name
+// bytes), frame by frame into local_path. An earlier file at local_path is replaced only when
+// the whole file has arrived and the exchange closed normally. Shows "OK" on success and adds
+// "Not Found" to the file list when the device answers "ANG". The port must already be open.
+bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+                 const QByteArray& drive, const QByteArray& device_name, const QString& local_path);
+
+} // namespace korinte
