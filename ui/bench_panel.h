@@ -1,0 +1,60 @@
+#pragma once
+
+#include "pclink_view.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <array>
+
+namespace korinte {
+
+inline constexpr int kCommandButtonCount = 21;
+inline constexpr int kRawBytesRole = Qt::UserRole + 1;
+
+// The BENCH panel: the drive and pattern boxes, the status box, lst_file and the 21 command
+// buttons. The "コマンド" box lies beyond the right edge, out of view.
+class BenchPanel : public QGroupBox, public PcLinkView {
+    Q_OBJECT
+public:
+    explicit BenchPanel(QWidget* parent);
+
+    void set_response(const QString& text) override;
+    void clear_file_list() override;
+    void add_file_list_line(const FileListEntry& entry) override;
+
+    // The entry a line of lst_file stands for, with the device's raw bytes when it has them.
+    static FileListEntry entry_of(const QListWidgetItem* item);
+    // Adds a PC path of the send list.
+    void add_send_path(const QString& path);
+
+    QComboBox* cmb_drive() const { return cmb_drive_; }
+    QComboBox* cmb_file() const { return cmb_file_; }
+    QLabel* lbl_response() const { return lbl_response_; }
+    QListWidget* lst_file() const { return lst_file_; }
+    QPushButton* cmd_cmd(int index) const { return cmd_cmd_.at(static_cast<size_t>(index)); }
+    QPushButton* cmd_select_file() const { return cmd_select_file_; }
+    QPushButton* cmd_lst_File() const { return cmd_lst_File_; }
+    QPushButton* cmd_disp() const { return cmd_disp_; }
+    QGroupBox* command_box() const { return command_box_; }
+
+signals:
+    void cmd_cmd_clicked(int index);
+    void cmd_select_file_clicked();
+    void cmd_disp_clicked();
+
+private:
+    QComboBox* cmb_drive_;
+    QComboBox* cmb_file_;
+    QLabel* lbl_response_;
+    QListWidget* lst_file_;
+    std::array<QPushButton*, kCommandButtonCount> cmd_cmd_{};
+    QPushButton* cmd_select_file_;
+    QPushButton* cmd_lst_File_;
+    QPushButton* cmd_disp_;
+    QGroupBox* command_box_;
+};
+
+} // namespace korinte

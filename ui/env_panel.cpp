@@ -1,0 +1,178 @@
+#include "env_panel.h"
+
+#include "selection_lists.h"
+#include "twips.h"
+#include "widget_helpers.h"
+
+#include <QFrame>
+#include <QShortcut>
+
+namespace korinte {
+
+QString env_help_text() {
+    return QStringLiteral("　ｻﾞｳﾙｽ/Wizとの接続方法を指定して下さい。\n\n"
+                          "　Wiz は光通信による接続しか利用できません。\n\n"
+                          "　使えるシリアルポートがわからない時はシリアルポートテストボタンを"
+                          "クリックして下さい。");
+}
+
+namespace {
+
+QComboBox* make_pick_list(QWidget* parent, const QString& name, const QString& accessible,
+                          const QRect& geometry) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setAccessibleName(accessible);
+    list->setEditable(false);
+    list->setGeometry(geometry);
+    return list;
+}
+
+void select_index(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// A selection of none leaves the stored value as it was.
+void take_index(const QComboBox* list, qint16& value) {
+    if (list->currentIndex() >= 0)
+        value = static_cast<qint16>(list->currentIndex());
+}
+
+} // namespace
+
+EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設定"), parent) {
+    setObjectName(QStringLiteral("fr_env"));
+    setGeometry(twips_rect(0, 0, 6615, 4635));
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString type_caption = QStringLiteral("ｻﾞｳﾙｽ/Wizとの通信方法");
+    const QString port_caption = QStringLiteral("接続に使うシリアルポート");
+    const QString speed_caption = QStringLiteral("転送スピード");
+    make_label(this, QStringLiteral("lbl_type"), type_caption, twips_rect(960, 600, 2715, 255),
+               right);
+    cmb_type_ = make_pick_list(this, QStringLiteral("cmb_type"), type_caption,
+                               twips_rect(4020, 540, 2115, 390));
+    make_label(this, QStringLiteral("lbl_port"), port_caption, twips_rect(600, 1020, 3075, 255),
+               right);
+    cmb_port_ = make_pick_list(this, QStringLiteral("cmb_port"), port_caption,
+                               twips_rect(4020, 960, 2115, 390));
+    make_label(this, QStringLiteral("lbl_speed"), speed_caption, twips_rect(2100, 1440, 1575, 255),
+               right);
+    cmb_speed_ = make_pick_list(this, QStringLiteral("cmb_speed"), speed_caption,
+                                twips_rect(4020, 1380, 2115, 390));
+
+    lbl_opt_ = make_label(this, QStringLiteral("lbl_opt"),
+                          QStringLiteral("光通信の場合は転送スピードは９６００固定です"),
+                          twips_rect(420, 1470, 5535, 315), Qt::AlignCenter);
+    set_text_colour(lbl_opt_, Qt::red);
+    lbl_opt_->setAutoFillBackground(true);
+    lbl_opt_->hide();
+
+    lbl_comments_ = make_label(this, QStringLiteral("lbl_comments"), QString(),
+                               twips_rect(420, 1920, 5715, 1755), Qt::AlignLeft | Qt::AlignTop);
+    lbl_comments_->setWordWrap(true);
+    set_text_colour(lbl_comments_, Qt::blue);
+
+    fr_test_ = make_box(this, QStringLiteral("fr_test"), QStringLiteral("ｼﾘｱﾙﾎﾟｰﾄﾃｽﾄ"),
+                        twips_rect(60, 1920, 6495, 1935));
+    fr_test_->setAutoFillBackground(true);
+    QLabel* lbl_test = make_label(fr_test_, QStringLiteral("lbl_test"),
+                                  QStringLiteral("ポートが存在するか、利用可能かのチェック"),
+                                  twips_rect(60, 360, 5355, 255));
+    set_text_colour(lbl_test, Qt::blue);
+    lst_port_ = new QListWidget(fr_test_);
+    lst_port_->setObjectName(QStringLiteral("lst_port"));
+    lst_port_->setAccessibleName(lbl_test->text());
+    lst_port_->setGeometry(twips_rect(60, 660, 4995, 1110));
+    cmd_test_ = make_button(fr_test_, QStringLiteral("cmd_test"), QStringLiteral("ﾃｽﾄ完了(&X)"),
+                            twips_rect(5100, 1320, 1275, 435));
+    fr_test_->hide();
+    connect(cmd_test_, &QPushButton::clicked, this, &EnvPanel::end_port_test);
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("p_env_buttons"));
+    bar->setFrameShape(QFrame::Panel);
+    bar->setFrameShadow(QFrame::Raised);
+    bar->setGeometry(twips_rect(60, 3900, 6495, 675));
+    const struct {
+        int left, width;
+        const char* caption;
+    } buttons[] = {{120, 1155, "ﾍﾙﾌﾟ(&H)"},
+                   {1380, 1875, "ｼﾘｱﾙﾎﾟｰﾄﾃｽﾄ(&T)"},
+                   {3360, 1455, "設定保存(&S)"},
+                   {4920, 1455, "ｷｬﾝｾﾙ"}};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* button = make_indexed_button(
+            bar, QStringLiteral("cmd_env"), i, QString::fromUtf8(buttons[i].caption),
+            twips_rect(buttons[i].left, 120, buttons[i].width, 435));
+        cmd_env_[static_cast<size_t>(i)] = button;
+        connect(button, &QPushButton::clicked, this, [this, i] { emit cmd_env_clicked(i); });
+    }
+    cmd_env(2)->setDefault(true);
+
+    // Enter saves and Esc cancels anywhere on the panel, as long as the buttons are enabled.
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* save = new QShortcut(QKeySequence(key), this);
+        save->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(save, &QShortcut::activated, cmd_env(2), &QPushButton::click);
+    }
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancel->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(cancel, &QShortcut::activated, cmd_env(3), &QPushButton::click);
+
+    connect(cmb_type_, &QComboBox::currentIndexChanged, this, &EnvPanel::cmb_type_Click);
+}
+
+void EnvPanel::put_settings(const Settings& settings) {
+    {
+        const QSignalBlocker quiet(cmb_type_);
+        select_index(cmb_type_, settings.TYPE);
+    }
+    cmb_type_Click();
+    select_index(cmb_port_, settings.PORT);
+    select_index(cmb_speed_, settings.SPEED);
+    lbl_comments_->setText(env_help_text());
+}
+
+void EnvPanel::take_settings(Settings& settings) const {
+    take_index(cmb_type_, settings.TYPE);
+    take_index(cmb_port_, settings.PORT);
+    take_index(cmb_speed_, settings.SPEED);
+}
+
+void EnvPanel::cmb_type_Click() {
+    if (cmb_type_->currentIndex() == kInfraredType) {
+        cmb_speed_->setCurrentIndex(kInfraredSpeedIndex);
+        cmb_speed_->hide();
+        lbl_opt_->show();
+    } else {
+        cmb_speed_->show();
+        lbl_opt_->hide();
+    }
+}
+
+void EnvPanel::begin_port_test() {
+    for (QPushButton* button : cmd_env_)
+        button->setEnabled(false);
+    fr_test_->show();
+    fr_test_->raise();
+    lst_port_->clear();
+    cmd_test_->setEnabled(false);
+}
+
+void EnvPanel::add_port_line(const QString& line) {
+    lst_port_->addItem(line);
+}
+
+void EnvPanel::port_test_finished() {
+    cmd_test_->setEnabled(true);
+    cmd_test_->setFocus();
+}
+
+void EnvPanel::end_port_test() {
+    for (QPushButton* button : cmd_env_)
+        button->setEnabled(true);
+    fr_test_->hide();
+}
+
+} // namespace korinte

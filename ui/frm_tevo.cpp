@@ -1,0 +1,308 @@
+#include "frm_tevo.h"
+
+#include "file_filter.h"
+#include "frames.h"
+#include "lamp_colours.h"
+#include "port_test.h"
+#include "program_icon.h"
+#include "selection_lists.h"
+#include "settings_file.h"
+#include "twips.h"
+#include "ui_fonts.h"
+#include "widget_helpers.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace korinte {
+
+namespace {
+
+// The frame and title bar the platform adds around a panel, as the layout allows for them.
+constexpr int kFrameWidthTwips = 100;
+constexpr int kFrameHeightTwips = 390;
+
+QString settings_error_text(const SettingsFileError& error) {
+    return QStringLiteral("設定ファイルを読み書きできません。\n") + error.path +
+           QStringLiteral("\n要因：") + error.reason +
+           QStringLiteral("\n今の設定値のまま動作します（変更は保存されません）。");
+}
+
+void centre_widget(QWidget* widget, const QSize& outer) {
+    QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    widget->move(area.x() + (area.width() - outer.width()) / 2,
+                 area.y() + (area.height() - outer.height()) / 2);
+}
+
+} // namespace
+
+bool is_pc_path(const QString& line) {
+    return line.contains(QLatin1Char('\\')) || line.contains(QLatin1Char('/'));
+}
+
+frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
+    : QWidget(parent), services_(services),
+      channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
+                           settings_, *this, services.dialogs}) {
+    setObjectName(QStringLiteral("frm_tevo"));
+    setWindowTitle(QString::fromUtf8(kProgramTitle));
+    setWindowIcon(program_icon());
+    setFont(gothic_font());
+
+    // Step 1: the design size, centred, until the first panel sizes the window again.
+    setFixedSize(twips_size(6615, 4635));
+    centre_on_screen();
+
+    // Steps 2 to 4: the folders, the two file paths and the settings file.
+    paths_ = make_paths(services.settings_folder, services.working_folder);
+    const bool exists = QFile::exists(paths_.settings_path);
+    if (auto error = load_settings(settings_, paths_.settings_path, exists))
+        services_.dialogs.message(settings_error_text(*error));
+
+    fr_main_ = new MainPanel(this, paths_);
+    fr_env_ = new EnvPanel(this);
+    fr_mon_ = new MonitorPanel(this, services.pump);
+    fr_bench_ = new BenchPanel(this);
+    fr_dispatch_ = new DispatchPanel(this);
+
+    // The diagnostic log lies beyond the right edge of every panel.
+    List1_ = new QListWidget(this);
+    List1_->setObjectName(QStringLiteral("List1"));
+    List1_->setGeometry(twips_rect(9600, 120, 3000, 3600));
+    cmd_clear_ = make_button(this, QStringLiteral("cmd_clear"), QStringLiteral("List Clear"),
+                             twips_rect(9600, 3840, 1500, 375));
+
+    connect_controls();
+
+    // Steps 5 to 9, then 10 to 12.
+    fill_selection_lists();
+    link_strings();
+    show_env_help(0);
+    show_panel(QStringLiteral("MAIN"));
+}
+
+frm_tevo::~frm_tevo() {
+    services_.tim_out.stop();
+    delete details_;
+}
+
+void frm_tevo::connect_controls() {
+    connect(fr_main_->cmd_check(), &QPushButton::clicked, this,
+            [this] { show_panel(QStringLiteral("ENV")); });
+    connect(fr_main_->cmd_bench(), &QPushButton::clicked, this,
+            [this] { show_panel(QStringLiteral("BENCH")); });
+    connect(fr_main_->cmd_end(), &QPushButton::clicked, this, &frm_tevo::cmd_end_Click);
+    connect(fr_env_, &EnvPanel::cmd_env_clicked, this, &frm_tevo::cmd_env_Click);
+    connect(fr_mon_, &MonitorPanel::cmd_cancel_clicked, this, &frm_tevo::cmd_cancel_Click);
+    connect(fr_bench_, &BenchPanel::cmd_cmd_clicked, this, &frm_tevo::cmd_cmd_Click);
+    connect(fr_bench_, &BenchPanel::cmd_select_file_clicked, this,
+            &frm_tevo::cmd_select_file_Click);
+    connect(fr_bench_, &BenchPanel::cmd_disp_clicked, this, &frm_tevo::cmd_disp_Click);
+    connect(fr_dispatch_, &DispatchPanel::cmd_start_clicked, this, &frm_tevo::cmd_start_Click);
+    connect(cmd_clear_, &QPushButton::clicked, List1_, &QListWidget::clear);
+}
+
+void frm_tevo::fill_selection_lists() {
+    const auto refill = [](QComboBox* list, const QStringList& entries) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(entries);
+    };
+    refill(fr_env_->cmb_type(), connection_type_entries());
+    refill(fr_env_->cmb_port(), port_entries());
+    refill(fr_env_->cmb_speed(), speed_entries());
+    fr_bench_->cmb_drive()->addItems(drive_entries());
+    fr_bench_->cmb_drive()->setCurrentIndex(0);
+    refill(fr_bench_->cmb_file(), file_pattern_entries());
+    fr_bench_->cmb_file()->setCurrentIndex(fr_bench_->cmb_file()->count() - 1);
+}
+
+QWidget* frm_tevo::panel(const QString& name) const {
+    const QString key = name.toUpper();
+    if (key == QLatin1String("MAIN"))
+        return fr_main_;
+    if (key == QLatin1String("ENV"))
+        return fr_env_;
+    if (key == QLatin1String("MON"))
+        return fr_mon_;
+    if (key == QLatin1String("BENCH"))
+        return fr_bench_;
+    if (key == QLatin1String("DISPATCH"))
+        return fr_dispatch_;
+    return nullptr;
+}
+
+void frm_tevo::hide_panels() {
+    for (QWidget* frame : {static_cast<QWidget*>(fr_main_), static_cast<QWidget*>(fr_env_),
+                           static_cast<QWidget*>(fr_mon_), static_cast<QWidget*>(fr_bench_),
+                           static_cast<QWidget*>(fr_dispatch_)})
+        frame->hide();
+}
+
+void frm_tevo::show_panel(const QString& name) {
+    hide_panels();
+    if (QWidget* shown = panel(name)) {
+        setFixedSize(shown->size());
+        shown->move(0, 0);
+        shown->show();
+        if (shown == fr_mon_)
+            services_.pump.process_pending();
+    }
+    centre_on_screen();
+    show();
+}
+
+void frm_tevo::centre_on_screen() {
+    QSize outer = size() + twips_size(kFrameWidthTwips, kFrameHeightTwips);
+    if (isVisible() && frameGeometry().size() != size())
+        outer = frameGeometry().size() - geometry().size() + size();
+    centre_widget(this, outer);
+}
+
+void frm_tevo::show_env_help(int mode) {
+    if (mode == 0)
+        fr_env_->put_settings(settings_);
+    else if (mode == 1)
+        fr_env_->take_settings(settings_);
+}
+
+void frm_tevo::cmd_env_Click(int index) {
+    switch (index) {
+    case 1:
+        run_port_test();
+        break;
+    case 2:
+        show_env_help(1);
+        if (auto error = save_settings(settings_, paths_.settings_path))
+            services_.dialogs.message(settings_error_text(*error));
+        show_panel(QStringLiteral("MAIN"));
+        break;
+    case 3:
+        show_env_help(0);
+        show_panel(QStringLiteral("MAIN"));
+        break;
+    default: // the help text is always on the panel
+        break;
+    }
+}
+
+void frm_tevo::run_port_test() {
+    fr_env_->begin_port_test();
+    services_.pump.process_pending();
+    PortTestHooks hooks;
+    hooks.wait_seconds = [this](double seconds) { channel_.wait_seconds(seconds); };
+    hooks.add_line = [this](const QString& line) { fr_env_->add_port_line(line); };
+    hooks.show_error = [this](const QString& text) { services_.dialogs.message(text); };
+    korinte::run_port_test(services_.port, hooks);
+    fr_env_->port_test_finished();
+}
+
+bool frm_tevo::pick_file(const QString& filter, qint16 filter_index, QString& chosen) {
+    OpenFileRequest request;
+    request.title = QStringLiteral("ファイルの選択");
+    request.filters = parse_file_filter(filter);
+    request.initial_filter =
+        qBound(0, filter_index - 1, qMax(0, static_cast<int>(request.filters.size()) - 1));
+    request.default_suffix = QStringLiteral("TXT");
+    request.initial_name = last_picked_name_;
+    const std::optional<QString> answer = services_.dialogs.open_file(request);
+    if (!answer) {
+        chosen.clear();
+        return false;
+    }
+    chosen = *answer;
+    last_picked_name_ = chosen;
+    return true;
+}
+
+void frm_tevo::cmd_cmd_Click(int index) {
+    if (command_runner_) {
+        command_runner_(index);
+        return;
+    }
+    if (index == 19) {
+        channel_.close_port();
+        show_panel(QStringLiteral("MAIN"));
+    }
+}
+
+void frm_tevo::cmd_select_file_Click() {
+    QString chosen;
+    if (!pick_file(QStringLiteral("BAS File (*.BA*)|*.BA*|All Files (*.*)|*.*|"), 1, chosen))
+        return;
+    QListWidget* list = fr_bench_->lst_file();
+    if (list->count() > 0 && !is_pc_path(list->item(0)->text()))
+        list->clear();
+    fr_bench_->add_send_path(chosen);
+}
+
+void frm_tevo::cmd_disp_Click() {
+    if (!details_) {
+        details_ = new frm_list(this);
+        centre_widget(details_, details_->size() + twips_size(kFrameWidthTwips, kFrameHeightTwips));
+    }
+    details_->lst_list()->clear();
+    QFile file(paths_.response_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        services_.dialogs.message(QStringLiteral("取得ファイル情報を読めません。\n") +
+                                  paths_.response_path + QStringLiteral("\n要因：") +
+                                  file.errorString());
+        return;
+    }
+    for (const QString& line : response_file_lines(file.readAll()))
+        add_sorted_item(details_->lst_list(), line);
+    details_->show();
+    details_->raise();
+}
+
+void frm_tevo::cmd_cancel_Click() {
+    if (!fr_mon_->cancel_is_closing()) {
+        channel_.request_cancel();
+        return;
+    }
+    fr_mon_->cmd_cancel()->setText(MonitorPanel::cancel_caption());
+    show_panel(QStringLiteral("BENCH"));
+    channel_.stop_timeout();
+}
+
+void frm_tevo::cmd_start_Click(int index) {
+    wizard_answer_ = index + 1;
+    services_.pump.wake();
+}
+
+void frm_tevo::cmd_end_Click() {
+    if (details_)
+        details_->close();
+    channel_.close_port();
+    if (end_handler_) {
+        end_handler_();
+        return;
+    }
+    close();
+    QCoreApplication::quit();
+}
+
+void frm_tevo::set_send_lamp(bool active) {
+    fr_mon_->s_send()->set_colour(colour_from_bgr(active ? kActiveColour : kIdleColour));
+}
+
+void frm_tevo::set_receive_lamp(bool active) {
+    fr_mon_->s_receive()->set_colour(colour_from_bgr(active ? kActiveColour : kIdleColour));
+}
+
+void frm_tevo::append_log(const QString& line) {
+    List1_->addItem(line);
+}
+
+void frm_tevo::show_block_no(const QString& text) {
+    fr_mon_->lbl_block_no()->setText(text);
+}
+
+} // namespace korinte

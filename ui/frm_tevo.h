@@ -1,0 +1,134 @@
+#pragma once
+
+#include "bench_panel.h"
+#include "clock.h"
+#include "dialogs.h"
+#include "dispatch_panel.h"
+#include "env_panel.h"
+#include "event_pump.h"
+#include "frm_list.h"
+#include "link_flags.h"
+#include "link_view.h"
+#include "main_panel.h"
+#include "monitor_panel.h"
+#include "one_shot_timer.h"
+#include "paths.h"
+#include "serial_channel.h"
+#include "serial_port.h"
+#include "settings.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace korinte {
+
+// The platform's services the window works through; tests pass the virtual world's fakes.
+struct WindowServices {
+    SerialPort& port;
+    EventPump& pump;
+    Clock& clock;
+    OneShotTimer& tim_out;
+    Dialogs& dialogs;
+    QString settings_folder;
+    QString working_folder;
+};
+
+inline constexpr char kProgramTitle[] = "Advanced Korinte for windows Beta 5";
+
+// The main window: five panels of which one is shown, the link's flags, the settings and the
+// serial channel. Creating it is the program's start-up.
+class frm_tevo : public QWidget, public LinkView {
+    Q_OBJECT
+public:
+    explicit frm_tevo(const WindowServices& services, QWidget* parent = nullptr);
+    ~frm_tevo() override;
+
+    // Panels by name, compared without regard to case: "MAIN", "ENV", "MON", "BENCH", "DISPATCH".
+    void show_panel(const QString& name);
+    void hide_panels();
+    QWidget* panel(const QString& name) const;
+
+    // 0: settings into the environment lists and the help text; 1: the lists into the settings.
+    void show_env_help(int mode);
+
+    // The file-open dialog; false (and an empty name) when the user cancelled.
+    bool pick_file(const QString& filter, qint16 filter_index, QString& chosen);
+
+    // The bench's command buttons. The command runner installs itself here.
+    void cmd_cmd_Click(int index);
+    void set_command_runner(std::function<void(int)> runner) {
+        command_runner_ = std::move(runner);
+    }
+
+    void cmd_select_file_Click();
+    void cmd_disp_Click();
+    void cmd_cancel_Click();
+    void cmd_env_Click(int index);
+    void cmd_start_Click(int index);
+    void cmd_end_Click();
+    // What ending the program does after the port is closed; tests replace it.
+    void set_end_handler(std::function<void()> handler) { end_handler_ = std::move(handler); }
+
+    // The wizard's answer: 0 while waiting, 1 start, 2 cancel.
+    int wizard_answer() const { return wizard_answer_; }
+    void set_wizard_answer(int answer) { wizard_answer_ = answer; }
+
+    // LinkView
+    void set_send_lamp(bool active) override;
+    void set_receive_lamp(bool active) override;
+    void append_log(const QString& line) override;
+    void show_block_no(const QString& text) override;
+
+    SerialChannel& channel() { return channel_; }
+    Settings& settings() { return settings_; }
+    const Paths& paths() const { return paths_; }
+    LinkFlags& flags() { return flags_; }
+    Dialogs& dialogs() { return services_.dialogs; }
+    EventPump& pump() { return services_.pump; }
+    LinkView& link_view() { return *this; }
+    MonitorView& monitor_view() { return *fr_mon_; }
+    PcLinkView& pclink_view() { return *fr_bench_; }
+
+    MainPanel* main_panel() const { return fr_main_; }
+    EnvPanel* env_panel() const { return fr_env_; }
+    MonitorPanel* monitor_panel() const { return fr_mon_; }
+    BenchPanel* bench_panel() const { return fr_bench_; }
+    DispatchPanel* dispatch_panel() const { return fr_dispatch_; }
+    QListWidget* List1() const { return List1_; }
+    QPushButton* cmd_clear() const { return cmd_clear_; }
+    // The details window while it exists.
+    frm_list* details_window() const { return details_; }
+
+private:
+    void fill_selection_lists();
+    void run_port_test();
+    void centre_on_screen();
+    void connect_controls();
+
+    WindowServices services_;
+    LinkFlags flags_;
+    Settings settings_;
+    Paths paths_;
+    SerialChannel channel_;
+    MainPanel* fr_main_ = nullptr;
+    EnvPanel* fr_env_ = nullptr;
+    MonitorPanel* fr_mon_ = nullptr;
+    BenchPanel* fr_bench_ = nullptr;
+    DispatchPanel* fr_dispatch_ = nullptr;
+    QListWidget* List1_ = nullptr;
+    QPushButton* cmd_clear_ = nullptr;
+    QPointer<frm_list> details_;
+    int wizard_answer_ = 0;
+    QString last_picked_name_;
+    std::function<void(int)> command_runner_;
+    std::function<void()> end_handler_;
+};
+
+// A line of lst_file that names a PC file (the send list) rather than a device listing line.
+bool is_pc_path(const QString& line);
+
+} // namespace korinte

@@ -1,0 +1,234 @@
+#include "monitor_panel.h"
+
+#include "event_pump.h"
+#include "lamp_colours.h"
+#include "twips.h"
+#include "ui_fonts.h"
+#include "widget_helpers.h"
+
+#include <QFrame>
+#include <QShortcut>
+#include <algorithm>
+
+namespace korinte {
+
+qint64 percent_half_even(qint64 done, qint64 total) {
+    if (total == 0)
+        return 0;
+    if (total < 0) {
+        total = -total;
+        done = -done;
+    }
+    const qint64 scaled = done * 100;
+    qint64 quotient = scaled / total;
+    qint64 remainder = scaled % total;
+    if (remainder < 0) { // floor division for negative done
+        quotient -= 1;
+        remainder += total;
+    }
+    const qint64 twice = remainder * 2;
+    if (twice > total || (twice == total && quotient % 2 != 0))
+        quotient += 1;
+    return quotient;
+}
+
+namespace {
+
+QLabel* make_number(QWidget* parent, const QString& name, int left) {
+    return make_label(parent, name, QString(), twips_rect(left, 210, 1500, 255),
+                      Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// A captioned box with "done / total" and an optional unit after it.
+QGroupBox* make_count_box(QWidget* parent, const QString& name, const QString& caption, int top,
+                          const QString& done_name, const QString& total_name, const QString& unit,
+                          QLabel*& done, QLabel*& total) {
+    QGroupBox* box = make_box(parent, name, caption, twips_rect(120, top, 6255, 510));
+    done = make_number(box, done_name, 1800);
+    make_label(box, QString(), QStringLiteral("/"), twips_rect(3360, 210, 240, 255),
+               Qt::AlignCenter);
+    total = make_number(box, total_name, 3660);
+    if (!unit.isEmpty())
+        make_label(box, QString(), unit, twips_rect(5220, 210, 750, 255));
+    return box;
+}
+
+} // namespace
+
+MonitorPanel::MonitorPanel(QWidget* parent, EventPump& pump)
+    : QGroupBox(QStringLiteral("Advanced Korinte 通信状況モニタ"), parent), pump_(pump) {
+    setObjectName(QStringLiteral("fr_mon"));
+    setGeometry(twips_rect(0, 0, 6615, 4635));
+
+    auto* inner = new QFrame(this);
+    inner->setObjectName(QStringLiteral("fr_mon_inner"));
+    inner->setFrameShape(QFrame::Panel);
+    inner->setFrameShadow(QFrame::Sunken);
+    inner->setGeometry(twips_rect(60, 600, 6495, 2895));
+
+    auto* name_box = new QFrame(inner);
+    name_box->setObjectName(QStringLiteral("p_file_name"));
+    name_box->setFrameShape(QFrame::Panel);
+    name_box->setFrameShadow(QFrame::Raised);
+    name_box->setGeometry(twips_rect(120, 90, 5475, 405));
+    lbl_file_name_ = make_label(name_box, QStringLiteral("lbl_file_name"),
+                                QStringLiteral("ﾌｧｲﾙ名："), twips_rect(60, 45, 5355, 315));
+    s_send_ = new Lamp(inner);
+    s_send_->setObjectName(QStringLiteral("s_send"));
+    s_send_->setAccessibleName(QStringLiteral("送信"));
+    s_send_->setGeometry(twips_rect(5700, 150, 285, 285));
+    s_receive_ = new Lamp(inner);
+    s_receive_->setObjectName(QStringLiteral("s_receive"));
+    s_receive_->setAccessibleName(QStringLiteral("受信"));
+    s_receive_->setGeometry(twips_rect(6060, 150, 285, 285));
+
+    p_guage_ = new QProgressBar(inner);
+    p_guage_->setObjectName(QStringLiteral("p_guage"));
+    p_guage_->setGeometry(twips_rect(120, 600, 6255, 915));
+    p_guage_->setRange(0, 100);
+    p_guage_->setValue(0);
+    p_guage_->setTextVisible(false);
+    {
+        QPalette palette = p_guage_->palette();
+        palette.setColor(QPalette::Highlight, colour_from_bgr(kActiveColour));
+        p_guage_->setPalette(palette);
+    }
+    lbl_status_ = make_label(p_guage_, QStringLiteral("lbl_status"),
+                             QStringLiteral("ザウルスとの接続を確認中です"),
+                             QRect(QPoint(0, 0), p_guage_->size()), Qt::AlignCenter);
+    set_text_colour(lbl_status_, Qt::red);
+    lbl_status_->setWordWrap(true);
+
+    lbl_guage_receive_status_ = make_label(inner, QStringLiteral("lbl_guage_receive_status"),
+                                           QStringLiteral("ザウルスのデータを受信しています"),
+                                           twips_rect(120, 1560, 6255, 255), Qt::AlignCenter);
+    set_text_colour(lbl_guage_receive_status_, Qt::blue);
+
+    p_guage_size_ =
+        make_count_box(inner, QStringLiteral("p_guage_size"), QStringLiteral("転送バイト数"), 1830,
+                       QStringLiteral("lbl_send_size"), QStringLiteral("lbl_total_size"),
+                       QStringLiteral("ﾊﾞｲﾄ"), lbl_send_size_, lbl_total_size_);
+    p_guage_num_ =
+        make_count_box(inner, QStringLiteral("p_guage_num"), QStringLiteral("転送ファイル本数"),
+                       2355, QStringLiteral("lbl_send_num"), QStringLiteral("lbl_total_num"),
+                       QString(), lbl_send_num_, lbl_total_num_);
+
+    cmd_cancel_ = make_button(this, QStringLiteral("cmd_cancel"), cancel_caption(),
+                              twips_rect(2160, 3600, 2295, 735));
+    connect(cmd_cancel_, &QPushButton::clicked, this, &MonitorPanel::cmd_cancel_clicked);
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (cmd_cancel_->isDefault())
+                cmd_cancel_->click();
+        });
+    }
+
+    // Kept for the transfers' figures; never shown.
+    make_label(this, QStringLiteral("lbl_rate_caption"), QStringLiteral("転送ﾚｰﾄ"),
+               twips_rect(120, 3600, 900, 255))
+        ->hide();
+    lbl_rate_ =
+        make_label(this, QStringLiteral("lbl_rate"), QString(), twips_rect(120, 3900, 900, 255));
+    lbl_rate_->hide();
+    make_label(this, QStringLiteral("lbl_block_no_caption"), QStringLiteral("block no"),
+               twips_rect(5100, 3600, 900, 255))
+        ->hide();
+    lbl_block_no_ = make_label(this, QStringLiteral("lbl_block_no"), QString(),
+                               twips_rect(5100, 3900, 900, 255));
+    lbl_block_no_->hide();
+}
+
+void MonitorPanel::set_bar(qint64 done, qint64 total) {
+    p_guage_->setValue(
+        static_cast<int>(std::clamp<qint64>(percent_half_even(done, total), 0, 100)));
+}
+
+void MonitorPanel::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
+                                  qint16 total_count) {
+    const auto done_bytes = [this] { return field_number(lbl_send_size_->text()); };
+    const auto done_items = [this] { return field_number(lbl_send_num_->text()); };
+    switch (mode) {
+    case 0:
+        p_guage_->setValue(0);
+        p_guage_->show();
+        p_guage_size_->setTitle(QStringLiteral("送信バイト数"));
+        p_guage_num_->setTitle(QStringLiteral("送信ファイル本数"));
+        lbl_send_size_->setText(QStringLiteral("0"));
+        lbl_total_size_->setText(QString::number(total_bytes));
+        lbl_send_num_->setText(QStringLiteral("0"));
+        lbl_total_num_->setText(QString::number(total_count));
+        lbl_status_->show();
+        break;
+    case 1: {
+        const qint64 total = field_number(lbl_total_size_->text());
+        bytes = static_cast<qint32>(done_bytes() + bytes);
+        if (total != 0)
+            set_bar(bytes, total);
+        lbl_send_size_->setText(QString::number(bytes));
+        lbl_send_num_->setText(QString::number(done_items() + count));
+        pump_.process_pending();
+        lbl_status_->hide();
+        break;
+    }
+    case 2:
+        lbl_send_size_->setText(lbl_total_size_->text());
+        lbl_send_num_->setText(lbl_total_num_->text());
+        p_guage_->setValue(100);
+        break;
+    case 3:
+        lbl_send_size_->setText(QStringLiteral("0"));
+        lbl_send_num_->setText(QStringLiteral("0"));
+        p_guage_size_->setTitle(QStringLiteral("受信バイト数"));
+        p_guage_num_->setTitle(QStringLiteral("受信データ件数"));
+        if (total_bytes == 0) {
+            p_guage_->hide();
+            lbl_guage_receive_status_->setText(
+                QStringLiteral("ザウルスからデータが送られてくるのを待っています"));
+            lbl_total_size_->clear();
+            lbl_total_num_->clear();
+            lbl_status_->show();
+        } else {
+            p_guage_->setValue(0);
+            p_guage_->show();
+            lbl_total_size_->setText(signed_number_text(total_bytes));
+            lbl_total_num_->setText(signed_number_text(total_count));
+        }
+        break;
+    case 4: {
+        const qint64 total = field_number(lbl_total_size_->text());
+        if (total == 0)
+            lbl_guage_receive_status_->setText(QStringLiteral("ザウルスのデータを受信中です"));
+        bytes = static_cast<qint32>(done_bytes() + bytes);
+        if (total != 0)
+            set_bar(bytes, total);
+        lbl_send_size_->setText(QString::number(bytes));
+        lbl_send_num_->setText(QString::number(done_items() + count));
+        pump_.process_pending();
+        lbl_status_->hide();
+        break;
+    }
+    case 5:
+        lbl_guage_receive_status_->setText(QStringLiteral("データの受信を完了しました"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MonitorPanel::compute_rate(qint32 start_seconds, qint32 end_seconds, qint32 bytes) {
+    qint64 elapsed = qint64(end_seconds) - start_seconds;
+    if (elapsed < 0) // the transfer crossed midnight
+        elapsed += 24 * 3600;
+    if (elapsed == 0) // finished within the second it started
+        elapsed = 1;
+    lbl_rate_->setText(signed_number_text(bytes / elapsed));
+}
+
+void MonitorPanel::set_cancel_closing() {
+    cmd_cancel_->setText(closing_caption());
+    cmd_cancel_->setDefault(true);
+}
+
+} // namespace korinte

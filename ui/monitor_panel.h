@@ -1,0 +1,76 @@
+#pragma once
+
+#include "lamp.h"
+#include "monitor_view.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace korinte {
+
+class EventPump;
+
+// The bar's percentage for done of total, rounded to the nearest integer with halves to even.
+qint64 percent_half_even(qint64 done, qint64 total);
+
+// The MON panel. Its four number fields are the transfer's counters: every update reads them
+// back from the text (empty reads as 0) and writes the new values.
+class MonitorPanel : public QGroupBox, public MonitorView {
+    Q_OBJECT
+public:
+    MonitorPanel(QWidget* parent, EventPump& pump);
+
+    void update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
+                        qint16 total_count) override;
+    void compute_rate(qint32 start_seconds, qint32 end_seconds, qint32 bytes) override;
+
+    // The caption of cmd_cancel after a transfer: pressing it then leads back to the bench.
+    static QString closing_caption() { return QStringLiteral("閉じる(&C)"); }
+    static QString cancel_caption() { return QStringLiteral("転送中止"); }
+    // Turns cmd_cancel into the close button and makes it the panel's default (Enter).
+    void set_cancel_closing();
+    bool cancel_is_closing() const { return cmd_cancel_->text() == closing_caption(); }
+
+    QLabel* lbl_file_name() const { return lbl_file_name_; }
+    QProgressBar* p_guage() const { return p_guage_; }
+    QLabel* lbl_status() const { return lbl_status_; }
+    QLabel* lbl_guage_receive_status() const { return lbl_guage_receive_status_; }
+    QGroupBox* p_guage_size() const { return p_guage_size_; }
+    QGroupBox* p_guage_num() const { return p_guage_num_; }
+    QLabel* lbl_send_size() const { return lbl_send_size_; }
+    QLabel* lbl_total_size() const { return lbl_total_size_; }
+    QLabel* lbl_send_num() const { return lbl_send_num_; }
+    QLabel* lbl_total_num() const { return lbl_total_num_; }
+    Lamp* s_send() const { return s_send_; }
+    Lamp* s_receive() const { return s_receive_; }
+    QPushButton* cmd_cancel() const { return cmd_cancel_; }
+    QLabel* lbl_rate() const { return lbl_rate_; }
+    QLabel* lbl_block_no() const { return lbl_block_no_; }
+
+signals:
+    void cmd_cancel_clicked();
+
+private:
+    void set_bar(qint64 done, qint64 total);
+
+    EventPump& pump_;
+    QLabel* lbl_file_name_;
+    QProgressBar* p_guage_;
+    QLabel* lbl_status_;
+    QLabel* lbl_guage_receive_status_;
+    QGroupBox* p_guage_size_;
+    QGroupBox* p_guage_num_;
+    QLabel* lbl_send_size_;
+    QLabel* lbl_total_size_;
+    QLabel* lbl_send_num_;
+    QLabel* lbl_total_num_;
+    Lamp* s_send_;
+    Lamp* s_receive_;
+    QPushButton* cmd_cancel_;
+    QLabel* lbl_rate_;
+    QLabel* lbl_block_no_;
+};
+
+} // namespace korinte
