@@ -1,0 +1,228 @@
+#include "framed_transfer.h"
+
+#include "framed_link.h"
+#include "monitor_view.h"
+#include "paths.h"
+#include "serial_channel.h"
+#include "transfer_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace korinte {
+
+namespace {
+
+constexpr qint16 kNoFlowControl = 0;
+constexpr qint64 kBlockSize = 512;
+// Numbered blocks run from 1 to 65534; 65535 is the end block.
+constexpr qint64 kMaxNumberedBlocks = kEndBlockNumber - 1;
+
+bool same_file(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Where the data of a work file starts: after a first line beginning with "ZRS" and its line end
+// (CR LF, LF or CR), else at the first byte.
+bool data_start_of(QFile& work, qint64& start) {
+    start = 0;
+    if (work.peek(3) != "ZRS")
+        return true;
+    for (;;) {
+        char byte = 0;
+        const qint64 got = work.read(&byte, 1);
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            start = work.pos(); // the whole file is the header line
+            return true;
+        }
+        if (byte == '\n') {
+            start = work.pos();
+            return true;
+        }
+        if (byte == '\r') {
+            start = work.pos();
+            if (work.peek(&byte, 1) == 1 && byte == '\n')
+                ++start;
+            return true;
+        }
+    }
+}
+
+struct WorkFile {
+    qint64 data_start = 0;
+    QString failure; // what went wrong, empty on success
+    QString cause;
+};
+
+// Copies the chosen file to the response file and appends the end mark.
+WorkFile prepare_work_file(const QString& path, const QString& response_path) {
+    WorkFile result;
+    if (!same_file(path, response_path)) {
+        QFile old(response_path);
+        if (old.exists() && !old.remove()) {
+            result.failure = QStringLiteral("作業ファイルを削除できません");
+            result.cause = old.errorString();
+            return result;
+        }
+        QFile source(path);
+        if (!source.copy(response_path)) {
+            result.failure = QStringLiteral("送信ファイルを作業ファイルにコピーできません");
+            result.cause = source.errorString();
+            return result;
+        }
+    }
+    QFile work(response_path);
+    if (!work.open(QIODevice::ReadWrite) || !data_start_of(work, result.data_start) ||
+        !work.seek(work.size()) || work.write("\x1A\r\n", 3) != 3 || !work.flush()) {
+        result.failure = QStringLiteral("作業ファイルを準備できません");
+        result.cause = work.errorString();
+    }
+    return result;
+}
+
+// Reads up to n bytes; false on a read error.
+bool read_piece(QFile& file, qint64 n, QByteArray& piece) {
+    piece.resize(n);
+    qint64 filled = 0;
+    while (filled < n) {
+        const qint64 got = file.read(piece.data() + filled, n - filled);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    piece.resize(filled);
+    return true;
+}
+
+} // namespace
+
+bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths& paths,
+                      const QString& path, QString* error) {
+    if (error != nullptr)
+        error->clear();
+    if (!channel.init_port(kNoFlowControl))
+        return false;
+    channel.reset_link_flags();
+    const LinkFlags& flags = channel.flags();
+
+    const qint32 size = monitor_bytes(QFileInfo(path).size());
+    qint32 bytes = 0;
+    monitor.update_monitor(monitor_mode::kSendStart, bytes, size, 0, 1);
+    const qint32 start = whole_seconds_now(channel);
+
+    const QString& work_path = paths.response_path;
+    const WorkFile prepared = prepare_work_file(path, work_path);
+    if (!prepared.failure.isEmpty()) {
+        report_file_error(channel, error, prepared.failure, path, prepared.cause);
+        channel.close_port();
+        return false;
+    }
+    QFile work(work_path);
+    const auto failure = [&] {
+        channel.close_port();
+        work.close();
+        return false;
+    };
+    if (!work.open(QIODevice::ReadOnly) || !work.seek(prepared.data_start)) {
+        report_file_error(channel, error, QStringLiteral("作業ファイルを読めません"), work_path,
+                          work);
+        return failure();
+    }
+    if ((work.size() - prepared.data_start) / kBlockSize > kMaxNumberedBlocks) {
+        report_file_error(channel, error, QStringLiteral("送信ファイルが大きすぎます"), path,
+                          QString::number(size) + QStringLiteral(" ﾊﾞｲﾄ"));
+        return failure();
+    }
+
+    qint32 number = 0;
+    QByteArray block;
+    for (;;) {
+        // Flags change only while events run, so one look before each piece sees every change
+        // that could come before its bytes are sent.
+        channel.let_events_run();
+        if (flags.cancel_requested || flags.timed_out || flags.can_received)
+            return failure();
+        if (!read_piece(work, kBlockSize, block)) {
+            report_file_error(channel, error, QStringLiteral("作業ファイルを読めません"), work_path,
+                              work);
+            return failure();
+        }
+        if (block.size() == kBlockSize) {
+            ++number;
+            if (!send_block(channel, number, block))
+                return failure();
+            // The one file stays at 0 of 1 until the end block.
+            qint32 step = monitor_bytes(kBlockSize);
+            monitor.update_monitor(monitor_mode::kSendProgress, step, size, 0, 1);
+            continue;
+        }
+        if (!send_block(channel, kEndBlockNumber, block))
+            return failure();
+        monitor.update_monitor(monitor_mode::kSendEnd, bytes, size, 0, 1);
+        break;
+    }
+    channel.close_port();
+    work.close();
+    monitor.compute_rate(start, whole_seconds_now(channel), size);
+    return true;
+}
+
+bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QString& path,
+                         QString* error) {
+    if (error != nullptr)
+        error->clear();
+    if (!channel.init_port(kNoFlowControl))
+        return false;
+    channel.reset_link_flags();
+    qint32 bytes = 0;
+    monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        report_file_error(channel, error, QStringLiteral("受信ファイルを作成できません"), path,
+                          file);
+        channel.close_port();
+        return false;
+    }
+    const qint32 start = whole_seconds_now(channel);
+    const auto failure = [&] {
+        file.close();
+        channel.close_port();
+        return false;
+    };
+
+    qint32 received = 0;
+    qint32 lines = 0;
+    RecordCount records;
+    for (;;) {
+        qint32 number = 0;
+        QByteArray payload;
+        qint32 lf_count = 0;
+        if (!receive_block(channel, number, payload, lf_count))
+            return failure();
+        if (file.write(payload) != payload.size()) {
+            report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
+                              file);
+            return failure();
+        }
+        lines += lf_count;
+        received += monitor_bytes(payload.size());
+        qint32 step = monitor_bytes(payload.size());
+        monitor.update_monitor(monitor_mode::kReceiveProgress, step, 0,
+                               records.increment_for(lines), 0);
+        if (number == -1)
+            break;
+    }
+    file.close();
+    monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);
+    channel.close_port();
+    monitor.compute_rate(start, whole_seconds_now(channel), received);
+    return true;
+}
+
+} // namespace korinte
