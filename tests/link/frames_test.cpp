@@ -1,0 +1,109 @@
+#include "frames.h"
+#include "virtual_world.h"
+
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+using testing::hex;
+using testing::VirtualWorld;
+
+struct FixedString {
+    const char* name;
+    QByteArray LinkStrings::*member;
+    const char* bytes;
+};
+
+TEST(FramesTest, TheFixedStringsAreByteExact) {
+    const FixedString table[] = {
+        {"CFV", &LinkStrings::cfv, "01 01 FE 03 00 43 46 56 DF 00"},
+        {"CFF", &LinkStrings::cff, "01 01 FE 03 00 43 46 46 CF 00"},
+        {"CFD", &LinkStrings::cfd, "01 01 FE 03 00 43 46 44 CD 00"},
+        {"CFC", &LinkStrings::cfc, "01 01 FE 03 00 43 46 43 CC 00"},
+        {"CFU", &LinkStrings::cfu, "01 01 FE 03 00 43 46 55 DE 00"},
+        {"CLE", &LinkStrings::cle, "01 01 FE 03 00 43 4C 45 D4 00"},
+        {"ir ENQ", &LinkStrings::ir_enq, "00 00 00 00 00 96 82 05"},
+        {"ir SYN", &LinkStrings::ir_syn, "00 00 00 00 00 96 82 16"},
+        {"ir ACK", &LinkStrings::ir_ack, "00 00 00 00 00 96 82 06"},
+        {"ir NAK", &LinkStrings::ir_nak, "00 00 00 00 00 96 82 15"},
+        {"ir header", &LinkStrings::ir_data_header, "00 00 00 00 00 96 81 10"},
+        {"ir CAN", &LinkStrings::ir_can, "00 00 00 00 00 96 82 18"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(link_strings().*row.member, hex(row.bytes)) << row.name;
+}
+
+struct ChecksumCase {
+    const char* what;
+    QByteArray payload;
+    QByteArray counted;
+    const char* length_bytes;
+    const char* checksum;
+    qint32 count;
+};
+
+TEST(FramesTest, FrameChecksumGivesLengthSumAndCount) {
+    const ChecksumCase table[] = {
+        {"empty payload", {}, "\n", "00 00", "00 00", 0},
+        {"256 bytes of FF", QByteArray(256, '\xFF'), {}, "00 01", "00 FF", 0},
+        // 300 * 255 = 76500, of which only the low 16 bits (0x2AD4) remain.
+        {"sum past 65535", QByteArray(300, '\xFF'), {}, "2C 01", "D4 2A", 0},
+        {"line feeds counted", "a\nb\n\nc", "\n", "06 00", "44 01", 3},
+        {"empty counted matches nothing", "\n\n", {}, "02 00", "14 00", 0},
+        {"two-byte counted matches nothing", "\n\n", "\n\n", "02 00", "14 00", 0},
+    };
+    for (const auto& row : table) {
+        const FrameSums sums = frame_checksum(row.payload, row.counted);
+        EXPECT_EQ(sums.length_bytes, hex(row.length_bytes)) << row.what;
+        EXPECT_EQ(sums.checksum, hex(row.checksum)) << row.what;
+        EXPECT_EQ(sums.count, row.count) << row.what;
+    }
+}
+
+TEST(FramesTest, BuildFrameLaysOutLengthPayloadAndSum) {
+    EXPECT_EQ(build_frame({}), hex("00 00 00 00"));
+    EXPECT_EQ(build_frame("DOK"), hex("03 00 44 4F 4B DE 00"));
+    EXPECT_EQ(request_frame("CFV"), link_strings().cfv);
+}
+
+TEST(FramesTest, TheLastInfraredBlockIsNumberedFFFFEvenWithData) {
+    EXPECT_EQ(ir_data_block(0xFFFF, "AB"),
+              hex("00 00 00 00 00 96 81 10 FF FF 01 40 FE 02 00 41 42 83 00"));
+    EXPECT_EQ(ir_data_block(1, {}), hex("00 00 00 00 00 96 81 10 01 00 01 40 FE 00 00 00 00"));
+}
+
+class SendDataBlockTest : public ::testing::Test {
+protected:
+    void SetUp() override { w.open_port(); }
+    VirtualWorld w;
+};
+
+TEST_F(SendDataBlockTest, TheCounterGoesOnTheWireModulo256WithItsComplement) {
+    struct Row {
+        quint16 n;
+        const char* header;
+    } const table[] = {{1, "01 01 FE"},   {2, "01 02 FD"},   {255, "01 FF 00"},
+                       {256, "01 00 FF"}, {257, "01 01 FE"}, {65535, "01 FF 00"}};
+    for (const auto& row : table) {
+        w.port.clear_written();
+        w.port.deliver(hex("06"));
+        EXPECT_TRUE(send_data_block(w.channel, row.n, "x")) << row.n;
+        EXPECT_EQ(w.port.written(), hex(row.header) + build_frame("RFDx")) << row.n;
+    }
+}
+
+TEST_F(SendDataBlockTest, AnotherByteThanAckIsAFailure) {
+    w.port.deliver(hex("15"));
+    EXPECT_FALSE(send_data_block(w.channel, 2, "data"));
+    EXPECT_TRUE(w.port.pending_inbound().isEmpty());
+}
+
+TEST_F(SendDataBlockTest, CancelWhileWaitingForTheAckIsAFailure) {
+    w.cancel_at(500);
+    EXPECT_FALSE(send_data_block(w.channel, 2, "data"));
+    EXPECT_EQ(w.scheduler.now_ms(), 500);
+}
+
+} // namespace
+} // namespace korinte
