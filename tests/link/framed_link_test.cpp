@@ -244,6 +244,17 @@ TEST_F(ReceiveBlockTest, TheRestOfTheBlockMustComeWithinFourSeconds) {
     EXPECT_FALSE(w.view.receive_active());
 }
 
+TEST_F(ReceiveBlockTest, ABlockCompletedAsTheLimitFiresLeavesNoStaleTimeOut) {
+    const QByteArray whole = ir_data_block(1, "late");
+    ScriptedDevice device(w.port);
+    w.port.deliver(ir().ir_enq);
+    device.expect(ir().ir_syn, whole.left(8), 100);
+    w.port.deliver_in(4100, whole.mid(8)); // the moment the 4-second limit ends
+    EXPECT_TRUE(receive());
+    EXPECT_EQ(payload, "late");
+    EXPECT_FALSE(w.flags.timed_out);
+}
+
 TEST_F(ReceiveBlockTest, CancelWhileWaitingForTheDevice) {
     w.cancel_at(30'000);
     EXPECT_FALSE(receive());
