@@ -1,0 +1,135 @@
+#include "command_exchange.h"
+#include "pclink_script.h"
+#include "recording_pclink_view.h"
+
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+using namespace testing;
+
+class CommandExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { w.open_port(); }
+    VirtualWorld w;
+    ScriptedDevice device{w.port};
+    RecordingPcLinkView bench;
+    const QByteArray& cfv = link_strings().cfv;
+    const QByteArray refused = hex("18") + device_frame(1, "ANG") + kEot + kEnq;
+    const QByteArray closing_answer = hex("05 06 06");
+
+    // Times at which the PC wrote the packet.
+    QList<qint64> packet_times() const {
+        QList<qint64> times;
+        for (const auto& write : w.port.writes)
+            if (write.bytes == cfv)
+                times.append(write.at_ms);
+        return times;
+    }
+};
+
+TEST_F(CommandExchangeTest, AnAcceptedCommandRunsTheWholeExchange) {
+    script_accepted_command(device, cfv);
+    QByteArray answer;
+    EXPECT_TRUE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_EQ(answer, "DOK");
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_EQ(w.port.written(), cfv + hex("04 05 06 06"));
+}
+
+TEST_F(CommandExchangeTest, TwoCanMarkedRefusalsSendThePacketTwiceWithAPause) {
+    script_frame_and_hand_over(device, cfv, refused);
+    device.expect(closing_answer);
+    script_frame_and_hand_over(device, cfv, refused);
+    device.expect(closing_answer);
+    QByteArray answer;
+    EXPECT_FALSE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_EQ(bench.response, "ANG_ret");
+    EXPECT_EQ(answer, "ANG");
+    const QList<qint64> times = packet_times();
+    ASSERT_EQ(times.size(), 2);
+    EXPECT_EQ(times[1] - times[0], 3000);
+    EXPECT_EQ(w.scheduler.now_ms(), 3000); // no pause after the second refusal
+}
+
+TEST_F(CommandExchangeTest, AcceptanceOnTheSecondAttemptPausesOnce) {
+    script_frame_and_hand_over(device, cfv, refused);
+    device.expect(closing_answer);
+    script_accepted_command(device, cfv);
+    QByteArray answer;
+    EXPECT_TRUE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_EQ(answer, "DOK");
+    EXPECT_EQ(bench.responses, QStringList{"ANG_ret"});
+    EXPECT_EQ(packet_times(), (QList<qint64>{0, 3000}));
+}
+
+TEST_F(CommandExchangeTest, AnswersThatEndTheCallAtOnce) {
+    struct Row {
+        const char* what;
+        QByteArray answer;
+    } const table[] = {{"ANG without CAN", "ANG"}, {"dok in lower case", "dok"}, {"other", "AFV"}};
+    for (const auto& row : table) {
+        w.port.clear_written();
+        ScriptedDevice one(w.port);
+        script_frame_and_hand_over(one, cfv, device_frame(1, row.answer));
+        one.expect(kAck); // receive_frame acknowledges; nothing follows
+        QByteArray answer;
+        EXPECT_FALSE(send_command(w.channel, bench, cfv, answer)) << row.what;
+        EXPECT_TRUE(one.finished()) << row.what;
+        EXPECT_TRUE(one.error.isEmpty()) << row.what << one.error.toStdString();
+        EXPECT_EQ(answer, row.answer) << row.what;
+        EXPECT_EQ(w.port.written(), cfv + hex("04 05 06")) << row.what;
+    }
+    EXPECT_TRUE(bench.responses.isEmpty());
+}
+
+TEST_F(CommandExchangeTest, AnotherByteThanAckAfterThePacketEndsAtOnce) {
+    device.expect(cfv, hex("15"));
+    QByteArray answer = "caller";
+    EXPECT_FALSE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_EQ(w.port.written(), cfv);
+    EXPECT_EQ(answer, "caller");
+}
+
+TEST_F(CommandExchangeTest, ASilentDeviceEndsTheCommandAfterTheLimit) {
+    device.expect(cfv, kAck).expect(kEot, kAck); // and then nothing
+    QByteArray answer;
+    EXPECT_FALSE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_TRUE(w.flags.timed_out);
+    EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
+    EXPECT_EQ(w.channel.silence_limit_ms(), 0); // the limit applies only inside the exchange
+}
+
+TEST_F(CommandExchangeTest, AnAnswerThatKeepsTrickingInIsNotCutOff) {
+    const QByteArray frame = device_frame(1, "DOK" + QByteArray(20, 'x'));
+    device.expect(cfv, kAck).expect(kEot, kAck).expect(kEnq, frame.left(4));
+    // The rest comes slowly, each piece within the limit of the one before.
+    for (int i = 4; i < frame.size(); ++i)
+        w.port.deliver_in((i - 3) * 8000LL, frame.mid(i, 1));
+    script_give_line_back(device);
+    QByteArray answer;
+    EXPECT_TRUE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_FALSE(w.flags.timed_out);
+}
+
+TEST_F(CommandExchangeTest, TakeBackLineNeedsEotThenEnq) {
+    struct Row {
+        const char* input;
+        bool result;
+        const char* sent;
+    } const table[] = {{"04 05", true, "06"}, {"06", false, ""}, {"04 06", false, "06"}};
+    for (const auto& row : table) {
+        w.port.clear_written();
+        w.port.deliver(hex(row.input));
+        EXPECT_EQ(take_back_line(w.channel), row.result) << row.input;
+        EXPECT_EQ(w.port.written(), hex(row.sent)) << row.input;
+    }
+}
+
+} // namespace
+} // namespace korinte
