@@ -18,7 +18,7 @@ void QtEventPump::wait_for_activity(int max_ms) {
         pending_wake_ = false;
         return;
     }
-    const int interval = max_ms < 0 ? kGuardMs : std::min(max_ms, kGuardMs);
+    const int interval = max_ms < 0 ? guard_ms_ : std::min(max_ms, guard_ms_);
 
     QEventLoop loop;
     QTimer limit;

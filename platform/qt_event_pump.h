@@ -16,7 +16,8 @@ public:
     // delay instead of a hang. Callers re-check their condition anyway.
     static constexpr int kGuardMs = 100;
 
-    QtEventPump() = default;
+    // Tests lengthen the guard so that only a real wake-up can end a wait quickly.
+    explicit QtEventPump(int guard_ms = kGuardMs) : guard_ms_(guard_ms) {}
     QtEventPump(const QtEventPump&) = delete;
     QtEventPump& operator=(const QtEventPump&) = delete;
 
@@ -30,6 +31,7 @@ private:
     QList<QEventLoop*> loops_;
     // Set by a wake that found no wait running, so the next wait returns at once.
     bool pending_wake_ = false;
+    int guard_ms_;
 };
 
 } // namespace korinte

@@ -65,6 +65,7 @@ QString QtSerialPort::device_path_for(int port_number, const QString& settings_f
 OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     close();
     const QString path = device_path_for(port_number, settings_folder_);
+    device_path_ = path;
     pseudo_terminal_ = is_pseudo_terminal(path);
 
     // Line settings before open(): QSerialPort applies them while opening, where a

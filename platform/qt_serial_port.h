@@ -33,7 +33,7 @@ public:
     qint64 bytes_to_write() override;
 
     // The device file of the last open() (for logs and tests).
-    QString device_path() const { return port_.portName(); }
+    QString device_path() const { return device_path_; }
 
 private:
     // Applies a setting the device may refuse after open; a pseudo-terminal's refusal is logged
@@ -43,6 +43,7 @@ private:
     EventPump& pump_;
     QString settings_folder_;
     QSerialPort port_;
+    QString device_path_;
     bool pseudo_terminal_ = false;
 };
 

@@ -1,0 +1,81 @@
+#include "qt_event_pump.h"
+#include "qt_one_shot_timer.h"
+#include "system_clock.h"
+
+#include <QElapsedTimer>
+#include <QTime>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+class OneShotTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        timer.set_handler([this] {
+            ++fired;
+            fired_at = clock.monotonic_ms();
+            pump.wake();
+        });
+    }
+    // Lets events run for about ms milliseconds.
+    void run_for(int ms) {
+        const qint64 end = clock.monotonic_ms() + ms;
+        for (qint64 now = clock.monotonic_ms(); now < end; now = clock.monotonic_ms())
+            pump.wait_for_activity(static_cast<int>(end - now));
+    }
+    QtEventPump pump;
+    SystemClock clock;
+    QtOneShotTimer timer;
+    int fired = 0;
+    qint64 fired_at = 0;
+};
+
+TEST_F(OneShotTimerTest, FiresOnceAfterTheInterval) {
+    const qint64 started = clock.monotonic_ms();
+    timer.start(40);
+    EXPECT_TRUE(timer.is_active());
+    run_for(120);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer.is_active());
+    EXPECT_GE(fired_at - started, 39);
+    EXPECT_LT(fired_at - started, 80);
+}
+
+TEST_F(OneShotTimerTest, RestartingRunsTheFullIntervalAgain) {
+    const qint64 started = clock.monotonic_ms();
+    timer.start(40);
+    run_for(25);
+    timer.start(40);
+    run_for(120);
+    EXPECT_EQ(fired, 1);
+    EXPECT_GE(fired_at - started, 64);
+}
+
+TEST_F(OneShotTimerTest, StoppedTimerNeverFires) {
+    timer.start(20);
+    timer.stop();
+    EXPECT_FALSE(timer.is_active());
+    run_for(60);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(SystemClockTest, MonotonicClockFollowsAWaitAndTimeOfDayIsLocalTime) {
+    SystemClock clock;
+    QtEventPump pump;
+    const qint64 before = clock.monotonic_ms();
+    pump.wait_for_activity(30);
+    EXPECT_GE(clock.monotonic_ms() - before, 29);
+
+    const double of_day = clock.seconds_since_midnight();
+    EXPECT_GE(of_day, 0.0);
+    EXPECT_LT(of_day, 86400.0);
+    const double reference = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    // Near midnight the two readings may sit on either side of it.
+    const double difference = std::fabs(reference - of_day);
+    EXPECT_TRUE(difference < 1.0 || difference > 86399.0) << of_day << " vs " << reference;
+}
+
+} // namespace
+} // namespace korinte

@@ -1,0 +1,196 @@
+#include "port_names.h"
+#include "pty_pair.h"
+#include "qt_event_pump.h"
+#include "qt_serial_port.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace korinte {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DosDevices;
+using testing::PtyPair;
+
+// Waits through the pump until the condition holds or two seconds passed.
+template <typename Condition> bool pump_until(QtEventPump& pump, Condition condition) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > 2000)
+            return false;
+        pump.wait_for_activity();
+    }
+    return true;
+}
+
+class PtyPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
+        ASSERT_TRUE(devices.link(1, pty.slave_path()));
+    }
+    PtyPair pty;
+    DosDevices devices;
+    QtEventPump pump;
+    QtSerialPort port{pump, devices.settings_folder()};
+};
+
+struct LineCase {
+    const char* name;
+    LineSettings line;
+};
+
+class PtyLineTest : public PtyPortTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(PtyLineTest, OpensThroughTheLinkAndPassesBytesBothWays) {
+    const OpenResult opened = port.open(1, GetParam().line);
+    ASSERT_TRUE(opened.ok()) << opened.detail.toStdString();
+    EXPECT_TRUE(port.is_open());
+    EXPECT_EQ(port.device_path(), QFileInfo(pty.slave_path()).canonicalFilePath());
+
+    // PC to device; no XON/XOFF bytes, which a port with software flow control may swallow.
+    QByteArray frame("\x01\x01\xfe\x03\x00\x43\x46\x46\xcf\x00", 10);
+    frame.append(QByteArray(529 - frame.size(), '\x7f'));
+    ASSERT_TRUE(port.write(frame));
+    EXPECT_TRUE(pump_until(pump, [&] { return port.bytes_to_write() == 0; }));
+    EXPECT_EQ(pty.read_master(frame.size(), 2s), frame);
+
+    // Device to PC.
+    const QByteArray answer("\x06\x05"
+                            "DOK\x00\xff",
+                            7);
+    ASSERT_TRUE(pty.write_master(answer));
+    EXPECT_TRUE(pump_until(pump, [&] { return port.bytes_available() >= answer.size(); }));
+    EXPECT_EQ(port.read(2), answer.left(2));
+    EXPECT_EQ(port.read(5), answer.mid(2));
+    EXPECT_EQ(port.bytes_available(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PtyLineTest,
+    ::testing::Values(LineCase{"cable_9600_8N1", {9600, Parity::None, FlowControl::None}},
+                      LineCase{"infrared_9600_8O1", {9600, Parity::Odd, FlowControl::None}},
+                      LineCase{"text_19200_xonxoff", {19200, Parity::None, FlowControl::XonXoff}}),
+    [](const ::testing::TestParamInfo<LineCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
+
+TEST_F(PtyPortTest, OpeningAnOpenPortReopensIt) {
+    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    ASSERT_TRUE(port.open(1, {9600, Parity::Odd, FlowControl::None}).ok());
+    ASSERT_TRUE(pty.write_master("x"));
+    EXPECT_TRUE(pump_until(pump, [&] { return port.bytes_available() == 1; }));
+    port.close();
+    EXPECT_FALSE(port.is_open());
+}
+
+TEST_F(PtyPortTest, SecondOpenOfTheSameDeviceIsBusyWhateverItsName) {
+    ASSERT_TRUE(devices.link(2, pty.slave_path()));
+    ASSERT_TRUE(port.open(1, {}).ok());
+    for (int other_name : {1, 2}) {
+        QtSerialPort second(pump, devices.settings_folder());
+        const OpenResult result = second.open(other_name, {});
+        EXPECT_EQ(result.kind, OpenResult::Kind::MissingOrBusy)
+            << "COM" << other_name << ": " << result.detail.toStdString();
+        EXPECT_FALSE(second.is_open());
+    }
+}
+
+TEST(QtSerialPortTest, LinkToAMissingDeviceIsMissingOrBusy) {
+    DosDevices devices;
+    ASSERT_TRUE(devices.link(3, devices.path(QStringLiteral("no-such-device"))));
+    QtEventPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    const OpenResult result = port.open(3, {});
+    EXPECT_EQ(result.kind, OpenResult::Kind::MissingOrBusy) << result.detail.toStdString();
+    EXPECT_FALSE(port.is_open());
+}
+
+TEST(QtSerialPortTest, DeviceThatIsNoTerminalIsAnOtherErrorWithANumber) {
+    DosDevices devices;
+    ASSERT_TRUE(devices.link(2, QStringLiteral("/dev/null")));
+    QtEventPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    const OpenResult result = port.open(2, {});
+    EXPECT_EQ(result.kind, OpenResult::Kind::OtherError) << result.detail.toStdString();
+    EXPECT_NE(result.error_code, 0);
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_FALSE(port.is_open());
+}
+
+TEST(QtSerialPortTest, ClosedPortHasNothingAndTakesNothing) {
+    DosDevices devices;
+    QtEventPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(port.bytes_available(), 0);
+    EXPECT_EQ(port.bytes_to_write(), 0);
+    EXPECT_TRUE(port.read(4).isEmpty());
+    EXPECT_FALSE(port.write("abc"));
+}
+
+TEST(OpenFailureTest, MissingAndBusyAreOneCaseAndOthersKeepTheirOwnNumber) {
+    for (const auto error : {QSerialPort::DeviceNotFoundError, QSerialPort::PermissionError}) {
+        const OpenResult result = open_failure(error, QStringLiteral("cause"));
+        EXPECT_EQ(result.kind, OpenResult::Kind::MissingOrBusy) << error;
+        EXPECT_EQ(result.detail, QStringLiteral("cause"));
+    }
+    // Every other error is reported with a number of its own, never 0, so the message tells them
+    // apart; an open that failed without a reason still fails.
+    std::set<int> codes;
+    for (const auto error :
+         {QSerialPort::OpenError, QSerialPort::WriteError, QSerialPort::ReadError,
+          QSerialPort::ResourceError, QSerialPort::UnsupportedOperationError,
+          QSerialPort::TimeoutError, QSerialPort::NotOpenError, QSerialPort::UnknownError}) {
+        const OpenResult result = open_failure(error, QStringLiteral("cause"));
+        EXPECT_EQ(result.kind, OpenResult::Kind::OtherError) << error;
+        EXPECT_NE(result.error_code, 0) << error;
+        EXPECT_TRUE(codes.insert(result.error_code).second) << error;
+    }
+    const OpenResult silent = open_failure(QSerialPort::NoError, {});
+    EXPECT_FALSE(silent.ok());
+    EXPECT_NE(silent.error_code, 0);
+}
+
+TEST(PortNamesTest, WithoutLinksCom1To4AreUartsAnd5To8UsbAdapters) {
+    DosDevices devices; // an empty dosdevices folder
+    const struct {
+        int port;
+        const char* path;
+    } cases[] = {{1, "/dev/ttyS0"},   {2, "/dev/ttyS1"},   {4, "/dev/ttyS3"},
+                 {5, "/dev/ttyUSB0"}, {6, "/dev/ttyUSB1"}, {8, "/dev/ttyUSB3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(serial_device_path(c.port, devices.settings_folder()),
+                  QString::fromLatin1(c.path))
+            << "COM" << c.port;
+    EXPECT_EQ(QtSerialPort::device_path_for(4, devices.settings_folder()),
+              QStringLiteral("/dev/ttyS3"));
+}
+
+TEST(PortNamesTest, NumbersOutsideOneToEightNameNoSystemDevice) {
+    DosDevices devices;
+    for (int port : {0, 9, -1})
+        EXPECT_FALSE(serial_device_path(port, devices.settings_folder()).startsWith("/dev/"))
+            << "COM" << port;
+}
+
+TEST(PortNamesTest, LinkIsResolvedToTheCanonicalDevice) {
+    DosDevices devices;
+    QFile device(devices.path(QStringLiteral("device")));
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(device.fileName(), devices.path(QStringLiteral("alias"))));
+    ASSERT_TRUE(devices.link(1, devices.path(QStringLiteral("alias"))));
+    ASSERT_TRUE(devices.link(6, devices.path(QStringLiteral("gone"))));
+
+    const QString canonical = QFileInfo(device.fileName()).canonicalFilePath();
+    EXPECT_EQ(serial_device_path(1, devices.settings_folder()), canonical);
+    EXPECT_EQ(serial_device_path(6, devices.settings_folder()),
+              devices.path(QStringLiteral("gone")));
+}
+
+} // namespace
+} // namespace korinte
