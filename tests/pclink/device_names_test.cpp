@@ -1,0 +1,97 @@
+#include "cp932.h"
+#include "device_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+TEST(DeviceNamesTest, DosNameTakesTheNameAndExtensionColumns) {
+    struct Row {
+        QByteArray line;
+        QByteArray name;
+    } const table[] = {
+        {"MEMO     TXT     1234 93-01-02", "MEMO.TXT"},
+        {"MEMO    .TXT     1234", "MEMO.TXT"},
+        {"ABCDEFGHXIJK", "ABCDEFGH.IJK"},
+        {"ABCDEF", "ABCDEF."},
+        {"", "."},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(dos_name(row.line), row.name) << row.line.constData();
+}
+
+TEST(DeviceNamesTest, DosNameKeepsTheDevicesOwnBytes) {
+    // 日記 in code page 932 fills four of the eight name columns.
+    const QByteArray line = QByteArray("\x93\xFA\x8B\x4C    .TXT      100\r\n");
+    const FileListEntry entry{from_cp932(line), line};
+    EXPECT_EQ(dos_name(entry), QByteArray("\x93\xFA\x8B\x4C.TXT"));
+    EXPECT_EQ(dos_name_text(entry), QStringLiteral("日記.TXT"));
+    // An entry without device bytes is read from its text.
+    EXPECT_EQ(dos_name(FileListEntry{QStringLiteral("NOTE    .DOC"), {}}), "NOTE.DOC");
+}
+
+TEST(DeviceNamesTest, BaseNameIsWhatFollowsTheLastSeparator) {
+    struct Row {
+        const char* path;
+        const char* name;
+    } const table[] = {
+        {"C:\\DATA\\MEMO.TXT", "MEMO.TXT"},
+        {"/home/user/memo.txt", "memo.txt"},
+        {"MEMO.TXT", "MEMO.TXT"},
+        {"/home/user/", ""},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(base_name(QString::fromUtf8(row.path)), QString::fromUtf8(row.name)) << row.path;
+}
+
+TEST(DeviceNamesTest, SelectedTotalSizeSumsTheSizeColumnsAndCounts) {
+    const QList<FileListEntry> selected = {
+        {QStringLiteral("MEMO    .TXT    1234"), {}},
+        {QStringLiteral("B       .DAT      56 93-01-02"),
+         QByteArray("B       .DAT      56 93-01-02")},
+        {QStringLiteral("C       .DAT    abc"), {}},
+        {QStringLiteral("SHORT"), {}},
+    };
+    int count = 2;
+    EXPECT_EQ(selected_total_size(selected, count), 1290);
+    EXPECT_EQ(count, 6);
+
+    int none = 3;
+    EXPECT_EQ(selected_total_size({}, none), 0);
+    EXPECT_EQ(none, 3);
+}
+
+TEST(DeviceNamesTest, HostileDeviceNamesGiveNoLocalName) {
+    const QByteArray refused[] = {
+        "../x",      "A/B.TXT",   "A\\B.TXT", "..", ".", "", "..TXT", QByteArray("A\0B", 3),
+        "A\x01.TXT", "A\x7F.TXT",
+        "\x81", // a lead byte without its second byte
+    };
+    for (const auto& name : refused)
+        EXPECT_FALSE(local_name_for_device_name(name).has_value()) << name.toHex().constData();
+
+    EXPECT_EQ(local_name_for_device_name("MEMO.TXT"), QStringLiteral("MEMO.TXT"));
+    EXPECT_EQ(local_name_for_device_name("NOEXT."), QStringLiteral("NOEXT."));
+    EXPECT_EQ(local_name_for_device_name("\x93\xFA\x8B\x4C.TXT"), QStringLiteral("日記.TXT"));
+    EXPECT_EQ(local_name_for_device_name("\xC3\xBD\xC4.TXT"), QStringLiteral("ﾃｽﾄ.TXT"));
+}
+
+TEST(DeviceNamesTest, LocalPathsStayDirectlyInsideTheFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    const std::optional<QString> path = local_path_in(folder, QStringLiteral("MEMO.TXT"));
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("MEMO.TXT"));
+
+    for (const char* hostile : {"../x", "A/B.TXT", "/etc/passwd", "..", "sub\\..\\..\\x"})
+        EXPECT_FALSE(local_path_in(folder, QString::fromLatin1(hostile)).has_value()) << hostile;
+}
+
+} // namespace
+} // namespace korinte

@@ -1,0 +1,176 @@
+#include "command_exchange.h"
+#include "cp932.h"
+#include "device_names.h"
+#include "file_requests.h"
+#include "pclink_script.h"
+#include "recording_pclink_view.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+using namespace testing;
+
+class FileRequestsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        w.open_port();
+    }
+    bool request(const QString& name, const QByteArray& pattern) {
+        return file_request(w.channel, bench, w.monitor, response_path, name, "S1:", {}, pattern);
+    }
+    QByteArray response_file() const {
+        QFile file(response_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "(missing)";
+        return file.readAll();
+    }
+    void expect_device_done() const {
+        EXPECT_TRUE(device.finished()) << device.error.toStdString();
+        EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    }
+
+    VirtualWorld w;
+    ScriptedDevice device{w.port};
+    RecordingPcLinkView bench;
+    QTemporaryDir dir;
+    QString response_path = dir.filePath(QStringLiteral("KORINTE.$$$"));
+};
+
+TEST_F(FileRequestsTest, PayloadsAreLaidOutAsTheDeviceExpects) {
+    EXPECT_EQ(rfv_payload("S1:", "A.TXT"), QByteArray("RFV\xA0\0\0S1:A.TXT\0", 15));
+    EXPECT_EQ(rff_payload("FM0:", "*.*"), QByteArray("RFFFM0:*.*\0", 11));
+    EXPECT_EQ(rfc_payload("S1:", "A.TXT"), QByteArray("RFCS1:A.TXT\0", 12));
+    EXPECT_EQ(rfu_payload("S1:", "A.TXT"), QByteArray("RFUS1:A.TXT\0", 12));
+}
+
+TEST_F(FileRequestsTest, AListingOverSeveralFramesJoinsALineBrokenBetweenThem) {
+    const QByteArray first = "MEMO    .TXT     1234 93-01-02\r\nDIA";
+    const QByteArray second = "RY   .DAT       56 93-01-03\r\n";
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
+                               device_frame(1, "DOK" + first));
+    device.expect(kAck, device_frame(2, "DOK" + second));
+    script_give_line_back(device);
+
+    EXPECT_TRUE(request(QStringLiteral("RFF"), "*.*"));
+    expect_device_done();
+    EXPECT_EQ(response_file(), first + second);
+    EXPECT_EQ(bench.file_list_texts(),
+              (QStringList{"MEMO    .TXT     1234 93-01-02", "DIARY   .DAT       56 93-01-03"}));
+    EXPECT_EQ(bench.file_list[1].raw, "DIARY   .DAT       56 93-01-03");
+    EXPECT_EQ(bench.responses, (QStringList{" 1", " 2", "-1", "取得完了"}));
+    EXPECT_EQ(bench.clears, 1);
+}
+
+TEST_F(FileRequestsTest, APatternThatMatchesNothingGivesNotFound) {
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.XYZ")), kEot);
+    device.expect(kAck, kEnq);
+    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.XYZ"));
+    expect_device_done();
+    EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
+    EXPECT_EQ(response_file(), QByteArray());
+}
+
+TEST_F(FileRequestsTest, ACanMarkedRefusalOfAListingEndsWithoutTheLineBack) {
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
+                               hex("18") + device_frame(1, "ANG") + kEot + kEnq);
+    device.expect(hex("05 06 06"));
+    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.*"));
+    expect_device_done();
+    EXPECT_EQ(w.port.written().right(3), hex("05 06 06"));
+    EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
+}
+
+TEST_F(FileRequestsTest, ShiftJisNamesRoundTripByteExact) {
+    // 日記 and ﾃｽﾄ, as the device writes them.
+    const QByteArray kanji_line("\x93\xFA\x8B\x4C    .TXT      100\r\n");
+    const QByteArray kana_line("\xC3\xBD\xC4     .DAT       20\r\n");
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
+                               device_frame(1, "DOK" + kanji_line + kana_line));
+    device.expect(kAck, kEot).expect(kAck, kEnq);
+    ASSERT_TRUE(request(QStringLiteral("RFF"), "*.*"));
+    ASSERT_EQ(bench.file_list.size(), 2);
+    EXPECT_EQ(bench.file_list[0].text, QStringLiteral("日記    .TXT      100"));
+    EXPECT_EQ(bench.file_list[1].text, QStringLiteral("ﾃｽﾄ     .DAT       20"));
+
+    // Deleting the listed file sends the device's bytes back unchanged.
+    const QByteArray name = dos_name(bench.file_list[0]);
+    EXPECT_EQ(name, QByteArray("\x93\xFA\x8B\x4C.TXT"));
+    ScriptedDevice deleting(w.port);
+    script_frame_and_hand_over(deleting, request_frame(rfc_payload("S1:", name)),
+                               device_frame(1, "DOK"));
+    script_give_line_back(deleting);
+    EXPECT_TRUE(request(QStringLiteral("RFC"), name));
+    EXPECT_TRUE(deleting.finished()) << deleting.error.toStdString();
+    EXPECT_TRUE(deleting.error.isEmpty()) << deleting.error.toStdString();
+}
+
+struct AnswerCase {
+    const char* request;
+    QByteArray answer;
+    const char* shown; // what the response display holds afterwards
+};
+
+TEST_F(FileRequestsTest, CheckAndClearAnswersShowAsTheTablesSay) {
+    const AnswerCase table[] = {
+        {"RFV", "ANG", "Not Found"},       {"RFV", "AFV S1:MEMO.TXT", "AFV S1:MEMO.TXT"},
+        {"RFV", "afv lower", "afv lower"}, {"RFV", "DOK", "preset"},
+        {"RFC", "ANG", "BAD request"},     {"RFC", "DER", "BAD request"},
+        {"RFC", "AEX done", "AEX done"},   {"RFC", "XYZ", "preset"},
+    };
+    for (const auto& row : table) {
+        const QString name = QString::fromLatin1(row.request);
+        const QByteArray payload = name == QLatin1String("RFV") ? rfv_payload("S1:", "MEMO.TXT")
+                                                                : rfc_payload("S1:", "MEMO.TXT");
+        ScriptedDevice one(w.port);
+        script_frame_and_hand_over(one, request_frame(payload), device_frame(1, row.answer));
+        script_give_line_back(one);
+        bench.response = QStringLiteral("preset");
+        EXPECT_TRUE(request(name, "MEMO.TXT")) << row.request << row.answer.constData();
+        EXPECT_TRUE(one.finished()) << row.request << row.answer.constData();
+        EXPECT_EQ(bench.response, QString::fromLatin1(row.shown))
+            << row.request << row.answer.constData();
+    }
+}
+
+TEST_F(FileRequestsTest, ACanMarkedCheckAnswerIsNotFollowedByTheLineBack) {
+    script_frame_and_hand_over(device, request_frame(rfv_payload("S1:", "A.TXT")),
+                               hex("18") + device_frame(1, "ANG") + kEot + kEnq);
+    device.expect(hex("05 06 06"));
+    EXPECT_TRUE(request(QStringLiteral("RFV"), "A.TXT"));
+    expect_device_done();
+    EXPECT_EQ(bench.response, "Not Found");
+}
+
+TEST_F(FileRequestsTest, AnUnknownRequestDoesNothing) {
+    EXPECT_TRUE(request(QStringLiteral("RFU"), "A.TXT"));
+    EXPECT_TRUE(w.port.written().isEmpty());
+}
+
+TEST_F(FileRequestsTest, CancelDuringAListingClosesTheResponseFile) {
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
+                               device_frame(1, "DOK" + QByteArray("A       .TXT        1\r\n")));
+    // The next frame never comes; the user cancels.
+    w.cancel_at(5000);
+    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.*"));
+    EXPECT_EQ(w.scheduler.now_ms(), 5000);
+    EXPECT_TRUE(bench.file_list.isEmpty());
+    // Closed, so it can be read and rewritten.
+    EXPECT_EQ(response_file(), "A       .TXT        1\r\n");
+    QFile again(response_path);
+    EXPECT_TRUE(again.open(QIODevice::WriteOnly | QIODevice::Truncate));
+}
+
+TEST_F(FileRequestsTest, ASilentDeviceEndsAListingAfterTheLimit) {
+    device.expect(request_frame(rff_payload("S1:", "*.*")), kAck); // then silence
+    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.*"));
+    EXPECT_TRUE(w.flags.timed_out);
+    EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
+}
+
+} // namespace
+} // namespace korinte
