@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace korinte {
 
@@ -199,12 +200,18 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
     qint32 received = 0;
     qint32 lines = 0;
     RecordCount records;
+    std::optional<qint32> last_number;
     for (;;) {
         qint32 number = 0;
         QByteArray payload;
         qint32 lf_count = 0;
         if (!receive_block(channel, number, payload, lf_count))
             return failure();
+        // A numbered block that comes again was sent anew because our ACK went missing; it is
+        // acknowledged again but stored once.
+        if (number != -1 && last_number == number)
+            continue;
+        last_number = number;
         if (file.write(payload) != payload.size()) {
             report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
                               file);

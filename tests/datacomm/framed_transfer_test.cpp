@@ -271,6 +271,16 @@ TEST_F(FramedTransferTest, ReceiveStoresEveryPayloadInArrivalOrder) {
     EXPECT_FALSE(w.port.is_open());
 }
 
+TEST_F(FramedTransferTest, ABlockSentAgainAfterALostAckIsStoredOnce) {
+    const QString path = folder.path("rec_data.txt");
+    BlockGiver device(w, {ir_data_block(1, "one;"), ir_data_block(1, "one;"),
+                          ir_data_block(2, "two;"), ir_data_block(0xFFFF, "end")});
+    EXPECT_TRUE(receive_data_framed(ch, w.monitor, path, &error));
+    EXPECT_EQ(device.next, 4);
+    EXPECT_EQ(TestFolder::read(path), "one;two;end");
+    EXPECT_EQ(w.monitor.rates.last().bytes, 11);
+}
+
 TEST_F(FramedTransferTest, AReceiveWhoseFirstBlockIsTheEndBlock) {
     const QString path = folder.path("rec_data.txt");
     BlockGiver device(w, {ir_data_block(0xFFFF, "only")});
