@@ -1,0 +1,189 @@
+#include "command_exchange.h"
+#include "download.h"
+#include "file_requests.h"
+#include "pclink_script.h"
+#include "recording_pclink_view.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+using namespace testing;
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString make_file(const QString& name, const QByteArray& content) const {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    static QByteArray sample(qsizetype size) {
+        QByteArray data;
+        for (qsizetype i = 0; i < size; ++i)
+            data.append(static_cast<char>((i * 7 + i / 253) & 0xFF));
+        return data;
+    }
+    // CFD accepted, the name as block 1, each data block acknowledged; the closing exchange
+    // answered with closing_code.
+    void script_download(const QByteArray& name_bytes, const QByteArray& data,
+                         const QByteArray& closing_code = "AEX", qint64 ack_delay_ms = 0) {
+        script_accepted_command(device, link_strings().cfd);
+        device.expect(numbered_frame(1, "RFDS1:" + name_bytes + '\0'), kAck);
+        int block = 1;
+        for (qsizetype at = 0; at < data.size(); at += kDownloadBlockBytes)
+            device.expect(numbered_frame(++block, "RFD" + data.mid(at, kDownloadBlockBytes)), kAck,
+                          ack_delay_ms);
+        device.expect(kEot, kAck).expect(kEnq, device_frame(1, closing_code));
+        script_give_line_back(device);
+    }
+    bool download(const QString& path) {
+        return download_file(w.channel, bench, w.monitor, path, "S1:");
+    }
+    QList<QByteArray> block_headers() const {
+        QList<QByteArray> headers;
+        for (const auto& write : w.port.writes)
+            if (write.bytes.size() > 8 && write.bytes.mid(5, 3) == "RFD")
+                headers.append(write.bytes.left(3));
+        return headers;
+    }
+
+    VirtualWorld w;
+    ScriptedDevice device{w.port};
+    RecordingPcLinkView bench;
+    QTemporaryDir dir;
+};
+
+class DownloadSizeTest : public DownloadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DownloadSizeTest, SendsTheFileIn253ByteBlocks) {
+    const QByteArray data = sample(GetParam());
+    const QString path = make_file(QStringLiteral("DATA.BIN"), data);
+    script_download("DATA.BIN", data);
+
+    EXPECT_TRUE(download(path));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_FALSE(w.port.is_open());
+    EXPECT_EQ(w.port.opened_ports, QList<int>{1});
+    const qsizetype data_blocks = (data.size() + kDownloadBlockBytes - 1) / kDownloadBlockBytes;
+    EXPECT_EQ(block_headers().size(), 1 + data_blocks);
+    EXPECT_EQ(w.monitor.calls.size(), data_blocks);
+    EXPECT_EQ(w.monitor.done_bytes, data.size());
+    ASSERT_EQ(w.monitor.rates.size(), 1);
+    EXPECT_EQ(w.monitor.rates[0].bytes, data.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DownloadSizeTest, ::testing::Values(0, 1, 253, 254, 253 * 256));
+
+TEST_F(DownloadTest, TheBlockByteWrapsAfter255) {
+    const QByteArray data = sample(253 * 256);
+    script_download("DATA.BIN", data);
+    ASSERT_TRUE(download(make_file(QStringLiteral("DATA.BIN"), data)));
+    const QList<QByteArray> headers = block_headers();
+    ASSERT_EQ(headers.size(), 257); // the name, then blocks 2..257
+    EXPECT_EQ(headers[0], hex("01 01 FE"));
+    EXPECT_EQ(headers[1], hex("01 02 FD"));
+    EXPECT_EQ(headers[254], hex("01 FF 00"));
+    EXPECT_EQ(headers[255], hex("01 00 FF"));
+    EXPECT_EQ(headers[256], hex("01 01 FE"));
+}
+
+TEST_F(DownloadTest, TheFileIsReadByItsOwnPathAndTheDeviceGetsTheNameInCapitals) {
+    make_file(QStringLiteral("MEMO.TXT"), "the wrong file");
+    const QString path = make_file(QStringLiteral("memo.txt"), "the right file");
+    script_download("MEMO.TXT", "the right file");
+    EXPECT_TRUE(download(path));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+}
+
+TEST_F(DownloadTest, AShiftJisNameGoesToTheDeviceInCodePage932) {
+    const QString path = make_file(QStringLiteral("日記ﾃｽﾄ.txt"), "x");
+    script_download("\x93\xFA\x8B\x4C\xC3\xBD\xC4.TXT", "x");
+    EXPECT_TRUE(download(path));
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_TRUE(device.finished());
+}
+
+TEST_F(DownloadTest, AMissingFileIsReportedWithThePathInCapitals) {
+    const QString path = dir.filePath(QStringLiteral("missing.txt"));
+    EXPECT_FALSE(download(path));
+    EXPECT_EQ(w.dialogs.messages(),
+              QStringList{"指定されたファイル：" + path.toUpper() + "が見つかりません"});
+    EXPECT_TRUE(w.port.opened_ports.isEmpty());
+}
+
+TEST_F(DownloadTest, ANameWithoutACodePage932FormIsRefusedBeforeAnythingIsSent) {
+    const QString path = make_file(QStringLiteral("smile😀.txt"), "x");
+    EXPECT_FALSE(download(path));
+    ASSERT_EQ(w.dialogs.messages().size(), 1);
+    EXPECT_TRUE(w.dialogs.messages()[0].contains(QStringLiteral("smile😀.txt")));
+    EXPECT_TRUE(w.port.opened_ports.isEmpty());
+    EXPECT_TRUE(w.port.written().isEmpty());
+}
+
+TEST_F(DownloadTest, AClosingAnswerInLowerCaseFails) {
+    const QString path = make_file(QStringLiteral("A.TXT"), "abc");
+    script_download("A.TXT", "abc", "aex");
+    EXPECT_FALSE(download(path));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_FALSE(w.port.is_open());
+    EXPECT_TRUE(w.monitor.rates.isEmpty());
+}
+
+TEST_F(DownloadTest, CancelDuringTheBlocksStopsAndClosesThePort) {
+    const QByteArray data = sample(253 * 10);
+    script_download("DATA.BIN", data, "AEX", 100);
+    w.cancel_at(450);
+    EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));
+    EXPECT_FALSE(w.port.is_open());
+    EXPECT_GE(w.port.close_count, 1);
+    // The name and the blocks acknowledged by 450 ms; nothing after the cancel.
+    EXPECT_EQ(block_headers().size(), 6);
+    EXPECT_LE(w.port.writes.last().at_ms, 450);
+}
+
+TEST_F(DownloadTest, ABlockNotAcknowledgedEndsTheDownload) {
+    const QByteArray data = sample(600);
+    script_accepted_command(device, link_strings().cfd);
+    device.expect(numbered_frame(1, "RFDS1:DATA.BIN" + QByteArray(1, '\0')), kAck);
+    device.expect(numbered_frame(2, "RFD" + data.left(253)), hex("15"));
+    EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_EQ(block_headers().size(), 2);
+    EXPECT_FALSE(w.port.is_open());
+}
+
+TEST_F(DownloadTest, StaleFlagsAreClearedAtTheStart) {
+    w.flags.cancel_requested = true;
+    w.flags.timed_out = true;
+    const QString path = make_file(QStringLiteral("A.TXT"), "abc");
+    script_download("A.TXT", "abc");
+    EXPECT_TRUE(download(path));
+}
+
+TEST_F(DownloadTest, ASilentDeviceEndsTheDownloadAfterTheLimitAndClosesThePort) {
+    script_accepted_command(device, link_strings().cfd); // block 1 is never acknowledged
+    EXPECT_FALSE(download(make_file(QStringLiteral("A.TXT"), "abc")));
+    EXPECT_TRUE(w.flags.timed_out);
+    EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
+    EXPECT_FALSE(w.port.is_open());
+}
+
+TEST_F(DownloadTest, TheRequestRfdDownloadsTheLocalPath) {
+    const QString path = make_file(QStringLiteral("A.TXT"), "abc");
+    script_download("A.TXT", "abc");
+    EXPECT_TRUE(file_request(w.channel, bench, w.monitor, dir.filePath(QStringLiteral("R.$$$")),
+                             QStringLiteral("RFD"), "S1:", path, "ignored"));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+}
+
+} // namespace
+} // namespace korinte
