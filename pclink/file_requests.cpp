@@ -1,5 +1,6 @@
 #include "file_requests.h"
 
+#include "answer_frames.h"
 #include "command_exchange.h"
 #include "cp932.h"
 #include "download.h"
@@ -37,10 +38,6 @@ QList<QByteArray> listing_lines(const QByteArray& text) {
     if (start < text.size())
         lines.append(text.mid(start));
     return lines;
-}
-
-bool stop_requested(SerialChannel& channel) {
-    return channel.flags().cancel_requested || channel.flags().timed_out;
 }
 
 // RFV and RFC: one answer frame, then the line comes back unless the answer was CAN-marked.
@@ -107,41 +104,27 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         channel.dialogs().message(save_error_message(response.errorString()));
         return false;
     }
-    qint16 block = 0;
-    bool can_flag = false;
-    bool any_frame = false;
-    QByteArray payload;
-    for (;;) {
-        if (!receive_frame(channel, block, payload, can_flag))
-            return false;
-        if (block != kEndOfFrames) {
-            any_frame = true;
-            const QByteArray lines = payload.mid(3);
-            if (response.write(lines) != lines.size()) {
-                channel.dialogs().message(save_error_message(response.errorString()));
-                return false;
+    const AnswerFrames frames =
+        receive_answer_frames(channel, [&](qint16 block, const QByteArray& payload) {
+            if (block != kEndOfFrames) {
+                const QByteArray lines = payload.mid(3);
+                if (response.write(lines) != lines.size()) {
+                    channel.dialogs().message(save_error_message(response.errorString()));
+                    return false;
+                }
             }
-        }
-        view.set_response(block == kEndOfFrames ? QStringLiteral("-1")
-                                                : QLatin1Char(' ') + QString::number(block));
-        if (stop_requested(channel))
-            return false;
-        channel.let_events_run();
-        if (block == kEndOfFrames || can_flag)
-            break;
-    }
-    if (!can_flag) {
-        // The EOT of the returning line came as the end mark; the rest of it follows here.
-        channel.send_text(QByteArray(1, ctl::ACK));
-        if (!channel.expect_char(ctl::ENQ))
-            return false;
-    }
+            view.set_response(block == kEndOfFrames ? QStringLiteral("-1")
+                                                    : QLatin1Char(' ') + QString::number(block));
+            return true;
+        });
+    if (!frames.ok)
+        return false;
     if (!response.flush()) {
         channel.dialogs().message(save_error_message(response.errorString()));
         return false;
     }
     response.close();
-    if (!any_frame || answer_code(payload) == "ANG") {
+    if (!frames.any_frame || answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line(kNotFoundLine);
         return false;
     }

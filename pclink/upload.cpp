@@ -1,5 +1,6 @@
 #include "upload.h"
 
+#include "answer_frames.h"
 #include "command_exchange.h"
 #include "file_requests.h"
 #include "frame_reception.h"
@@ -33,13 +34,10 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
         channel.dialogs().message(save_error_message(file.error_string()));
         return false;
     }
-    qint16 block = 0;
-    bool can_flag = false;
-    QByteArray payload;
-    for (;;) {
-        if (!receive_frame(channel, block, payload, can_flag))
-            return false;
-        if (block != kEndOfFrames) {
+    const AnswerFrames frames =
+        receive_answer_frames(channel, [&](qint16 block, const QByteArray& payload) {
+            if (block == kEndOfFrames)
+                return true;
             const QByteArray data = payload.mid(3);
             if (!file.write(data)) {
                 channel.dialogs().message(save_error_message(file.error_string()));
@@ -47,20 +45,11 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
             }
             qint32 bytes = static_cast<qint32>(data.size());
             monitor.update_monitor(kReceiveProgress, bytes, 0, 0, 0);
-        }
-        if (channel.flags().cancel_requested || channel.flags().timed_out)
-            return false;
-        channel.let_events_run();
-        if (block == kEndOfFrames || can_flag)
-            break;
-    }
-    if (!can_flag) {
-        // The EOT of the returning line came as the end mark; the rest of it follows here.
-        channel.send_text(QByteArray(1, ctl::ACK));
-        if (!channel.expect_char(ctl::ENQ))
-            return false;
-    }
-    if (answer_code(payload) == "ANG") {
+            return true;
+        });
+    if (!frames.ok)
+        return false;
+    if (answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line({QStringLiteral("Not Found"), {}});
         return false;
     }

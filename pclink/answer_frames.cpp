@@ -1,0 +1,35 @@
+#include "answer_frames.h"
+
+#include "frame_reception.h"
+#include "frames.h"
+#include "serial_channel.h"
+
+namespace korinte {
+
+AnswerFrames receive_answer_frames(SerialChannel& channel, const AnswerStep& step) {
+    AnswerFrames result;
+    qint16 block = 0;
+    bool can_flag = false;
+    for (;;) {
+        if (!receive_frame(channel, block, result.last_payload, can_flag))
+            return result;
+        if (block != kEndOfFrames)
+            result.any_frame = true;
+        if (!step(block, result.last_payload))
+            return result;
+        if (channel.flags().cancel_requested || channel.flags().timed_out)
+            return result;
+        channel.let_events_run();
+        if (block == kEndOfFrames || can_flag)
+            break;
+    }
+    if (!can_flag) {
+        channel.send_text(QByteArray(1, ctl::ACK));
+        if (!channel.expect_char(ctl::ENQ))
+            return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace korinte
