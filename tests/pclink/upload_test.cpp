@@ -171,6 +171,16 @@ TEST_F(UploadTest, ASilentDeviceEndsTheUploadAfterTheLimit) {
     EXPECT_EQ(local_file(), "abc");
 }
 
+TEST_F(UploadTest, AFileThatCannotBeCreatedIsReportedWithItsCause) {
+    local_path = dir.filePath(QStringLiteral("no-such-folder/MEMO.TXT"));
+    script_accepted_command(device, link_strings().cfu);
+    device.expect(request_frame(rfu_payload("S1:", device_name)), kAck).expect(kEot, kAck);
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(w.dialogs.messages().size(), 1);
+    EXPECT_TRUE(w.dialogs.messages()[0].startsWith(
+        QStringLiteral("ファイルの保存でエラーが発生しました\n　要因 = ")));
+}
+
 TEST_F(UploadTest, HostileDeviceNamesNeverReachAPathOutsideTheFolder) {
     // The listing line, as a hostile device could send it, gives a name with separators.
     for (const QByteArray& line :
