@@ -11,7 +11,7 @@
 #include "ui_fonts.h"
 #include "widget_helpers.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,6 +37,20 @@ void centre_widget(QWidget* widget, const QSize& outer) {
     const QRect area = screen->availableGeometry();
     widget->move(area.x() + (area.width() - outer.width()) / 2,
                  area.y() + (area.height() - outer.height()) / 2);
+}
+
+// Keys like Enter and Esc act on the panel that holds the focus, so the new panel takes it.
+void focus_first_control(QWidget* panel) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && panel->isAncestorOf(focused))
+        return;
+    for (QWidget* child : panel->findChildren<QWidget*>()) {
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(panel) &&
+            child->isEnabled()) {
+            child->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -73,6 +87,7 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     // The diagnostic log lies beyond the right edge of every panel.
     List1_ = new QListWidget(this);
     List1_->setObjectName(QStringLiteral("List1"));
+    List1_->setAccessibleName(QStringLiteral("List1"));
     List1_->setGeometry(twips_rect(9600, 120, 3000, 3600));
     cmd_clear_ = make_button(this, QStringLiteral("cmd_clear"), QStringLiteral("List Clear"),
                              twips_rect(9600, 3840, 1500, 375));
@@ -150,6 +165,7 @@ void frm_tevo::show_panel(const QString& name) {
         setFixedSize(shown->size());
         shown->move(0, 0);
         shown->show();
+        focus_first_control(shown);
         if (shown == fr_mon_)
             services_.pump.process_pending();
     }

@@ -1,0 +1,209 @@
+#include "lamp_colours.h"
+#include "window_fixture.h"
+
+namespace korinte::testing {
+namespace {
+
+class MonitorTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        open_window();
+        mon = window->monitor_panel();
+    }
+    qint32 update(qint16 mode, qint32 bytes = 0, qint32 total_bytes = 0, qint32 count = 0,
+                  qint16 total_count = 0) {
+        window->monitor_view().update_monitor(mode, bytes, total_bytes, count, total_count);
+        return bytes;
+    }
+    QString sizes() const {
+        return mon->lbl_send_size()->text() + " / " + mon->lbl_total_size()->text();
+    }
+    QString items() const {
+        return mon->lbl_send_num()->text() + " / " + mon->lbl_total_num()->text();
+    }
+    MonitorPanel* mon = nullptr;
+};
+
+TEST_F(MonitorTest, InitialFields) {
+    EXPECT_EQ(mon->lbl_file_name()->text(), QStringLiteral("ﾌｧｲﾙ名："));
+    EXPECT_EQ(mon->p_guage()->value(), 0);
+    EXPECT_EQ(mon->lbl_status()->text(), QStringLiteral("ザウルスとの接続を確認中です"));
+    EXPECT_EQ(mon->lbl_guage_receive_status()->text(),
+              QStringLiteral("ザウルスのデータを受信しています"));
+    EXPECT_EQ(mon->p_guage_size()->title(), QStringLiteral("転送バイト数"));
+    EXPECT_EQ(mon->p_guage_num()->title(), QStringLiteral("転送ファイル本数"));
+    EXPECT_EQ(sizes(), QStringLiteral(" / "));
+    EXPECT_EQ(mon->cmd_cancel()->text(), QStringLiteral("転送中止"));
+    EXPECT_TRUE(mon->lbl_rate()->isHidden());
+    EXPECT_TRUE(mon->lbl_block_no()->isHidden());
+    EXPECT_EQ(mon->s_send()->colour(), QColor(255, 0, 0));
+    EXPECT_EQ(mon->s_receive()->colour(), QColor(255, 0, 0));
+}
+
+TEST_F(MonitorTest, SendOfThreeFilesCountsInTheFields) {
+    update(0, 0, 1000, 0, 3);
+    EXPECT_EQ(sizes(), QStringLiteral("0 / 1000"));
+    EXPECT_EQ(items(), QStringLiteral("0 / 3"));
+    EXPECT_EQ(mon->p_guage_size()->title(), QStringLiteral("送信バイト数"));
+    EXPECT_EQ(mon->p_guage_num()->title(), QStringLiteral("送信ファイル本数"));
+    EXPECT_FALSE(mon->lbl_status()->isHidden());
+    EXPECT_FALSE(mon->p_guage()->isHidden());
+
+    const int pumps = world.pump.process_pending_calls;
+    EXPECT_EQ(update(1, 250, 0, 1, 0), 250);
+    EXPECT_EQ(mon->p_guage()->value(), 25);
+    EXPECT_EQ(sizes(), QStringLiteral("250 / 1000"));
+    EXPECT_EQ(items(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(mon->lbl_status()->isHidden());
+    EXPECT_GT(world.pump.process_pending_calls, pumps);
+
+    EXPECT_EQ(update(1, 250, 0, 1, 0), 500);
+    update(2);
+    EXPECT_EQ(sizes(), QStringLiteral("1000 / 1000"));
+    EXPECT_EQ(items(), QStringLiteral("3 / 3"));
+    EXPECT_EQ(mon->p_guage()->value(), 100);
+}
+
+TEST_F(MonitorTest, BarRoundsHalvesToEven) {
+    const struct {
+        qint32 done, total, bar;
+    } cases[] = {{1, 8, 12}, {3, 8, 38}, {5, 8, 62},  {7, 8, 88},  {250, 1000, 25},
+                 {1, 3, 33}, {2, 3, 67}, {1, 200, 0}, {3, 200, 2}, {8, 8, 100}};
+    for (const auto& c : cases) {
+        update(0, 0, c.total, 0, 1);
+        update(1, c.done, 0, 0, 0);
+        EXPECT_EQ(mon->p_guage()->value(), c.bar) << c.done << " of " << c.total;
+        EXPECT_EQ(percent_half_even(c.done, c.total), c.bar);
+    }
+}
+
+TEST_F(MonitorTest, BarIsHeldAtOneHundredWhenDoneExceedsTheTotal) {
+    update(0, 0, 100, 0, 1);
+    update(1, 150, 0, 0, 0);
+    EXPECT_EQ(mon->p_guage()->value(), 100);
+    EXPECT_EQ(mon->lbl_send_size()->text(), QStringLiteral("150"));
+}
+
+TEST_F(MonitorTest, SendOfEmptyFilesCountsFilesAndLeavesTheBar) {
+    update(0, 0, 0, 0, 2);
+    update(1, 0, 0, 1, 0);
+    update(1, 0, 0, 1, 0);
+    EXPECT_EQ(mon->p_guage()->value(), 0);
+    EXPECT_EQ(items(), QStringLiteral("2 / 2"));
+}
+
+TEST_F(MonitorTest, ReceiveWithoutTotalShowsCountsOnly) {
+    update(3, 0, 0, 0, 0);
+    EXPECT_TRUE(mon->p_guage()->isHidden());
+    EXPECT_EQ(mon->lbl_guage_receive_status()->text(),
+              QStringLiteral("ザウルスからデータが送られてくるのを待っています"));
+    EXPECT_EQ(sizes(), QStringLiteral("0 / "));
+    EXPECT_EQ(items(), QStringLiteral("0 / "));
+    EXPECT_EQ(mon->p_guage_size()->title(), QStringLiteral("受信バイト数"));
+    EXPECT_EQ(mon->p_guage_num()->title(), QStringLiteral("受信データ件数"));
+
+    EXPECT_EQ(update(4, 512, 0, 1, 0), 512);
+    EXPECT_EQ(mon->lbl_guage_receive_status()->text(),
+              QStringLiteral("ザウルスのデータを受信中です"));
+    EXPECT_EQ(update(4, 100, 0, 1, 0), 612);
+    EXPECT_EQ(sizes(), QStringLiteral("612 / "));
+    EXPECT_EQ(items(), QStringLiteral("2 / "));
+    EXPECT_TRUE(mon->p_guage()->isHidden());
+
+    update(5);
+    EXPECT_EQ(mon->lbl_guage_receive_status()->text(),
+              QStringLiteral("データの受信を完了しました"));
+}
+
+TEST_F(MonitorTest, ReceiveWithKnownTotalMovesTheBar) {
+    update(3, 0, 500, 0, 2);
+    EXPECT_FALSE(mon->p_guage()->isHidden());
+    EXPECT_EQ(mon->p_guage()->value(), 0);
+    EXPECT_EQ(sizes(), QStringLiteral("0 /  500"));
+    EXPECT_EQ(items(), QStringLiteral("0 /  2"));
+    update(4, 100, 0, 1, 0);
+    EXPECT_EQ(mon->p_guage()->value(), 20);
+    EXPECT_EQ(items(), QStringLiteral("1 /  2"));
+}
+
+TEST_F(MonitorTest, LastStatusTextReturnsWithTheNextStart) {
+    update(0, 0, 10, 0, 1);
+    update(1, 5, 0, 1, 0);
+    mon->lbl_status()->setText(QStringLiteral("転送を中断しました"));
+    update(0, 0, 10, 0, 1);
+    EXPECT_FALSE(mon->lbl_status()->isHidden());
+    EXPECT_EQ(mon->lbl_status()->text(), QStringLiteral("転送を中断しました"));
+}
+
+TEST_F(MonitorTest, OtherModesChangeNothing) {
+    update(0, 0, 1000, 0, 3);
+    update(1, 300, 0, 1, 0);
+    const QString before = sizes() + items();
+    EXPECT_EQ(update(6, 77, 0, 1, 0), 77);
+    EXPECT_EQ(update(-1, 77, 0, 1, 0), 77);
+    EXPECT_EQ(sizes() + items(), before);
+    EXPECT_EQ(mon->p_guage()->value(), 30);
+}
+
+TEST_F(MonitorTest, RateIsBytesPerSecondWithALeadingBlank) {
+    const struct {
+        qint32 start, end, bytes;
+        const char* text;
+    } cases[] = {{100, 104, 800, " 200"},
+                 {100, 103, 1000, " 333"},
+                 {50, 50, 800, " 800"},   // within one second
+                 {86399, 1, 600, " 300"}, // across midnight
+                 {0, 10, 0, " 0"}};
+    for (const auto& c : cases) {
+        window->monitor_view().compute_rate(c.start, c.end, c.bytes);
+        EXPECT_EQ(mon->lbl_rate()->text(), QString::fromLatin1(c.text)) << c.start << "-" << c.end;
+    }
+}
+
+TEST_F(MonitorTest, LampsAndBlockNumberFollowTheLink) {
+    window->link_view().set_send_lamp(true);
+    EXPECT_EQ(mon->s_send()->colour(), QColor(0, 255, 255));
+    EXPECT_EQ(mon->s_receive()->colour(), QColor(255, 0, 0));
+    window->link_view().set_receive_lamp(true);
+    window->link_view().set_send_lamp(false);
+    EXPECT_EQ(mon->s_send()->colour(), QColor(255, 0, 0));
+    EXPECT_EQ(mon->s_receive()->colour(), QColor(0, 255, 255));
+    window->link_view().show_block_no(QStringLiteral(" 3"));
+    EXPECT_EQ(mon->lbl_block_no()->text(), QStringLiteral(" 3"));
+}
+
+TEST_F(MonitorTest, CancelWhileRunningSetsTheFlagAndStopsTheTimer) {
+    window->show_panel(QStringLiteral("MON"));
+    window->channel().start_timeout(4000);
+    ASSERT_TRUE(world.timer.is_active());
+    mon->cmd_cancel()->click();
+    EXPECT_TRUE(window->flags().cancel_requested);
+    EXPECT_FALSE(world.timer.is_active());
+    EXPECT_EQ(visible_panels(), QStringList{"MON"});
+    EXPECT_EQ(mon->cmd_cancel()->text(), QStringLiteral("転送中止"));
+}
+
+TEST_F(MonitorTest, CancelEndsAWaitThatIsRunning) {
+    window->show_panel(QStringLiteral("MON"));
+    world.scheduler.schedule_in(2000, [this] { mon->cmd_cancel()->click(); });
+    EXPECT_FALSE(window->channel().wait_input(1));
+    EXPECT_TRUE(window->flags().cancel_requested);
+    EXPECT_EQ(world.scheduler.now_ms(), 2000);
+}
+
+TEST_F(MonitorTest, CloseAfterTheTransferReturnsToTheBench) {
+    window->show_panel(QStringLiteral("MON"));
+    mon->set_cancel_closing();
+    EXPECT_EQ(mon->cmd_cancel()->text(), QStringLiteral("閉じる(&C)"));
+    EXPECT_TRUE(mon->cmd_cancel()->isDefault());
+    window->channel().start_timeout(500);
+    mon->cmd_cancel()->click();
+    EXPECT_EQ(visible_panels(), QStringList{"BENCH"});
+    EXPECT_EQ(mon->cmd_cancel()->text(), QStringLiteral("転送中止"));
+    EXPECT_FALSE(window->flags().cancel_requested);
+    EXPECT_FALSE(world.timer.is_active());
+}
+
+} // namespace
+} // namespace korinte::testing
