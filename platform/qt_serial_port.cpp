@@ -49,8 +49,24 @@ QtSerialPort::QtSerialPort(EventPump& pump, QString settings_folder)
     QObject::connect(&port_, &QSerialPort::readyRead, [this] { pump_.wake(); });
     QObject::connect(&port_, &QSerialPort::bytesWritten, [this] { pump_.wake(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::NoError)
-            pump_.wake();
+        if (e == QSerialPort::NoError)
+            return;
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && port_.isOpen() &&
+            !close_queued_) {
+            // The device went away (adapter unplugged, far end closed): QSerialPort then reports
+            // read errors without end, so every wait would spin. Closed, waits idle until the user
+            // cancels. The close runs later, not inside the notifier that reported the error.
+            close_queued_ = true;
+            qCWarning(lcSerial) << "device" << device_path_ << "lost:" << port_.errorString();
+            QMetaObject::invokeMethod(
+                &port_,
+                [this] {
+                    if (close_queued_)
+                        close();
+                },
+                Qt::QueuedConnection);
+        }
+        pump_.wake();
     });
 }
 
@@ -108,6 +124,7 @@ bool QtSerialPort::accept_refusal(bool applied, const char* what) {
 }
 
 void QtSerialPort::close() {
+    close_queued_ = false;
     if (port_.isOpen())
         port_.close();
     port_.clearError();

@@ -45,6 +45,7 @@ private:
     QSerialPort port_;
     QString device_path_;
     bool pseudo_terminal_ = false;
+    bool close_queued_ = false;
 };
 
 } // namespace korinte

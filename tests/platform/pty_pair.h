@@ -27,12 +27,16 @@ public:
             slave_path_ = QString::fromLocal8Bit(name);
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     }
-    ~PtyPair() {
-        if (master_ >= 0)
-            ::close(master_);
-    }
+    ~PtyPair() { close_master(); }
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
+
+    // The far end goes away, as an unplugged adapter would.
+    void close_master() {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
 
     bool ok() const { return master_ >= 0 && !slave_path_.isEmpty(); }
     int master() const { return master_; }

@@ -100,6 +100,22 @@ TEST_F(PtyPortTest, SecondOpenOfTheSameDeviceIsBusyWhateverItsName) {
     }
 }
 
+TEST_F(PtyPortTest, DeviceThatGoesAwayClosesThePortAndWaitsStayIdle) {
+    ASSERT_TRUE(port.open(1, {}).ok());
+    pty.close_master();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int waits = 0;
+    while (elapsed.elapsed() < 500) {
+        pump.wait_for_activity();
+        ++waits;
+    }
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(port.bytes_available(), 0);
+    // Only the guard interval ends the waits now, not a notifier firing without end.
+    EXPECT_LT(waits, 30);
+}
+
 TEST(QtSerialPortTest, LinkToAMissingDeviceIsMissingOrBusy) {
     DosDevices devices;
     ASSERT_TRUE(devices.link(3, devices.path(QStringLiteral("no-such-device"))));
