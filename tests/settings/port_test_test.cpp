@@ -1,0 +1,89 @@
+#include "port_test.h"
+#include "virtual_world.h"
+
+#include <gtest/gtest.h>
+
+namespace korinte::testing {
+namespace {
+
+class PortTestLogic : public ::testing::Test {
+protected:
+    void run() {
+        PortTestHooks hooks;
+        hooks.wait_seconds = [this](double seconds) { world.channel.wait_seconds(seconds); };
+        hooks.add_line = [this](const QString& line) { lines << line; };
+        hooks.show_error = [this](const QString& text) { errors << text; };
+        run_port_test(world.port, hooks);
+    }
+    VirtualWorld world;
+    QStringList lines;
+    QStringList errors;
+};
+
+TEST(PortTestLine, TextsPerOutcome) {
+    EXPECT_EQ(port_test_line(1, PortTestOutcome::Unusable), QStringLiteral("COM1 は使えません"));
+    EXPECT_EQ(port_test_line(2, PortTestOutcome::Modem),
+              QStringLiteral("COM2 はモデムが接続されています"));
+    EXPECT_EQ(port_test_line(6, PortTestOutcome::Free),
+              QStringLiteral("COM6 はｻﾞｳﾙｽ/Wizとの接続に利用可能です"));
+}
+
+TEST_F(PortTestLogic, ProbesEachPortAt9600WithoutFlowControl) {
+    world.port.on_write = [this](const QByteArray&) {
+        if (world.port.opened_ports.last() == 5)
+            world.port.deliver_in(999, "\r\nOK\r\n");
+    };
+    run();
+    EXPECT_EQ(world.port.opened_ports, (QList<int>{1, 2, 3, 4, 5, 6}));
+    for (const LineSettings& line : world.port.opened_settings) {
+        EXPECT_EQ(line.baud, 9600);
+        EXPECT_EQ(line.parity, Parity::None);
+        EXPECT_EQ(line.flow, FlowControl::None);
+    }
+    ASSERT_EQ(world.port.writes.size(), 6);
+    for (const auto& write : world.port.writes)
+        EXPECT_EQ(write.bytes, QByteArray("ATV1\r\n"));
+    // One second per port, each probe starting after the previous one ended.
+    EXPECT_EQ(world.port.writes[5].at_ms - world.port.writes[0].at_ms, 5000);
+    EXPECT_EQ(lines[4], QStringLiteral("COM5 はモデムが接続されています"));
+    EXPECT_EQ(lines[3], QStringLiteral("COM4 はｻﾞｳﾙｽ/Wizとの接続に利用可能です"));
+    EXPECT_EQ(world.port.close_count, 6);
+    EXPECT_FALSE(world.port.is_open());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(PortTestLogic, AnswerAfterTheSecondCountsAsFree) {
+    world.port.on_write = [this](const QByteArray&) {
+        if (world.port.opened_ports.last() == 6)
+            world.port.deliver_in(1001, "OK");
+    };
+    run();
+    EXPECT_EQ(lines[5], QStringLiteral("COM6 はｻﾞｳﾙｽ/Wizとの接続に利用可能です"));
+}
+
+TEST_F(PortTestLogic, MissingOrBusyPortsAreUnusableWithoutAMessage) {
+    for (int n : {1, 3})
+        world.port.open_results[n] = OpenResult{OpenResult::Kind::MissingOrBusy, 2, "missing"};
+    run();
+    EXPECT_EQ(lines[0], QStringLiteral("COM1 は使えません"));
+    EXPECT_EQ(lines[2], QStringLiteral("COM3 は使えません"));
+    EXPECT_EQ(world.port.writes.size(), 4);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(PortTestLogic, OtherOpenErrorsShowTheirNumberAndAreNotCalledFree) {
+    world.port.open_results[2] = OpenResult{OpenResult::Kind::OtherError, 12, "resource"};
+    run();
+    EXPECT_EQ(errors, QStringList{"エラー 12"});
+    EXPECT_EQ(lines[1], QStringLiteral("COM2 は使えません"));
+    EXPECT_EQ(lines.size(), 6);
+}
+
+TEST_F(PortTestLogic, ClosesAPortLeftOpenFirst) {
+    world.open_port();
+    run();
+    EXPECT_EQ(world.port.close_count, 7);
+}
+
+} // namespace
+} // namespace korinte::testing

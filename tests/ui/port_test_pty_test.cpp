@@ -1,0 +1,63 @@
+#include "../platform/pty_pair.h"
+#include "frm_tevo.h"
+#include "qt_event_pump.h"
+#include "qt_one_shot_timer.h"
+#include "qt_serial_port.h"
+#include "system_clock.h"
+#include "virtual_world.h"
+#include "window_fixture.h"
+
+#include <QSocketNotifier>
+
+namespace korinte::testing {
+namespace {
+
+// The environment panel's port test on the real serial port: COM2 is a pseudo-terminal whose far
+// end answers the modem probe, every other port links to nothing.
+TEST(PortTestOnPseudoTerminal, ReportsTheModemThatAnswersOk) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    DosDevices devices;
+    for (int n = 1; n <= 8; ++n)
+        ASSERT_TRUE(devices.link(n, n == 2 ? pty.slave_path()
+                                           : devices.path(QStringLiteral("absent%1").arg(n))));
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(devices.path(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+
+    QByteArray heard;
+    QSocketNotifier modem(pty.master(), QSocketNotifier::Read);
+    QObject::connect(&modem, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(pty.master(), buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        heard.append(buffer, static_cast<qsizetype>(n));
+        if (heard.contains("ATV1\r\n"))
+            pty.write_master("ATV1\r\r\nOK\r\n");
+    });
+
+    QtEventPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    QtOneShotTimer timer;
+    SystemClock clock;
+    RecordingDialogs dialogs;
+    frm_tevo window(WindowServices{port, pump, clock, timer, dialogs, devices.settings_folder(),
+                                   data.path() + QLatin1Char('/')});
+    window.set_end_handler([] {});
+    window.show_panel(QStringLiteral("ENV"));
+    window.env_panel()->cmd_env(1)->click();
+
+    EXPECT_EQ(
+        items_of(window.env_panel()->lst_port()),
+        (QStringList{"COM1 は使えません", "COM2 はモデムが接続されています", "COM3 は使えません",
+                     "COM4 は使えません", "COM5 は使えません", "COM6 は使えません"}));
+    EXPECT_TRUE(heard.contains("ATV1\r\n"));
+    EXPECT_FALSE(port.is_open());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(window.env_panel()->cmd_test()->isEnabled());
+}
+
+} // namespace
+} // namespace korinte::testing
