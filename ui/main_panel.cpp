@@ -10,10 +10,25 @@
 
 namespace korinte {
 
+namespace {
+
+// A folder as the user knows it: under the home folder it starts with "~".
+QString folder_for_display(const QString& folder) {
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    QString shown = QDir::fromNativeSeparators(folder);
+    if (home.size() > 1 && shown.startsWith(home))
+        shown = QStringLiteral("~/") + shown.mid(home.size());
+    return QDir::toNativeSeparators(shown);
+}
+
+} // namespace
+
 MainPanel::MainPanel(QWidget* parent, const Paths& paths)
     : QGroupBox(QStringLiteral("     Advanced Korinte チェックパネル"), parent) {
     setObjectName(QStringLiteral("fr_main"));
     setGeometry(twips_rect(0, 0, 6615, 4635));
+    // The caption's leading blanks leave room for the icon; make that room whatever the font.
+    setStyleSheet(QStringLiteral("QGroupBox#fr_main::title { padding-left: 26px; }"));
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("img_icon"));
@@ -44,14 +59,14 @@ MainPanel::MainPanel(QWidget* parent, const Paths& paths)
                            twips_rect(300, 3720, 1875, 735));
 
     const QStringList info = {
-        QStringLiteral("Advanced Korinte は、ザウルス（Wiz）とパソコンをシリアルポートで結び、"
-                       "ファイルとアプリケーションのデータをやり取りするプログラムです。"),
-        QStringLiteral("最新版と説明書は、このプログラムのソースに添付の README.md をご覧下さい。"),
-        QStringLiteral("設定フォルダ： ") + QDir::toNativeSeparators(paths.windows_dir) +
-            QStringLiteral("\n作業フォルダ： ") + QDir::toNativeSeparators(paths.app_dir),
+        QStringLiteral("ザウルス（Wiz）とパソコンをシリアルポートで結び、ファイルと"
+                       "アプリのデータをやり取りするプログラムです。"),
+        QStringLiteral("最新版と説明書：ソースに添付の README.md をご覧下さい。"),
+        QStringLiteral("設定フォルダ： ") + folder_for_display(paths.windows_dir) +
+            QStringLiteral("\n作業フォルダ： ") + folder_for_display(paths.app_dir),
     };
-    const int tops[] = {2400, 3060, 3600};
-    const int heights[] = {645, 525, 915};
+    const int tops[] = {2340, 3150, 3720};
+    const int heights[] = {780, 540, 780};
     for (int i = 0; i < info.size(); ++i) {
         QLabel* text =
             make_label(this, QStringLiteral("lbl_info_%1").arg(i), info[i],

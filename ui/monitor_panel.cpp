@@ -34,22 +34,22 @@ qint64 percent_half_even(qint64 done, qint64 total) {
 
 namespace {
 
-QLabel* make_number(QWidget* parent, const QString& name, int left) {
-    return make_label(parent, name, QString(), twips_rect(left, 210, 1500, 255),
+QLabel* make_number(QWidget* parent, const QString& name, int left, int width) {
+    return make_label(parent, name, QString(), twips_rect(left, 450, width, 300),
                       Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // A captioned box with "done / total" and an optional unit after it.
-QGroupBox* make_count_box(QWidget* parent, const QString& name, const QString& caption, int top,
+QGroupBox* make_count_box(QWidget* parent, const QString& name, const QString& caption, int left,
                           const QString& done_name, const QString& total_name, const QString& unit,
                           QLabel*& done, QLabel*& total) {
-    QGroupBox* box = make_box(parent, name, caption, twips_rect(120, top, 6255, 510));
-    done = make_number(box, done_name, 1800);
-    make_label(box, QString(), QStringLiteral("/"), twips_rect(3360, 210, 240, 255),
+    QGroupBox* box = make_box(parent, name, caption, twips_rect(left, 1830, 3075, 1005));
+    done = make_number(box, done_name, 90, 1230);
+    make_label(box, QString(), QStringLiteral("/"), twips_rect(1350, 450, 210, 300),
                Qt::AlignCenter);
-    total = make_number(box, total_name, 3660);
+    total = make_number(box, total_name, 1560, 1005);
     if (!unit.isEmpty())
-        make_label(box, QString(), unit, twips_rect(5220, 210, 750, 255));
+        make_label(box, QString(), unit, twips_rect(2610, 450, 450, 300));
     return box;
 }
 
@@ -105,12 +105,12 @@ MonitorPanel::MonitorPanel(QWidget* parent, EventPump& pump)
     set_text_colour(lbl_guage_receive_status_, Qt::blue);
 
     p_guage_size_ =
-        make_count_box(inner, QStringLiteral("p_guage_size"), QStringLiteral("転送バイト数"), 1830,
+        make_count_box(inner, QStringLiteral("p_guage_size"), QStringLiteral("転送バイト数"), 120,
                        QStringLiteral("lbl_send_size"), QStringLiteral("lbl_total_size"),
                        QStringLiteral("ﾊﾞｲﾄ"), lbl_send_size_, lbl_total_size_);
     p_guage_num_ =
         make_count_box(inner, QStringLiteral("p_guage_num"), QStringLiteral("転送ファイル本数"),
-                       2355, QStringLiteral("lbl_send_num"), QStringLiteral("lbl_total_num"),
+                       3300, QStringLiteral("lbl_send_num"), QStringLiteral("lbl_total_num"),
                        QString(), lbl_send_num_, lbl_total_num_);
 
     cmd_cancel_ = make_button(this, QStringLiteral("cmd_cancel"), cancel_caption(),

@@ -127,6 +127,7 @@ TEST_F(StartupTest, InformationAreaNamesTheFolders) {
     QString info;
     for (QLabel* label : w.main_panel()->findChildren<QLabel*>())
         info += label->text();
+    // The temporary folders lie outside the home folder, so they are shown in full.
     EXPECT_TRUE(info.contains(QDir::toNativeSeparators(w.paths().windows_dir)));
     EXPECT_TRUE(info.contains(QDir::toNativeSeparators(w.paths().app_dir)));
     EXPECT_TRUE(info.contains(QStringLiteral("README")));

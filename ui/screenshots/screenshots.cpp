@@ -1,0 +1,79 @@
+// Takes the pictures of the main, environment, bench and monitor panels for the documentation:
+// the real window on the real platform services, grabbed from the screen it is shown on.
+// Usage: korinte-screenshots <output folder>   (run under Xvfb, e.g. xvfb-run)
+
+#include "app_folders.h"
+#include "frm_tevo.h"
+#include "qt_event_pump.h"
+#include "qt_one_shot_timer.h"
+#include "qt_serial_port.h"
+#include "system_clock.h"
+#include "translations.h"
+#include "widget_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+bool grab(korinte::frm_tevo& window, const QString& panel, const QString& file) {
+    window.show_panel(panel);
+    QTest::qWait(300);
+    const QRect frame = window.frameGeometry();
+    const QPixmap shot =
+        window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!shot.save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korinte-screenshots <output folder>\n");
+        return 2;
+    }
+    korinte::install_japanese_translations(app);
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(out);
+
+    const korinte::AppFolders folders = korinte::locate_app_folders();
+    korinte::QtEventPump pump;
+    korinte::QtSerialPort port(pump, folders.settings_folder);
+    korinte::QtOneShotTimer tim_out;
+    korinte::SystemClock clock;
+    korinte::WidgetDialogs dialogs(nullptr, QString::fromUtf8(korinte::kProgramTitle));
+    korinte::frm_tevo window(korinte::WindowServices{
+        port, pump, clock, tim_out, dialogs, folders.settings_folder, folders.working_folder});
+
+    bool ok = grab(window, QStringLiteral("MAIN"), out + QStringLiteral("main.png"));
+    ok = grab(window, QStringLiteral("ENV"), out + QStringLiteral("env.png")) && ok;
+
+    korinte::BenchPanel* bench = window.bench_panel();
+    for (const char* line : {"GAME    .BAS      2048", "MEMO    .BAS       512",
+                             "ﾒﾓﾁｮｳ   .BAS      1536", "TOOLS   .BAS      7680"})
+        window.pclink_view().add_file_list_line({QString::fromUtf8(line), {}});
+    bench->lst_file()->item(1)->setSelected(true);
+    window.pclink_view().set_response(QStringLiteral("取得完了"));
+    ok = grab(window, QStringLiteral("BENCH"), out + QStringLiteral("bench.png")) && ok;
+
+    korinte::MonitorPanel* mon = window.monitor_panel();
+    mon->lbl_file_name()->setText(QStringLiteral("送信ファイル名：/home/user/GAME.BAS"));
+    qint32 bytes = 0;
+    window.monitor_view().update_monitor(0, bytes, 11264, 0, 3);
+    bytes = 2048;
+    window.monitor_view().update_monitor(1, bytes, 0, 1, 0);
+    bytes = 4096;
+    window.monitor_view().update_monitor(1, bytes, 0, 1, 0);
+    window.link_view().set_send_lamp(true);
+    ok = grab(window, QStringLiteral("MON"), out + QStringLiteral("monitor.png")) && ok;
+    return ok ? 0 : 1;
+}
