@@ -1,29 +1,37 @@
-// The settings reader fed arbitrary file contents: it must never crash, and every value it
-// produces must come from a "KEY = number" line.
+// The settings reader fed arbitrary file contents (garbage, huge numbers, no line ends, binary
+// bytes): it never crashes, a value changes only through a "KEY = number" line, and whatever was
+// read saves as the four-line form, which reads back as the same values.
 #include "settings_file.h"
 
-#include <cstdlib>
+#include "fuzz_world.h"
+
+using namespace korinte;
+using korinte::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using korinte::Settings;
     const QByteArrayView text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    Settings settings{11, 22, 33, 44};
-    korinte::apply_settings_text(settings, text);
-    // A value can only change when its key and an equals sign are in the text.
+    const Settings start{11, 22, 33, 44};
+    Settings settings = start;
+    apply_settings_text(settings, text);
     const QByteArray bytes = text.toByteArray();
-    const bool has_equals = bytes.contains('=');
-    if (!has_equals && !(settings == Settings{11, 22, 33, 44}))
-        std::abort();
-    if (settings.TYPE != 11 && !bytes.contains("TYPE"))
-        std::abort();
-    if (settings.PORT != 22 && !bytes.contains("PORT"))
-        std::abort();
-    if (settings.SPEED != 33 && !bytes.contains("SPEED"))
-        std::abort();
-    if (settings.IR != 44 && !bytes.contains("IR"))
-        std::abort();
-    // Whatever was read, saving it gives the four-line form again.
-    if (korinte::settings_file_text(settings).count("\r\n") != 4)
-        std::abort();
+    if (!bytes.contains('='))
+        check(settings == start, "no equals sign, no change");
+    check(settings.TYPE == start.TYPE || bytes.contains("TYPE"), "TYPE only from its key");
+    check(settings.PORT == start.PORT || bytes.contains("PORT"), "PORT only from its key");
+    check(settings.SPEED == start.SPEED || bytes.contains("SPEED"), "SPEED only from its key");
+    check(settings.IR == start.IR || bytes.contains("IR"), "IR only from its key");
+
+    const QByteArray saved = settings_file_text(settings);
+    check(saved.count("\r\n") == 4 && saved.endsWith("\r\n"), "four lines ended by CR LF");
+    Settings again{-1, -1, -1, -1};
+    apply_settings_text(again, saved);
+    check(again == settings, "saved values read back the same");
+
+    // The same text once more, line by line, gives the same values: the reader keeps no state
+    // between lines beyond the values.
+    Settings by_line = start;
+    for (const QByteArray& line : bytes.split('\n'))
+        apply_settings_text(by_line, line);
+    check(by_line == settings, "reading line by line agrees");
     return 0;
 }
