@@ -6,6 +6,7 @@
 #include "system_clock.h"
 #include "translations.h"
 #include "widget_dialogs.h"
+#include "window_views.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,5 +30,6 @@ int main(int argc, char** argv) {
     korinte::WidgetDialogs dialogs(nullptr, title);
     korinte::frm_tevo window(korinte::WindowServices{
         port, pump, clock, tim_out, dialogs, folders.settings_folder, folders.working_folder});
+    korinte::BenchCommands commands(window);
     return QApplication::exec();
 }

@@ -23,9 +23,16 @@ qint32 whole_seconds_of_day(SerialChannel& channel) {
     return static_cast<qint32>(std::lround(channel.clock().seconds_since_midnight()));
 }
 
+// A failure on the PC's side: shown, and kept for the caller when it asked.
+void local_failure(SerialChannel& channel, QString* local_error, const QString& text) {
+    channel.dialogs().message(text);
+    if (local_error)
+        *local_error = text;
+}
+
 // Everything between the opened port and its closing.
 bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& monitor, QFile& file,
-                     const QByteArray& device_name) {
+                     const QByteArray& device_name, QString* local_error) {
     QByteArray answer;
     if (!send_command(channel, view, link_strings().cfd, answer))
         return false;
@@ -39,7 +46,8 @@ bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& moni
         ++block_counter;
         const QByteArray data = file.read(kDownloadBlockBytes);
         if (file.error() != QFileDevice::NoError) {
-            channel.dialogs().message(read_error_message(file.fileName(), file.errorString()));
+            local_failure(channel, local_error,
+                          read_error_message(file.fileName(), file.errorString()));
             return false;
         }
         channel.let_events_run();
@@ -74,31 +82,36 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 }
 
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                   const QString& local_path, const QByteArray& drive) {
+                   const QString& local_path, const QByteArray& drive, QString* local_error) {
     if (!QFileInfo(local_path).isFile()) {
-        channel.dialogs().message(QStringLiteral("指定されたファイル：") + local_path.toUpper() +
-                                  QStringLiteral("が見つかりません"));
+        local_failure(channel, local_error,
+                      QStringLiteral("指定されたファイル：") + local_path.toUpper() +
+                          QStringLiteral("が見つかりません"));
         return false;
     }
     const std::optional<QByteArray> device_name = download_device_name(local_path, drive);
     if (!device_name) {
-        channel.dialogs().message(unencodable_name_message(base_name(local_path)));
+        local_failure(channel, local_error, unencodable_name_message(base_name(local_path)));
         return false;
     }
     QFile file(local_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        channel.dialogs().message(read_error_message(local_path, file.errorString()));
+        local_failure(channel, local_error, read_error_message(local_path, file.errorString()));
         return false;
     }
 
-    if (!channel.init_port(0))
+    if (!channel.init_port(0)) {
+        // init_port has shown its own message.
+        if (local_error)
+            *local_error = QStringLiteral("シリアルポートを開けません");
         return false;
+    }
     channel.reset_link_flags();
     const qint32 start_seconds = whole_seconds_of_day(channel);
     bool ok = false;
     {
         const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
-        ok = exchange_blocks(channel, view, monitor, file, *device_name);
+        ok = exchange_blocks(channel, view, monitor, file, *device_name, local_error);
     }
     channel.close_port();
     const qint64 size = file.size();

@@ -20,8 +20,14 @@ constexpr qint16 kReceiveProgress = 4;
 } // namespace
 
 bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                 const QByteArray& drive, const QByteArray& device_name,
-                 const QString& local_path) {
+                 const QByteArray& drive, const QByteArray& device_name, const QString& local_path,
+                 QString* local_error) {
+    const auto file_failed = [&](const QString& cause) {
+        const QString text = save_error_message(cause);
+        channel.dialogs().message(text);
+        if (local_error)
+            *local_error = text;
+    };
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     QByteArray answer;
     if (!send_command(channel, view, link_strings().cfu, answer))
@@ -31,7 +37,7 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
 
     IncomingFile file(local_path);
     if (!file.open()) {
-        channel.dialogs().message(save_error_message(file.error_string()));
+        file_failed(file.error_string());
         return false;
     }
     const AnswerFrames frames =
@@ -40,7 +46,7 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                 return true;
             const QByteArray data = payload.mid(3);
             if (!file.write(data)) {
-                channel.dialogs().message(save_error_message(file.error_string()));
+                file_failed(file.error_string());
                 return false;
             }
             qint32 bytes = static_cast<qint32>(data.size());
@@ -54,7 +60,7 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
         return false;
     }
     if (!file.commit()) {
-        channel.dialogs().message(save_error_message(file.error_string()));
+        file_failed(file.error_string());
         return false;
     }
     view.set_response(QStringLiteral("OK"));

@@ -1,0 +1,62 @@
+#include "data_wizard.h"
+
+#include "framed_transfer.h"
+#include "serial_channel.h"
+#include "text_transfer.h"
+#include "wizard_view.h"
+
+namespace korinte {
+
+namespace {
+
+constexpr int kAnswerStart = 1;
+constexpr int kAnswerCancel = 2;
+
+} // namespace
+
+DataWizard::DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths)
+    : channel_(channel), monitor_(monitor), view_(view), paths_(std::move(paths)) {}
+
+bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
+    view_.set_instructions(wizard_instructions(kind, transfer_mode_));
+    view_.set_wizard_answer(0);
+    view_.show_panel(QStringLiteral("DISPATCH"));
+    if (!wait_for_answer()) {
+        view_.show_panel(QStringLiteral("BENCH"));
+        return false;
+    }
+    view_.show_panel(QStringLiteral("MON"));
+    const bool result = run_transfer(path);
+    view_.set_cancel_closing();
+    view_.show_status(wizard_verdict(channel_.flags(), result));
+    return result;
+}
+
+// True for start, false for cancel. The buttons set the answer and wake the pump.
+bool DataWizard::wait_for_answer() {
+    for (;;) {
+        const int answer = view_.wizard_answer();
+        if (answer == kAnswerStart)
+            return true;
+        if (answer == kAnswerCancel)
+            return false;
+        channel_.wait_for_activity();
+    }
+}
+
+bool DataWizard::run_transfer(const QString& path) {
+    switch (transfer_mode_) {
+    case kTextSend:
+        return send_data_text(channel_, monitor_, path);
+    case kTextReceive:
+        return receive_data_text(channel_, monitor_, path);
+    case kFramedSend:
+        return send_data_framed(channel_, monitor_, paths_, path);
+    case kFramedReceive:
+        return receive_data_framed(channel_, monitor_, path);
+    default:
+        return false;
+    }
+}
+
+} // namespace korinte

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "paths.h"
+#include "wizard_texts.h"
+
+#include <QString>
+
+namespace korinte {
+
+class MonitorView;
+class SerialChannel;
+class WizardView;
+
+// Guides the user through the device's menus for one data-communication transfer: the steps on
+// DISPATCH, the wait for start or cancel, the transfer on MON and its verdict.
+class DataWizard {
+public:
+    DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths);
+
+    // The transfer the next run carries out (TransferMode); the caller sets it first.
+    void set_transfer_mode(int mode) { transfer_mode_ = mode; }
+    int transfer_mode() const { return transfer_mode_; }
+
+    // path: the file to send, or the file to receive into. kind names the device function of
+    // step 1. The result of the transfer; false when the user cancelled.
+    bool run_data_wizard(const QString& path, const QString& kind);
+
+private:
+    bool wait_for_answer();
+    bool run_transfer(const QString& path);
+
+    SerialChannel& channel_;
+    MonitorView& monitor_;
+    WizardView& view_;
+    Paths paths_;
+    int transfer_mode_ = kTextSend;
+};
+
+} // namespace korinte

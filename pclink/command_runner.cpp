@@ -1,0 +1,346 @@
+#include "command_runner.h"
+
+#include "bench_view.h"
+#include "command_exchange.h"
+#include "cp932.h"
+#include "data_wizard.h"
+#include "device_names.h"
+#include "dialogs.h"
+#include "download.h"
+#include "file_error_codes.h"
+#include "file_requests.h"
+#include "frames.h"
+#include "monitor_view.h"
+#include "pclink_messages.h"
+#include "serial_channel.h"
+#include "transfer_support.h"
+#include "upload.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace korinte {
+
+namespace {
+
+// Indices of cmd_cmd with an action.
+constexpr int kLastSingleCommand = 5;
+constexpr int kCheck = 6;
+constexpr int kList = 7;
+constexpr int kDownload = 8;
+constexpr int kDelete = 9;
+constexpr int kUpload = 10;
+constexpr int kDataSend = 17;
+constexpr int kDataReceive = 18;
+constexpr int kClose = 19;
+
+const QString kSelectFromListing =
+    QStringLiteral("■RFF でザウルス内部ファイル一覧を取得して下さい。\n"
+                   "　ファイル一覧で削除したいファイルを選択して下さい。\n"
+                   "　Ctrlキーを押しながらファイルを指定すると、複数ファイル指定ができます。");
+const QString kCancelled = QStringLiteral("転送を中断しました");
+const QString kNoAnswer = QStringLiteral("パソコンとザウルスの間で通信ができません");
+const QString kRefused = QStringLiteral("■ザウルスが要求を受け付けませんでした");
+
+const QByteArray& command_packet(int index) {
+    const LinkStrings& s = link_strings();
+    const QByteArray* packets[] = {&s.cfv, &s.cff, &s.cfd, &s.cfc, &s.cfu, &s.cle};
+    return *packets[index];
+}
+
+qint16 monitor_count(qsizetype count) {
+    return static_cast<qint16>(std::min<qsizetype>(count, std::numeric_limits<qint16>::max()));
+}
+
+void update(MonitorView& monitor, qint16 mode, qint32 total_bytes, qint32 count,
+            qint16 total_count) {
+    qint32 bytes = 0;
+    monitor.update_monitor(mode, bytes, total_bytes, count, total_count);
+}
+
+// Enables the bench again however the command ends.
+class RunningCommand {
+public:
+    RunningCommand(BenchView& bench, bool& running) : bench_(bench), running_(running) {
+        running_ = true;
+        bench_.set_commands_enabled(false);
+    }
+    ~RunningCommand() {
+        bench_.set_commands_enabled(true);
+        running_ = false;
+    }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+private:
+    BenchView& bench_;
+    bool& running_;
+};
+
+} // namespace
+
+CommandRunner::CommandRunner(SerialChannel& channel, BenchView& bench, MonitorView& monitor,
+                             Dialogs& dialogs, Paths paths, const Settings& settings,
+                             DataWizard& wizard)
+    : channel_(channel), bench_(bench), monitor_(monitor), dialogs_(dialogs),
+      paths_(std::move(paths)), settings_(settings), wizard_(wizard) {}
+
+void CommandRunner::cmd_cmd_Click(int index) {
+    if (running_)
+        return;
+    const RunningCommand guard(bench_, running_);
+    run(index);
+}
+
+void CommandRunner::run(int index) {
+    if (index == kClose) {
+        close_bench();
+        return;
+    }
+    if (!common_start())
+        return;
+    if (index >= 0 && index <= kLastSingleCommand)
+        single_command(index);
+    else if (index == kCheck || index == kList)
+        check_or_list(index);
+    else if (index == kDownload)
+        download_send_list();
+    else if (index == kDelete)
+        delete_selected();
+    else if (index == kUpload)
+        upload_selected();
+    else if (index == kDataSend)
+        send_data();
+    else if (index == kDataReceive)
+        receive_data();
+}
+
+// Flags left by an earlier transfer (a cancel, a time-out) would end the first wait at once.
+bool CommandRunner::common_start() {
+    bench_.set_response({});
+    channel_.reset_link_flags();
+    return channel_.init_port(0);
+}
+
+void CommandRunner::single_command(int index) {
+    static const char* const names[] = {"CFV", "CFF", "CFD", "CFC", "CFU", "CLE"};
+    bench_.set_response(QString::fromLatin1(names[index]));
+    QByteArray answer;
+    send_command(channel_, bench_, command_packet(index), answer);
+    bench_.set_response(from_cp932(answer));
+}
+
+void CommandRunner::check_or_list(int index) {
+    const std::optional<QByteArray> drive = device_text(bench_.drive_text());
+    if (!drive)
+        return;
+    const std::optional<QByteArray> pattern = device_text(bench_.pattern_text().toUpper());
+    if (!pattern)
+        return;
+    const bool list = index == kList;
+    QByteArray answer;
+    if (!send_command(channel_, bench_, command_packet(list ? 1 : 0), answer))
+        return;
+    const QString request = list ? QStringLiteral("RFF") : QStringLiteral("RFV");
+    bench_.set_response(request);
+    file_request(channel_, bench_, monitor_, paths_.response_path, request, *drive, {}, *pattern);
+}
+
+void CommandRunner::download_send_list() {
+    const QList<FileListEntry> entries = bench_.file_entries();
+    if (entries.isEmpty()) {
+        dialogs_.message(QStringLiteral("■転送するファイルを選択して下さい"));
+        return;
+    }
+    const std::optional<QByteArray> drive = device_text(bench_.drive_text());
+    if (!drive)
+        return;
+    bench_.set_response(QStringLiteral("Send File"));
+
+    // Every file is checked before anything is sent.
+    qint64 total = 0;
+    for (const FileListEntry& entry : entries) {
+        const SendFileCheck check = check_file_to_send(entry.text);
+        if (check.code == file_error::kFileNotFound || check.code == file_error::kBadFileName) {
+            dialogs_.message(QStringLiteral("■選択されたファイルが見つかりません ") + entry.text);
+            return;
+        }
+        if (check.code != file_error::kNone) {
+            dialogs_.message(read_error_message(entry.text, check.cause));
+            return;
+        }
+        total += check.size;
+    }
+
+    update(monitor_, monitor_mode::kSendStart, monitor_bytes(total), 0,
+           monitor_count(entries.size()));
+    bench_.show_panel(QStringLiteral("MON"));
+    for (int row = 0; row < entries.size(); ++row) {
+        update(monitor_, monitor_mode::kSendProgress, 0, 1, 0);
+        bench_.move_to_row(row);
+        bench_.set_row_selected(row, true);
+        const QString& path = entries[row].text;
+        bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + path);
+        QString local_error;
+        if (!download_file(channel_, bench_, monitor_, path, *drive, &local_error)) {
+            close_monitor_after_failure(local_error);
+            return;
+        }
+    }
+    update(monitor_, monitor_mode::kSendEnd, 0, 0, 0);
+    close_monitor(QStringLiteral("■送信は正常に完了しました"));
+    bench_.set_response(QStringLiteral("Send OK"));
+}
+
+void CommandRunner::delete_selected() {
+    if (!dialogs_.confirm(QStringLiteral("■削除したファイルは元に戻りません\n本当に削除しますか？"),
+                          QStringLiteral("削除の確認")))
+        return;
+    const QList<FileListEntry> entries = bench_.file_entries();
+    if (entries.isEmpty()) {
+        dialogs_.message(kSelectFromListing);
+        return;
+    }
+    const std::optional<QByteArray> drive = device_text(bench_.drive_text());
+    if (!drive)
+        return;
+    for (const int row : bench_.selected_rows()) {
+        bench_.move_to_row(row);
+        QByteArray answer;
+        if (!send_command(channel_, bench_, link_strings().cfc, answer))
+            return;
+        bench_.set_response(QStringLiteral("RFC"));
+        if (!file_request(channel_, bench_, monitor_, paths_.response_path, QStringLiteral("RFC"),
+                          *drive, {}, dos_name(entries[row])))
+            return;
+        bench_.set_row_selected(row, false);
+    }
+    bench_.set_response(QStringLiteral("Delete OK"));
+}
+
+void CommandRunner::upload_selected() {
+    const QList<FileListEntry> entries = bench_.file_entries();
+    if (entries.isEmpty()) {
+        dialogs_.message(kSelectFromListing);
+        return;
+    }
+    const std::optional<QByteArray> drive = device_text(bench_.drive_text());
+    if (!drive)
+        return;
+    const QList<int> rows = bench_.selected_rows();
+    QList<FileListEntry> selected;
+    for (const int row : rows)
+        selected.append(entries[row]);
+    int count = 0;
+    const qint64 total = selected_total_size(selected, count);
+
+    bench_.show_panel(QStringLiteral("MON"));
+    update(monitor_, monitor_mode::kReceiveStart, monitor_bytes(total), 0, monitor_count(count));
+    for (const int row : rows) {
+        bench_.move_to_row(row);
+        update(monitor_, monitor_mode::kReceiveProgress, 0, 1, 0);
+        const QByteArray device_name = dos_name(entries[row]);
+        const QString shown_name = from_cp932(device_name);
+        bench_.set_file_name_line(QStringLiteral("受信ファイル名：") + shown_name);
+        QString stop_status;
+        const std::optional<QString> path =
+            writable_local_path(device_name, shown_name, stop_status);
+        if (!path) {
+            close_monitor(stop_status);
+            return;
+        }
+        bench_.set_response(shown_name);
+        channel_.let_events_run();
+        QString local_error;
+        if (!upload_file(channel_, bench_, monitor_, *drive, device_name, *path, &local_error)) {
+            close_monitor_after_failure(local_error);
+            return;
+        }
+        bench_.set_row_selected(row, false);
+    }
+    bench_.set_response(QStringLiteral("Receive OK"));
+    close_monitor(QStringLiteral("■受信は正常に完了しました"));
+}
+
+void CommandRunner::send_data() {
+    QString chosen;
+    if (!bench_.pick_file(
+            QStringLiteral("ZRS TEXT File (*.ZRS;*.TXT)|*.ZRS;*.TXT|All Files(*.*)|*.*|"), 1,
+            chosen))
+        return;
+    bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + chosen);
+    wizard_.set_transfer_mode(settings_.TYPE == 0 ? kTextSend : kFramedSend);
+    wizard_.run_data_wizard(chosen, {});
+}
+
+void CommandRunner::receive_data() {
+    const QString path = paths_.app_dir + QStringLiteral("rec_data.txt");
+    bench_.set_file_name_line(QStringLiteral("受信後保存ファイル名：") + path);
+    wizard_.set_transfer_mode(settings_.TYPE == 0 ? kTextReceive : kFramedReceive);
+    wizard_.run_data_wizard(path, QStringLiteral("receive"));
+}
+
+// Leaving the bench needs no port: a port that will not open must not keep the user here.
+void CommandRunner::close_bench() {
+    bench_.set_response({});
+    channel_.reset_link_flags();
+    channel_.close_port();
+    bench_.show_panel(QStringLiteral("MAIN"));
+}
+
+// The device's bytes for a drive or pattern; a text without them is refused with a message.
+std::optional<QByteArray> CommandRunner::device_text(const QString& text) {
+    std::optional<QByteArray> bytes = to_cp932(text);
+    if (!bytes)
+        dialogs_.message(unencodable_name_message(text));
+    return bytes;
+}
+
+// The local path for a device file: directly inside the working folder, under the device's
+// name when that is a usable and writable local name, otherwise under a name the user gives.
+// nullopt when the command stops; stop_status then says why.
+std::optional<QString> CommandRunner::writable_local_path(const QByteArray& device_name,
+                                                          const QString& shown_name,
+                                                          QString& stop_status) {
+    std::optional<QString> name = local_name_for_device_name(device_name);
+    for (;;) {
+        const std::optional<QString> path =
+            name ? local_path_in(paths_.app_dir, *name) : std::nullopt;
+        const int code = path ? check_writable(*path) : file_error::kBadFileName;
+        if (code == file_error::kNone)
+            return path;
+        if (code != file_error::kBadFileName && code != file_error::kPathAccess) {
+            const QString text = save_error_message(QLatin1Char(' ') + QString::number(code));
+            dialogs_.message(text);
+            stop_status = QStringLiteral("■") + text.section(QLatin1Char('\n'), 0, 0);
+            return std::nullopt;
+        }
+        name = dialogs_.input(QStringLiteral("■保存用ファイル名が適切ではありません\n"
+                                             "　ファイル名を変更して下さい"),
+                              QStringLiteral("保存用ファイル名の入力"), shown_name);
+        if (!name) {
+            stop_status = kCancelled;
+            return std::nullopt;
+        }
+    }
+}
+
+void CommandRunner::close_monitor(const QString& status) {
+    bench_.set_cancel_closing();
+    bench_.show_status(status);
+}
+
+// What stopped a multi-file command, in the monitor's status line, with the way back.
+void CommandRunner::close_monitor_after_failure(const QString& local_error) {
+    const LinkFlags& flags = channel_.flags();
+    if (flags.timed_out)
+        close_monitor(kNoAnswer);
+    else if (flags.cancel_requested)
+        close_monitor(kCancelled);
+    else if (!local_error.isEmpty())
+        close_monitor(QStringLiteral("■") + local_error.section(QLatin1Char('\n'), 0, 0));
+    else
+        close_monitor(kRefused);
+}
+
+} // namespace korinte

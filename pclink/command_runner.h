@@ -1,0 +1,59 @@
+#pragma once
+
+#include "paths.h"
+#include "settings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace korinte {
+
+class BenchView;
+class DataWizard;
+class Dialogs;
+class MonitorView;
+class SerialChannel;
+
+// The bench's command buttons cmd_cmd 0 to 20: single PC-link commands, the file check and
+// listing, the multi-file download, delete and upload, the two data-communication transfers and
+// the closing of the bench. It is the one place where the PC-link operations are strung
+// together, and it decides what the user sees of them.
+class CommandRunner {
+public:
+    CommandRunner(SerialChannel& channel, BenchView& bench, MonitorView& monitor, Dialogs& dialogs,
+                  Paths paths, const Settings& settings, DataWizard& wizard);
+
+    // One command at a time: a click while a command runs is ignored (the buttons are off then).
+    void cmd_cmd_Click(int index);
+    bool running() const { return running_; }
+
+private:
+    void run(int index);
+    bool common_start();
+    void single_command(int index);
+    void check_or_list(int index);
+    void download_send_list();
+    void delete_selected();
+    void upload_selected();
+    void send_data();
+    void receive_data();
+    void close_bench();
+
+    std::optional<QByteArray> device_text(const QString& text);
+    std::optional<QString> writable_local_path(const QByteArray& device_name,
+                                               const QString& shown_name, QString& stop_status);
+    void close_monitor(const QString& status);
+    void close_monitor_after_failure(const QString& local_error);
+
+    SerialChannel& channel_;
+    BenchView& bench_;
+    MonitorView& monitor_;
+    Dialogs& dialogs_;
+    Paths paths_;
+    const Settings& settings_;
+    DataWizard& wizard_;
+    bool running_ = false;
+};
+
+} // namespace korinte

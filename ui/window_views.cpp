@@ -1,0 +1,118 @@
+#include "window_views.h"
+
+#include "frm_tevo.h"
+
+namespace korinte {
+
+namespace {
+
+// The "送信ｷｬﾝｾﾙ" button has no action and stays disabled.
+constexpr int kAlwaysDisabledCommand = 11;
+
+} // namespace
+
+void WindowViews::set_response(const QString& text) {
+    window_.pclink_view().set_response(text);
+}
+
+void WindowViews::clear_file_list() {
+    window_.pclink_view().clear_file_list();
+}
+
+void WindowViews::add_file_list_line(const FileListEntry& entry) {
+    window_.pclink_view().add_file_list_line(entry);
+}
+
+QString WindowViews::drive_text() const {
+    return window_.bench_panel()->cmb_drive()->currentText();
+}
+
+QString WindowViews::pattern_text() const {
+    return window_.bench_panel()->cmb_file()->currentText();
+}
+
+QList<FileListEntry> WindowViews::file_entries() const {
+    const QListWidget* list = window_.bench_panel()->lst_file();
+    QList<FileListEntry> entries;
+    for (int row = 0; row < list->count(); ++row)
+        entries.append(BenchPanel::entry_of(list->item(row)));
+    return entries;
+}
+
+QList<int> WindowViews::selected_rows() const {
+    const QListWidget* list = window_.bench_panel()->lst_file();
+    QList<int> rows;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected())
+            rows.append(row);
+    return rows;
+}
+
+void WindowViews::move_to_row(int row) {
+    QListWidget* list = window_.bench_panel()->lst_file();
+    if (QListWidgetItem* item = list->item(row)) {
+        list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+        list->scrollToItem(item);
+    }
+}
+
+void WindowViews::set_row_selected(int row, bool selected) {
+    if (QListWidgetItem* item = window_.bench_panel()->lst_file()->item(row))
+        item->setSelected(selected);
+}
+
+void WindowViews::set_file_name_line(const QString& text) {
+    window_.monitor_panel()->lbl_file_name()->setText(text);
+}
+
+bool WindowViews::pick_file(const QString& filter, qint16 filter_index, QString& chosen) {
+    return window_.pick_file(filter, filter_index, chosen);
+}
+
+void WindowViews::set_commands_enabled(bool enabled) {
+    BenchPanel* bench = window_.bench_panel();
+    for (int index = 0; index < kCommandButtonCount; ++index)
+        bench->cmd_cmd(index)->setEnabled(enabled && index != kAlwaysDisabledCommand);
+    bench->cmd_select_file()->setEnabled(enabled);
+    bench->cmd_lst_File()->setEnabled(enabled);
+}
+
+void WindowViews::show_panel(const QString& name) {
+    window_.show_panel(name);
+}
+
+void WindowViews::show_status(const QString& text) {
+    QLabel* status = window_.monitor_panel()->lbl_status();
+    status->setText(text);
+    status->setVisible(true);
+}
+
+void WindowViews::set_cancel_closing() {
+    window_.monitor_panel()->set_cancel_closing();
+}
+
+void WindowViews::set_instructions(const QString& text) {
+    window_.dispatch_panel()->p_message()->setText(text);
+}
+
+int WindowViews::wizard_answer() const {
+    return window_.wizard_answer();
+}
+
+void WindowViews::set_wizard_answer(int answer) {
+    window_.set_wizard_answer(answer);
+}
+
+BenchCommands::BenchCommands(frm_tevo& window)
+    : window_(window), views_(window),
+      wizard_(window.channel(), window.monitor_view(), views_, window.paths()),
+      runner_(window.channel(), views_, window.monitor_view(), window.dialogs(), window.paths(),
+              window.settings(), wizard_) {
+    window_.set_command_runner([this](int index) { runner_.cmd_cmd_Click(index); });
+}
+
+BenchCommands::~BenchCommands() {
+    window_.set_command_runner({});
+}
+
+} // namespace korinte

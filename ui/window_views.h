@@ -1,0 +1,67 @@
+#pragma once
+
+#include "bench_view.h"
+#include "command_runner.h"
+#include "data_wizard.h"
+#include "wizard_view.h"
+
+namespace korinte {
+
+class frm_tevo;
+
+// The bench, the monitor's closing lines and the DISPATCH panel of the main window, as the
+// command runner and the data-communication wizard see them.
+class WindowViews : public BenchView, public WizardView {
+public:
+    explicit WindowViews(frm_tevo& window) : window_(window) {}
+
+    // PcLinkView
+    void set_response(const QString& text) override;
+    void clear_file_list() override;
+    void add_file_list_line(const FileListEntry& entry) override;
+
+    // BenchView
+    QString drive_text() const override;
+    QString pattern_text() const override;
+    QList<FileListEntry> file_entries() const override;
+    QList<int> selected_rows() const override;
+    void move_to_row(int row) override;
+    void set_row_selected(int row, bool selected) override;
+    void set_file_name_line(const QString& text) override;
+    bool pick_file(const QString& filter, qint16 filter_index, QString& chosen) override;
+    void set_commands_enabled(bool enabled) override;
+
+    // Both
+    void show_panel(const QString& name) override;
+    void show_status(const QString& text) override;
+    void set_cancel_closing() override;
+
+    // WizardView
+    void set_instructions(const QString& text) override;
+    int wizard_answer() const override;
+    void set_wizard_answer(int answer) override;
+
+private:
+    frm_tevo& window_;
+};
+
+// The command runner and the wizard of one main window, installed behind its cmd_cmd buttons
+// for as long as this object lives.
+class BenchCommands {
+public:
+    explicit BenchCommands(frm_tevo& window);
+    ~BenchCommands();
+    BenchCommands(const BenchCommands&) = delete;
+    BenchCommands& operator=(const BenchCommands&) = delete;
+
+    CommandRunner& runner() { return runner_; }
+    DataWizard& wizard() { return wizard_; }
+
+private:
+    frm_tevo& window_;
+    WindowViews views_;
+    DataWizard wizard_;
+    CommandRunner runner_;
+};
+
+} // namespace korinte
