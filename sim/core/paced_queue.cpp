@@ -27,10 +27,12 @@ QByteArray PacedQueue::take_due(qint64 now_us) {
         return {};
     qsizetype n = size();
     if (byte_us_ > 0) {
-        const double elapsed = static_cast<double>(now_us) - head_start_us_;
-        if (elapsed < byte_us_)
+        // The epsilon makes a byte due at exactly the time due_us() gave for it.
+        const double crossed =
+            std::floor((static_cast<double>(now_us) - head_start_us_) / byte_us_ + 1e-9);
+        if (crossed < 1)
             return {};
-        n = std::min(n, static_cast<qsizetype>(std::floor(elapsed / byte_us_ + 1e-9)));
+        n = std::min(n, static_cast<qsizetype>(crossed));
         head_start_us_ += static_cast<double>(n) * byte_us_;
         line_free_us_ = head_start_us_;
     } else {

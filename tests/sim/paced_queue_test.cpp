@@ -27,6 +27,19 @@ TEST(PacedQueueTest, PacedBytesCrossOneByteTimeApartWithoutDrift) {
     EXPECT_NEAR(q.line_free_us(), 1000 * 1000.0 * 10 / 19.2, 1e-6);
 }
 
+TEST(PacedQueueTest, EveryByteHasCrossedAtTheTimeItWasDueFor) {
+    for (const double byte_us : {1e7 / 9600, 1.1e7 / 9600, 1e7 / 19200, 1e7 / 300}) {
+        PacedQueue q;
+        q.set_byte_us(byte_us, 0);
+        q.push(QByteArray(2000, 'x'), 0);
+        for (int i = 0; i < 2000; ++i) {
+            const auto due = q.due_us(1);
+            ASSERT_TRUE(due);
+            ASSERT_EQ(q.take_due(*due).size(), 1) << byte_us << " byte " << i;
+        }
+    }
+}
+
 TEST(PacedQueueTest, AnIdleLineStartsAtThePush) {
     PacedQueue q;
     q.set_byte_us(1000, 0);
