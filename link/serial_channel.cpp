@@ -86,6 +86,13 @@ QByteArray SerialChannel::read(qint32 n) {
     return ctx_.port.read(n);
 }
 
+qint64 SerialChannel::discard_input() {
+    const qint64 waiting = ctx_.port.bytes_available();
+    if (waiting > 0)
+        ctx_.port.read(waiting);
+    return waiting;
+}
+
 bool SerialChannel::expect_char(char c) {
     if (!wait_input(1))
         return false;

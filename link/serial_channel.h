@@ -45,6 +45,9 @@ public:
     bool wait_input(qint32 n);
     // Reads exactly n bytes; callers first wait_input(n).
     QByteArray read(qint32 n);
+    // Drops whatever is buffered, such as the rest of a frame from an exchange that was given
+    // up; returns how many bytes that was.
+    qint64 discard_input();
     // Waits for one byte, consumes it, and tells whether it is c.
     bool expect_char(char c);
     // Writes s and waits until it has left the transmit queue or cancel is requested.

@@ -115,11 +115,15 @@ void CommandRunner::run(int index) {
         receive_data();
 }
 
-// Flags left by an earlier transfer (a cancel, a time-out) would end the first wait at once.
+// Flags left by an earlier transfer (a cancel, a time-out) would end the first wait at once,
+// and the rest of a frame left by an exchange that was given up would be read as the answer.
 bool CommandRunner::common_start() {
     bench_.set_response({});
     channel_.reset_link_flags();
-    return channel_.init_port(0);
+    if (!channel_.init_port(0))
+        return false;
+    channel_.discard_input();
+    return true;
 }
 
 void CommandRunner::single_command(int index) {
