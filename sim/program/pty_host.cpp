@@ -1,0 +1,212 @@
+#include "pty_host.h"
+
+#include "port_names.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace korinte::sim {
+
+PtyHost::PtyHost(VirtualDevice& device, SimOptions options)
+    : device_(device), options_(std::move(options)) {
+    clock_.start();
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    connect(&wake_, &QTimer::timeout, this, [this] {
+        sync_line_rate();
+        device_.tick(now_us());
+        rearm();
+    });
+    device_.on_output = [this](const QByteArray& bytes) {
+        line_.write(bytes);
+        if (line_.has_pending() && write_notifier_)
+            write_notifier_->setEnabled(true);
+    };
+    device_.on_event = [this](const QString& line) { say(line); };
+    device_.on_line_dropped = [this] {
+        // Not from inside the device's own call.
+        QTimer::singleShot(0, this, [this] { line_dropped(); });
+    };
+    device_.on_data_received = [this](const QByteArray& data) {
+        if (options_.save_received.isEmpty())
+            return;
+        QSaveFile out(options_.save_received);
+        if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+            say(QStringLiteral("received data written to %1").arg(options_.save_received));
+        else
+            say(QStringLiteral("cannot write %1: %2")
+                    .arg(options_.save_received, out.errorString()));
+    };
+}
+
+PtyHost::~PtyHost() {
+    close_line();
+}
+
+bool PtyHost::start(QString* error) {
+    if (!open_line(error))
+        return false;
+    stdin_notifier_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    connect(stdin_notifier_.get(), &QSocketNotifier::activated, this, [this] { on_stdin(); });
+    if (options_.execute) {
+        const DeviceMode mode = *options_.execute;
+        QTimer::singleShot(options_.execute_delay_ms, this, [this, mode] {
+            sync_line_rate();
+            device_.execute(mode, now_us());
+            rearm();
+        });
+    }
+    rearm();
+    return true;
+}
+
+bool PtyHost::open_line(QString* error) {
+    if (!line_.open(error))
+        return false;
+    link_path_ = dosdevices_link_path(options_.port, options_.settings_folder);
+    if (const QString e = point_link(link_path_, line_.slave_path()); !e.isEmpty()) {
+        if (error)
+            *error = e;
+        line_.close();
+        return false;
+    }
+    linked_to_ = line_.slave_path();
+    read_notifier_ = std::make_unique<QSocketNotifier>(line_.master_fd(), QSocketNotifier::Read);
+    connect(read_notifier_.get(), &QSocketNotifier::activated, this, [this] { on_readable(); });
+    write_notifier_ = std::make_unique<QSocketNotifier>(line_.master_fd(), QSocketNotifier::Write);
+    write_notifier_->setEnabled(false);
+    connect(write_notifier_.get(), &QSocketNotifier::activated, this, [this] {
+        line_.flush();
+        write_notifier_->setEnabled(line_.has_pending());
+    });
+    std::fprintf(stderr, "korinte-sim: COM%d is %s (link %s)\n", options_.port,
+                 qPrintable(linked_to_), qPrintable(link_path_));
+    std::fflush(stderr);
+    return true;
+}
+
+void PtyHost::close_line() {
+    read_notifier_.reset();
+    write_notifier_.reset();
+    if (!linked_to_.isEmpty())
+        remove_link_if_ours(link_path_, linked_to_);
+    linked_to_.clear();
+    line_.close();
+}
+
+void PtyHost::on_readable() {
+    const QByteArray bytes = line_.read_available();
+    if (bytes.isEmpty())
+        return;
+    sync_line_rate();
+    device_.feed(bytes, now_us());
+    rearm();
+}
+
+void PtyHost::sync_line_rate() {
+    LineRate rate = options_.fixed_rate;
+    if (options_.pace_auto) {
+        const auto seen = line_.line_rate();
+        if (!seen)
+            return;
+        rate = *seen;
+    }
+    const LineRate now = device_.line_rate();
+    if (now.baud == rate.baud && now.bits_per_byte == rate.bits_per_byte)
+        return;
+    device_.set_line_rate(rate, now_us());
+    if (!options_.quiet)
+        say(rate.baud > 0 ? QStringLiteral("line paced at %1 bit/s, %2 bits a byte")
+                                .arg(rate.baud)
+                                .arg(rate.bits_per_byte)
+                          : QStringLiteral("line not paced"));
+}
+
+void PtyHost::rearm() {
+    const auto at = device_.next_wake_us();
+    if (!at) {
+        wake_.stop();
+        return;
+    }
+    const double ms = std::ceil(static_cast<double>(*at - now_us()) / 1000.0);
+    wake_.start(static_cast<int>(std::clamp(ms, 0.0, 3'600'000.0)));
+}
+
+void PtyHost::on_stdin() {
+    char buf[1024];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+        stdin_notifier_->setEnabled(false); // end of input: keep serving
+        return;
+    }
+    stdin_buffer_.append(buf, n);
+    qsizetype end;
+    while ((end = stdin_buffer_.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(stdin_buffer_.left(end)).trimmed();
+        stdin_buffer_.remove(0, end + 1);
+        if (!line.isEmpty())
+            command(line);
+    }
+}
+
+void PtyHost::command(const QString& line) {
+    const QString word = line.section(QLatin1Char(' '), 0, 0);
+    if (word == QLatin1String("quit")) {
+        QCoreApplication::quit();
+    } else if (word == QLatin1String("stop")) {
+        device_.execute(DeviceMode::PcLink, now_us());
+    } else if (const auto mode = mode_from_name(word); mode) {
+        sync_line_rate();
+        device_.execute(*mode, now_us());
+    } else if (word == QLatin1String("fault")) {
+        const QString e = parse_fault(line.section(QLatin1Char(' '), 1), device_.faults());
+        say(e.isEmpty() ? QStringLiteral("fault added") : e);
+    } else if (word == QLatin1String("drop")) {
+        say(QStringLiteral("line dropped on request"));
+        line_dropped();
+    } else if (word == QLatin1String("status")) {
+        const auto& s = device_.stats();
+        say(QStringLiteral("mode %1, %2, %3 bytes from the PC, %4 to it")
+                .arg(mode_name(device_.mode()),
+                     device_.line_rate().baud > 0
+                         ? QStringLiteral("%1 bit/s").arg(device_.line_rate().baud)
+                         : QStringLiteral("unpaced"))
+                .arg(s.bytes_from_pc)
+                .arg(s.bytes_to_pc));
+    } else {
+        std::fprintf(stderr, "korinte-sim: unknown command \"%s\"; the commands are:\n%s",
+                     qPrintable(line), qPrintable(stdin_help()));
+    }
+    rearm();
+}
+
+void PtyHost::line_dropped() {
+    close_line();
+    QTimer::singleShot(1000, this, [this] {
+        QString error;
+        if (!open_line(&error)) {
+            std::fprintf(stderr, "korinte-sim: the line cannot come back: %s\n", qPrintable(error));
+            QCoreApplication::exit(1);
+            return;
+        }
+        device_.reconnect(now_us());
+        rearm();
+    });
+}
+
+void PtyHost::say(const QString& line) const {
+    if (options_.quiet)
+        return;
+    std::fprintf(stderr, "%s %s\n",
+                 qPrintable(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))),
+                 qPrintable(line));
+    std::fflush(stderr);
+}
+
+} // namespace korinte::sim

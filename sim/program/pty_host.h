@@ -1,0 +1,50 @@
+#pragma once
+
+#include "pty_line.h"
+#include "sim_options.h"
+#include "virtual_device.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <memory>
+
+namespace korinte::sim {
+
+// Runs the virtual device on a pseudo-terminal with a real event loop: the master's bytes are
+// fed to the device, the device's answers are written back, a timer serves its wake-ups, the
+// COM link points at the terminal, and commands come from the standard input.
+class PtyHost : public QObject {
+public:
+    PtyHost(VirtualDevice& device, SimOptions options);
+    ~PtyHost() override;
+
+    // Creates the terminal and the link; false (with error) when either fails.
+    bool start(QString* error);
+    // Runs one line typed on the standard input.
+    void command(const QString& line);
+
+private:
+    qint64 now_us() const { return clock_.nsecsElapsed() / 1000; }
+    bool open_line(QString* error);
+    void close_line();
+    void on_readable();
+    void on_stdin();
+    void sync_line_rate();
+    void rearm();
+    void say(const QString& line) const;
+    void line_dropped();
+
+    VirtualDevice& device_;
+    SimOptions options_;
+    QElapsedTimer clock_;
+    PtyLine line_;
+    QString link_path_;
+    QString linked_to_;
+    std::unique_ptr<QSocketNotifier> read_notifier_, write_notifier_, stdin_notifier_;
+    QTimer wake_;
+    QByteArray stdin_buffer_;
+};
+
+} // namespace korinte::sim

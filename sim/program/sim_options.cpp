@@ -1,0 +1,168 @@
+#include "sim_options.h"
+
+#include "app_folders.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#ifndef KORINTE_SAMPLE_DEVICE
+#define KORINTE_SAMPLE_DEVICE ""
+#endif
+
+namespace korinte::sim {
+
+namespace {
+
+QString default_device_folder() {
+    const QString built_in = QStringLiteral(KORINTE_SAMPLE_DEVICE);
+    if (!built_in.isEmpty() && QFileInfo(built_in).isDir())
+        return built_in;
+    return QDir::current().filePath(QStringLiteral("sample-device"));
+}
+
+QString description() {
+    return QStringLiteral(
+               "A virtual Zaurus on a pseudo-terminal, for running korinte without the device.\n"
+               "\n"
+               "It creates a pseudo-terminal, points <settings folder>/dosdevices/comN at it\n"
+               "(the settings folder is $XDG_CONFIG_HOME/korinte/, default ~/.config/korinte/),\n"
+               "and serves the PC link from a device folder: one subfolder per drive (S1/, FM0/,\n"
+               "...), files under 8.3 names (Japanese names are stored decoded, UTF-8, and travel\n"
+               "as code page 932). Changes stay in memory unless --in-place is given.\n"
+               "\n"
+               "A data communication starts when the device's user presses execute: give\n"
+               "--execute, or type one of these lines on the standard input:\n") +
+           stdin_help() + QStringLiteral("\nFaults for --fault (repeatable):\n") + fault_help() +
+           QStringLiteral("\nIt prints the pseudo-terminal's path and one line per exchange on\n"
+                          "standard error, and stops on SIGINT or SIGTERM, removing its link.");
+}
+
+} // namespace
+
+QString stdin_help() {
+    return QStringLiteral(
+        "  send-text        the device sends its data as text over the cable (PC: ZAU->PC)\n"
+        "  receive-text     the device receives text over the cable (PC: PC->ZAU)\n"
+        "  send-framed      the device sends its data in blocks over infrared (PC: ZAU->PC)\n"
+        "  receive-framed   the device receives blocks over infrared (PC: PC->ZAU)\n"
+        "  stop             the device stops a data communication and serves the PC link\n"
+        "  fault SPEC       adds a fault (see below)\n"
+        "  drop             drops the line now; it comes back a second later\n"
+        "  status           shows the mode, line rate and byte counts\n"
+        "  quit             ends korinte-sim\n");
+}
+
+QString parse_pace(const QString& text, SimOptions& options) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("auto")) {
+        options.pace_auto = true;
+        return {};
+    }
+    options.pace_auto = false;
+    if (t == QLatin1String("off")) {
+        options.fixed_rate = {};
+        return {};
+    }
+    static const QRegularExpression re(QStringLiteral("^(\\d+)(?::8([no])1)?$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch() || m.captured(1).toInt() <= 0)
+        return QStringLiteral("--pace %1: give auto, off, or a rate such as 19200 or 9600:8o1")
+            .arg(text);
+    options.fixed_rate = {m.captured(1).toInt(), m.captured(2) == QLatin1String("o") ? 11 : 10};
+    return {};
+}
+
+std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QString& message,
+                                            int& exit_code) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description());
+    parser.addHelpOption();
+    const QCommandLineOption device({"d", "device"},
+                                    "The device folder (default: the sample device).", "folder",
+                                    default_device_folder());
+    const QCommandLineOption in_place("in-place",
+                                      "Write the PC's downloads and deletions into the folder.");
+    const QCommandLineOption port({"p", "port"}, "The COM port number to link, 1 to 8 (default 1).",
+                                  "n", "1");
+    const QCommandLineOption settings(
+        "settings-folder", "Where dosdevices/ is (default: korinte's settings folder).", "folder");
+    const QCommandLineOption pace(
+        "pace",
+        "Pace the line: auto (the rate the program sets on the port, 10 bits a byte for 8N1, "
+        "11 for 8O1), off, or a fixed rate such as 19200 or 9600:8o1 (default auto).",
+        "rate", "auto");
+    const QCommandLineOption data(
+        "data", "The data the device sends (default: <device>/datacomm/schedule.txt).", "file");
+    const QCommandLineOption save(
+        "save-received", "Write what the device receives in a data communication here.", "file");
+    const QCommandLineOption execute(
+        "execute",
+        "Press execute on the device at start: send-text, receive-text, send-framed "
+        "or receive-framed.",
+        "action");
+    const QCommandLineOption delay("execute-delay", "Milliseconds before --execute (default 0).",
+                                   "ms", "0");
+    const QCommandLineOption fault("fault", "A fault to make (repeatable; see below).", "spec");
+    const QCommandLineOption quiet({"q", "quiet"}, "Print only the pseudo-terminal and errors.");
+    parser.addOptions(
+        {device, in_place, port, settings, pace, data, save, execute, delay, fault, quiet});
+
+    if (!parser.parse(arguments)) {
+        message = parser.errorText() + QStringLiteral("\nTry --help.");
+        exit_code = 2;
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        message = parser.helpText();
+        exit_code = 0;
+        return std::nullopt;
+    }
+    exit_code = 2;
+    SimOptions o;
+    o.device_folder = parser.value(device);
+    o.in_place = parser.isSet(in_place);
+    bool ok = false;
+    o.port = parser.value(port).toInt(&ok);
+    if (!ok || o.port < 1 || o.port > 8) {
+        message = QStringLiteral("--port %1: give 1 to 8").arg(parser.value(port));
+        return std::nullopt;
+    }
+    o.settings_folder = parser.isSet(settings)
+                            ? parser.value(settings)
+                            : xdg_program_folder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    if (const QString e = parse_pace(parser.value(pace), o); !e.isEmpty()) {
+        message = e;
+        return std::nullopt;
+    }
+    o.data_file = parser.isSet(data)
+                      ? parser.value(data)
+                      : QDir(o.device_folder).filePath(QStringLiteral("datacomm/schedule.txt"));
+    o.save_received = parser.value(save);
+    if (parser.isSet(execute)) {
+        o.execute = mode_from_name(parser.value(execute));
+        if (!o.execute || *o.execute == DeviceMode::PcLink) {
+            message = QStringLiteral("--execute %1: give send-text, receive-text, send-framed or "
+                                     "receive-framed")
+                          .arg(parser.value(execute));
+            return std::nullopt;
+        }
+    }
+    o.execute_delay_ms = parser.value(delay).toInt(&ok);
+    if (!ok || o.execute_delay_ms < 0) {
+        message = QStringLiteral("--execute-delay %1: give milliseconds").arg(parser.value(delay));
+        return std::nullopt;
+    }
+    for (const QString& spec : parser.values(fault)) {
+        if (const QString e = parse_fault(spec, o.config.faults); !e.isEmpty()) {
+            message = QStringLiteral("--fault %1").arg(e);
+            return std::nullopt;
+        }
+    }
+    o.quiet = parser.isSet(quiet);
+    exit_code = 0;
+    return o;
+}
+
+} // namespace korinte::sim

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "device_config.h"
+#include "virtual_device.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace korinte::sim {
+
+struct SimOptions {
+    QString device_folder;
+    bool in_place = false;
+    int port = 1;
+    QString settings_folder; // where dosdevices/comN is made
+    bool pace_auto = true;   // follow the line settings the program gives the port
+    LineRate fixed_rate;     // used when pace_auto is false (baud 0: unpaced)
+    QString data_file;       // what the device sends in a data communication
+    QString save_received;   // where the device keeps what it receives
+    std::optional<DeviceMode> execute;
+    int execute_delay_ms = 0;
+    bool quiet = false;
+    DeviceConfig config;
+};
+
+// Reads the command line; on --help or an error fills message and returns nullopt (exit code in
+// exit_code: 0 for help).
+std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QString& message,
+                                            int& exit_code);
+
+// "19200", "9600:8o1", "off", "auto" into options; an error text, empty when understood.
+QString parse_pace(const QString& text, SimOptions& options);
+
+// The commands korinte-sim reads on its standard input, one per line.
+QString stdin_help();
+
+} // namespace korinte::sim
