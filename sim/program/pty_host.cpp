@@ -57,8 +57,8 @@ bool PtyHost::start(QString* error) {
     if (options_.execute) {
         const DeviceMode mode = *options_.execute;
         QTimer::singleShot(options_.execute_delay_ms, this, [this, mode] {
-            sync_line_rate();
             device_.execute(mode, now_us());
+            sync_line_rate();
             rearm();
         });
     }
@@ -116,6 +116,12 @@ void PtyHost::sync_line_rate() {
         if (!seen)
             return;
         rate = *seen;
+        // A pseudo-terminal keeps no parity bit, so the parity comes from what the device's
+        // user chose: the infrared link runs 8O1, the cable 8N1.
+        const bool framed =
+            device_.mode() == DeviceMode::FramedSend || device_.mode() == DeviceMode::FramedReceive;
+        if (rate.bits_per_byte == 10 && framed)
+            rate.bits_per_byte = 11;
     }
     const LineRate now = device_.line_rate();
     if (now.baud == rate.baud && now.bits_per_byte == rate.bits_per_byte)
@@ -162,8 +168,8 @@ void PtyHost::command(const QString& line) {
     } else if (word == QLatin1String("stop")) {
         device_.execute(DeviceMode::PcLink, now_us());
     } else if (const auto mode = mode_from_name(word); mode) {
-        sync_line_rate();
         device_.execute(*mode, now_us());
+        sync_line_rate();
     } else if (word == QLatin1String("fault")) {
         const QString e = parse_fault(line.section(QLatin1Char(' '), 1), device_.faults());
         say(e.isEmpty() ? QStringLiteral("fault added") : e);

@@ -90,8 +90,10 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
         "settings-folder", "Where dosdevices/ is (default: korinte's settings folder).", "folder");
     const QCommandLineOption pace(
         "pace",
-        "Pace the line: auto (the rate the program sets on the port, 10 bits a byte for 8N1, "
-        "11 for 8O1), off, or a fixed rate such as 19200 or 9600:8o1 (default auto).",
+        "Pace the line: auto (the rate the program sets on the port; 11 bits a byte (8O1) while "
+        "the device runs an infrared data communication, else 10 (8N1), since a "
+        "pseudo-terminal keeps no parity), off, or a fixed rate such as 19200 or 9600:8o1 "
+        "(default auto).",
         "rate", "auto");
     const QCommandLineOption data(
         "data", "The data the device sends (default: <device>/datacomm/schedule.txt).", "file");
