@@ -36,11 +36,7 @@ protected:
     void new_device() {
         host.reset();
         device = std::make_unique<sim::VirtualDevice>(sample_files());
-        device->on_event = [this](const QString& line) {
-            events.append(line);
-            if (qEnvironmentVariableIsSet("RUNNER_DEBUG"))
-                qWarning("%lld %s", world.scheduler.now_ms(), qPrintable(line));
-        };
+        device->on_event = [this](const QString& line) { events.append(line); };
         host = std::make_unique<DeviceOnFakePort>(world, *device);
         host->set_line_rate({9600, 10});
     }
@@ -87,9 +83,17 @@ protected:
         world.pump.on_pump = [this, cond = std::move(cond), action = std::move(action)] {
             if (!cond())
                 return;
+            // Clearing the hook destroys this closure: keep what runs next in locals.
+            const std::function<void()> run = action;
             world.pump.on_pump = nullptr;
-            action();
+            run();
         };
+    }
+    // Lets virtual time run on, so bytes still on the line reach the device.
+    void settle(qint64 ms) {
+        const qint64 until = world.scheduler.now_ms() + ms;
+        while (world.scheduler.now_ms() < until)
+            world.pump.wait_for_activity(static_cast<int>(until - world.scheduler.now_ms()));
     }
     bool showing(const char* panel) const {
         return !window->panel(QString::fromLatin1(panel))->isHidden();

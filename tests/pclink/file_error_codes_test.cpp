@@ -1,0 +1,75 @@
+#include "file_error_codes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+class FileErrorCodesTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& data) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FileErrorCodesTest, PlatformErrorsMapOntoTheCommandsNumbers) {
+    const struct {
+        QFileDevice::FileError error;
+        int code;
+    } cases[] = {
+        {QFileDevice::NoError, file_error::kNone},
+        {QFileDevice::OpenError, file_error::kPathAccess},
+        {QFileDevice::PermissionsError, file_error::kPathAccess},
+        {QFileDevice::ResourceError, file_error::kDiskFull},
+        {QFileDevice::WriteError, file_error::kDeviceIo},
+        {QFileDevice::FatalError, file_error::kDeviceIo},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file_error_code(c.error), c.code) << c.error;
+}
+
+TEST_F(FileErrorCodesTest, AFileToSendIsFoundWithItsSizeOnlyUnderAnAbsolutePath) {
+    const QString path = write("A.BAS", "12345");
+    const SendFileCheck found = check_file_to_send(path);
+    EXPECT_EQ(found.code, file_error::kNone);
+    EXPECT_EQ(found.size, 5);
+    EXPECT_EQ(check_file_to_send(dir.filePath("GONE.BAS")).code, file_error::kFileNotFound);
+    EXPECT_EQ(check_file_to_send(dir.path()).code, file_error::kFileNotFound);
+    // A device listing line or a relative name is never looked up in the current folder.
+    for (const QString& bad : {QStringLiteral("GAME     BAS     600"), QStringLiteral("A.BAS"),
+                               QString(), QStringLiteral("/tmp/a") + QChar(0) + "b"})
+        EXPECT_EQ(check_file_to_send(bad).code, file_error::kBadFileName) << bad.toStdString();
+}
+
+TEST_F(FileErrorCodesTest, TheWritabilityCheckLeavesAnExistingFileAsItWas) {
+    const QString path = write("MEMO.TXT", "earlier contents");
+    const QDateTime modified = QFileInfo(path).lastModified();
+    EXPECT_EQ(check_writable(path), file_error::kNone);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier contents"));
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+}
+
+TEST_F(FileErrorCodesTest, TheWritabilityCheckLeavesNoFileBehind) {
+    EXPECT_EQ(check_writable(dir.filePath("NEW.TXT")), file_error::kNone);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+TEST_F(FileErrorCodesTest, AFolderOrAMissingFolderInTheWayIsAPathError) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("TAKEN.TXT"));
+    EXPECT_EQ(check_writable(dir.filePath("TAKEN.TXT")), file_error::kPathAccess);
+    EXPECT_EQ(check_writable(dir.filePath("NO/SUCH.TXT")), file_error::kPathAccess);
+}
+
+} // namespace
+} // namespace korinte
