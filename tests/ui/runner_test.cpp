@@ -256,6 +256,17 @@ TEST_F(DownloadTest, AStoppedDownloadSaysWhyOnTheMonitor) {
     }
 }
 
+TEST_F(DownloadTest, AFileThatFailsOnThePcSideIsNamedOnTheMonitor) {
+    bench->add_send_path(pc_file("A.BAS", "a"));
+    bench->add_send_path(pc_file(QStringLiteral("\u00e9.BAS"), "no device form"));
+    bench->cmd_cmd(8)->click();
+    ASSERT_EQ(world.dialogs.messages().size(), 1);
+    EXPECT_EQ(monitor->lbl_status()->text(),
+              QStringLiteral("■") + world.dialogs.messages()[0].section('\n', 0, 0));
+    EXPECT_TRUE(monitor->cancel_is_closing());
+    EXPECT_NE(device->files().find("S1", "A.BAS"), nullptr);
+}
+
 // --- index 9: delete the selected device files ----------------------------------------------
 
 TEST_F(RunnerTest, DeleteAnsweredNoDoesNothingAfterTheCommonStart) {
