@@ -15,6 +15,7 @@ constexpr int kFirstBlockEnquiries = 720; // six minutes of half-second waits
 constexpr int kLaterBlockEnquiries = 20;
 constexpr int kBlockAttempts = 2;
 constexpr int kAckFailuresAllowed = 2;
+constexpr int kAckWaitMs = 4000;
 
 bool read_bytes(SerialChannel& channel, qint32 n, QByteArray& bytes) {
     if (!channel.wait_input(n))
@@ -207,6 +208,10 @@ bool send_block(SerialChannel& channel, qint32 block, const QByteArray& payload)
             continue;
         }
         channel.send_text(ir_data_block(static_cast<quint16>(block), payload));
+        // A device that answered NAK waits for a new enquiry while the NAK is skipped here, so
+        // the ACK wait has a limit; running out counts as a failed ACK and the block is offered
+        // again.
+        channel.start_timeout(kAckWaitMs);
         if (answer_link(channel, ctl::ACK))
             return true;
         if (++failed_ack >= kAckFailuresAllowed) {

@@ -384,11 +384,39 @@ TEST_F(FramedLinkTest, CancelWhileTheAckIsAwaited) {
     react(w, [](const QByteArray& bytes) {
         return bytes == ir().ir_enq ? ir().ir_syn : QByteArray();
     });
-    w.cancel_at(7000);
+    w.cancel_at(3000);
     EXPECT_FALSE(send_block(ch, 2, "x"));
     EXPECT_EQ(count_writes(w, ir().ir_enq), 1);
     EXPECT_TRUE(w.flags.cancel_requested);
     EXPECT_FALSE(w.flags.link_failed);
+}
+
+TEST_F(FramedLinkTest, ANakedBlockIsOfferedAgainAfterTheAckWait) {
+    // The device refuses the first copy with NAK and then waits for a new enquiry.
+    int blocks = 0;
+    react(w, [&blocks](const QByteArray& bytes) {
+        if (bytes == ir().ir_enq)
+            return ir().ir_syn;
+        if (bytes.startsWith(ir().ir_data_header))
+            return ++blocks == 1 ? ir().ir_nak : ir().ir_ack;
+        return QByteArray();
+    });
+    EXPECT_TRUE(send_block(ch, 2, "x"));
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(count_writes(w, ir().ir_enq), 2);
+    EXPECT_EQ(w.scheduler.now_ms(), 4000);
+    EXPECT_FALSE(w.flags.timed_out);
+}
+
+TEST_F(FramedLinkTest, ADeviceThatNeverAcknowledgesFailsTheLinkAfterTwoAckWaits) {
+    react(w, [](const QByteArray& bytes) {
+        return bytes == ir().ir_enq ? ir().ir_syn : QByteArray();
+    });
+    EXPECT_FALSE(send_block(ch, 2, "x"));
+    EXPECT_EQ(count_writes(w, ir().ir_enq), 2);
+    EXPECT_EQ(w.scheduler.now_ms(), 8000);
+    EXPECT_TRUE(w.flags.link_failed);
+    EXPECT_FALSE(w.timer.is_active());
 }
 
 } // namespace
