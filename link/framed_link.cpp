@@ -137,10 +137,13 @@ bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, q
             flags.link_failed = true;
             return finish(false);
         }
-        // A missing ENQ does not end the attempt: the data header may still come.
+        // A missing ENQ does not end the attempt: the data header may still come. A CAN in
+        // its place does: the device has given up, and no block will follow.
         if (answer_link(channel, ctl::ENQ)) {
             view.append_log(QStringLiteral("send SYN"));
             channel.send_text(strings.ir_syn);
+        } else if (flags.can_received) {
+            return finish(false);
         }
         view.set_receive_lamp(true);
         if (!answer_link(channel, ctl::DLE))

@@ -391,6 +391,19 @@ TEST_F(FramedLinkTest, CancelWhileTheAckIsAwaited) {
     EXPECT_FALSE(w.flags.link_failed);
 }
 
+TEST_F(FramedLinkTest, ACanInPlaceOfTheDevicesEnqEndsTheReceive) {
+    w.port.deliver(ir().ir_can);
+    qint32 block = 7;
+    QByteArray payload = "kept";
+    qint32 lf = 0;
+    EXPECT_FALSE(receive_block(ch, block, payload, lf));
+    EXPECT_TRUE(w.flags.can_received);
+    EXPECT_EQ(block, 7);
+    EXPECT_EQ(payload, "kept");
+    EXPECT_TRUE(w.port.written().isEmpty());
+    EXPECT_FALSE(w.view.receive_active());
+}
+
 TEST_F(FramedLinkTest, ANakedBlockIsOfferedAgainAfterTheAckWait) {
     // The device refuses the first copy with NAK and then waits for a new enquiry.
     int blocks = 0;
