@@ -12,6 +12,7 @@
 #include "widget_helpers.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -170,7 +171,18 @@ void frm_tevo::show_panel(const QString& name) {
             services_.pump.process_pending();
     }
     centre_on_screen();
-    show();
+    if (!closing_)
+        show();
+}
+
+void frm_tevo::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    channel_.request_cancel();
+    wizard_answer_ = 2;
+    services_.pump.wake();
+    if (details_)
+        details_->close();
+    QWidget::closeEvent(event);
 }
 
 void frm_tevo::centre_on_screen() {

@@ -103,6 +103,11 @@ public:
     // The details window while it exists.
     frm_list* details_window() const { return details_; }
 
+protected:
+    // Closing through the frame ends a running transfer or wizard wait, so the program does not
+    // live on without a window.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void fill_selection_lists();
     void run_port_test();
@@ -123,6 +128,7 @@ private:
     QPushButton* cmd_clear_ = nullptr;
     QPointer<frm_list> details_;
     int wizard_answer_ = 0;
+    bool closing_ = false;
     QString last_picked_name_;
     std::function<void(int)> command_runner_;
     std::function<void()> end_handler_;

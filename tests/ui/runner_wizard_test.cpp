@@ -110,6 +110,25 @@ TEST_F(WizardTest, CancelReturnsToTheBenchAndLeavesTheMonitorAlone) {
         EXPECT_EQ(bench->cmd_cmd(i)->isEnabled(), i != 11) << i;
 }
 
+TEST_F(WizardTest, ClosingTheWindowWhileTheWizardWaitsEndsTheWaitAndKeepsItClosed) {
+    when([this] { return showing("DISPATCH"); }, [this] { window->close(); });
+    press_send();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(world.port.opened_ports.size(), 1); // the common start only
+    EXPECT_TRUE(world.port.writes.isEmpty());
+}
+
+TEST_F(WizardTest, ClosingTheWindowDuringAReceiveEndsTheTransfer) {
+    on_dispatch(0);
+    world.scheduler.schedule_at(world.scheduler.now_ms() + 5000, [this] { window->close(); });
+    bench->cmd_cmd(18)->click(); // the device never sends: only the close ends the wait
+    EXPECT_TRUE(window->flags().cancel_requested);
+    EXPECT_EQ(verdict(), QStringLiteral("転送を中断しました"));
+    EXPECT_EQ(world.scheduler.now_ms(), 5000);
+    EXPECT_FALSE(world.port.is_open());
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(WizardTest, SendOverTheCableDeliversTheFile) {
     on_dispatch(0, [this] { host->execute(sim::DeviceMode::TextReceive); });
     press_send();
