@@ -1,26 +1,67 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on) and
-# runs each for a while. Usage: tools/run-fuzz.sh [seconds per target, default 60]
+# runs each for a while, a few at a time, starting from the seed corpus in fuzz/corpus/<name>/.
+# Usage: tools/run-fuzz.sh [seconds per target, default 60] [targets at a time, default 4]
+# Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_TARGETS (names, default all).
+# A crashing input is kept as <build dir>/fuzz-<name>/crash-*; the exit status is 1 then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+parallel=${2:-4}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+targets=${FUZZ_TARGETS:-$(cd fuzz && ls *_fuzz.cpp | sed 's/_fuzz.cpp$//')}
+
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKORINTE_FUZZ=ON -DKORINTE_SANITIZE=ON -DKORINTE_BUILD_TESTS=OFF >/dev/null
-targets=$(cd fuzz && ls *_fuzz.cpp | sed 's/_fuzz.cpp$//')
+    -DKORINTE_FUZZ=ON -DKORINTE_SANITIZE=ON -DKORINTE_BUILD_TESTS=OFF -DKORINTE_WERROR=ON >/dev/null
 cmake --build "$build_dir" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
+
+run_one() {
+    local t=$1 work="$build_dir/fuzz-$1" scratch
+    rm -rf "$work" && mkdir -p "$work/corpus"
+    scratch=$(mktemp -d)
+    cp -r fuzz/corpus/"$t"/. "$work/corpus"/ 2>/dev/null || true
+    # The targets write into temporary folders of their own; keep them apart from the user's.
+    local rc=0
+    TMPDIR=$scratch "$build_dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" \
+        >"$work/log" 2>&1 || rc=$?
+    rm -rf "$scratch"
+    return $rc
+}
+
 status=0
+pids=()
+names=()
 for t in $targets; do
-    corpus=$(mktemp -d)
-    cp -r fuzz/corpus/"$t"/. "$corpus"/ 2>/dev/null || true
-    echo "== fuzz_$t for ${seconds}s"
-    if ! "$build_dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$corpus" 2>"$build_dir/fuzz_$t.log"; then
-        echo "fuzz_$t FAILED; see $build_dir/fuzz_$t.log"
-        tail -40 "$build_dir/fuzz_$t.log"
+    run_one "$t" &
+    pids+=($!)
+    names+=("$t")
+    if ((${#pids[@]} >= parallel)); then
+        wait "${pids[0]}" || true
+        pids=("${pids[@]:1}")
+    fi
+done
+wait || true
+
+printf '%-16s %12s %10s %8s %s\n' target executions exec/s corpus result
+for t in "${names[@]}"; do
+    log="$build_dir/fuzz-$t/log"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    corpus=$(ls "$build_dir/fuzz-$t/corpus" | wc -l)
+    result=ok
+    if ls "$build_dir/fuzz-$t"/crash-* "$build_dir/fuzz-$t"/timeout-* \
+        "$build_dir/fuzz-$t"/leak-* "$build_dir/fuzz-$t"/oom-* >/dev/null 2>&1 ||
+        [ -z "$runs" ]; then
+        result="FAILED, see $log"
         status=1
     fi
-    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$build_dir/fuzz_$t.log" | tail -2 || true
-    rm -rf "$corpus"
+    printf '%-16s %12s %10s %8s %s\n' "$t" "${runs:-?}" "${rate:-?}" "$corpus" "$result"
 done
+if ((status != 0)); then
+    for t in "${names[@]}"; do
+        grep -E -A30 '^==[0-9]+==ERROR|broken invariant|^SUMMARY' "$build_dir/fuzz-$t/log" |
+            head -40 || true
+    done
+fi
 exit $status
