@@ -1,6 +1,7 @@
 #include "framed_transfer.h"
 
 #include "framed_link.h"
+#include "incoming_file.h"
 #include "monitor_view.h"
 #include "paths.h"
 #include "serial_channel.h"
@@ -183,16 +184,17 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
     qint32 bytes = 0;
     monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    // An earlier file of that name is replaced only when the end block has arrived.
+    IncomingFile file(path);
+    if (!file.open()) {
         report_file_error(channel, error, QStringLiteral("受信ファイルを作成できません"), path,
-                          file);
+                          file.error_string());
         channel.close_port();
         return false;
     }
     const qint32 start = whole_seconds_now(channel);
     const auto failure = [&] {
-        file.close();
+        file.abandon();
         channel.close_port();
         return false;
     };
@@ -212,9 +214,9 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
         if (number != -1 && last_number == number)
             continue;
         last_number = number;
-        if (file.write(payload) != payload.size()) {
+        if (!file.write(payload)) {
             report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
-                              file);
+                              file.error_string());
             return failure();
         }
         lines += lf_count;
@@ -225,7 +227,11 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
         if (number == -1)
             break;
     }
-    file.close();
+    if (!file.commit()) {
+        report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
+                          file.error_string());
+        return failure();
+    }
     monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);
     channel.close_port();
     monitor.compute_rate(start, whole_seconds_now(channel), received);

@@ -1,5 +1,6 @@
 #include "text_transfer.h"
 
+#include "incoming_file.h"
 #include "monitor_view.h"
 #include "serial_channel.h"
 #include "text_line_reader.h"
@@ -102,17 +103,17 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
     monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
     const qint32 start = whole_seconds_now(channel);
 
-    // Unbuffered, so the file holds every byte as soon as it has arrived.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    // An earlier file of that name is replaced only when the whole transfer has arrived.
+    IncomingFile file(path);
+    if (!file.open()) {
         report_file_error(channel, error, QStringLiteral("受信ファイルを作成できません"), path,
-                          file);
+                          file.error_string());
         channel.close_port();
         return false;
     }
     LinkView& view = channel.view();
     const auto early_end = [&] {
-        file.close();
+        file.abandon();
         view.set_receive_lamp(false);
         channel.close_port();
         return false;
@@ -135,9 +136,9 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
             return early_end();
         if (byte[0] == kCtrlZ)
             break;
-        if (file.write(byte) != 1) {
+        if (!file.write(byte)) {
             report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
-                              file);
+                              file.error_string());
             return early_end();
         }
         ++received;
@@ -151,7 +152,11 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
             line.clear();
         }
     }
-    file.close();
+    if (!file.commit()) {
+        report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
+                          file.error_string());
+        return early_end();
+    }
     monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);
     view.set_receive_lamp(false);
     monitor.compute_rate(start, whole_seconds_now(channel), received);

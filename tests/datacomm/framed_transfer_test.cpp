@@ -289,7 +289,7 @@ TEST_F(FramedTransferTest, AReceiveWhoseFirstBlockIsTheEndBlock) {
 }
 
 TEST_F(FramedTransferTest, AReceiveCancelledAfterThreeBlocksKeepsThem) {
-    const QString path = folder.write("rec_data.txt", "older data");
+    const QString path = folder.path("rec_data.txt");
     BlockGiver device(
         w, {ir_data_block(1, "one;"), ir_data_block(2, "two;"), ir_data_block(3, "three;")});
     w.cancel_at(20'000);
@@ -299,6 +299,17 @@ TEST_F(FramedTransferTest, AReceiveCancelledAfterThreeBlocksKeepsThem) {
     EXPECT_TRUE(w.flags.cancel_requested);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(w.port.is_open());
+}
+
+TEST_F(FramedTransferTest, AFailedReceiveKeepsAnEarlierFileOfTheSameName) {
+    const QString path = folder.write("rec_data.txt", "older data");
+    BlockGiver device(w, {ir_data_block(1, "one;"), ir_data_block(2, "two;")});
+    w.cancel_at(20'000);
+    EXPECT_FALSE(receive_data_framed(ch, w.monitor, path, &error));
+    EXPECT_EQ(device.next, 2);
+    EXPECT_EQ(TestFolder::read(path), "older data");
+    EXPECT_EQ(QDir(folder.path({})).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"rec_data.txt"});
 }
 
 TEST_F(FramedTransferTest, AReceiveThatFailsTheLinkKeepsEarlierBlocks) {

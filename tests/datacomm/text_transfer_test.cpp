@@ -185,13 +185,26 @@ TEST_F(TextTransferTest, BytesAfterTheCtrlZAreNotRead) {
 }
 
 TEST_F(TextTransferTest, CancelBeforeAnyDataLeavesAnEmptyFile) {
-    const QString path = folder.write("r.txt", "old content");
+    const QString path = folder.path("r.txt");
     w.cancel_at(5000);
     EXPECT_FALSE(receive_data_text(ch, w.monitor, path, &error));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(TestFolder::read(path).isEmpty());
     EXPECT_FALSE(w.view.receive_active());
     EXPECT_FALSE(w.port.is_open());
+}
+
+TEST_F(TextTransferTest, AFailedReceiveKeepsAnEarlierFileAndASuccessfulOneReplacesIt) {
+    const QString path = folder.write("r.txt", "old content");
+    w.port.deliver("AB");
+    w.cancel_at(5000);
+    EXPECT_FALSE(receive_data_text(ch, w.monitor, path, &error));
+    EXPECT_EQ(TestFolder::read(path), "old content");
+    EXPECT_EQ(QDir(folder.path({})).entryList(QDir::Files | QDir::Hidden), QStringList{"r.txt"});
+
+    w.port.deliver("new\r\n\x1A");
+    EXPECT_TRUE(receive_data_text(ch, w.monitor, path, &error));
+    EXPECT_EQ(TestFolder::read(path), "new\r\n");
 }
 
 TEST_F(TextTransferTest, ACancelledReceiveKeepsThePartialLineAndTheNextOneStartsAfresh) {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "bench_view.h"
+#include "wizard_view.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korinte::testing {
+
+// The window as the command runner and the data-communication wizard see it, without widgets:
+// the bench's inputs and file list, the monitor's lines and the panel in view. The wizard's start
+// button counts as pressed as soon as the wizard asks.
+class RecordingWindow : public BenchView, public WizardView {
+public:
+    // PcLinkView
+    void set_response(const QString& text) override { response = text; }
+    void clear_file_list() override {
+        entries.clear();
+        selected.clear();
+    }
+    void add_file_list_line(const FileListEntry& entry) override { entries.append(entry); }
+
+    // BenchView
+    QString drive_text() const override { return drive; }
+    QString pattern_text() const override { return pattern; }
+    QList<FileListEntry> file_entries() const override { return entries; }
+    QList<int> selected_rows() const override { return selected; }
+    void move_to_row(int row) override { current_row = row; }
+    void set_row_selected(int row, bool on) override {
+        selected.removeAll(row);
+        if (on)
+            selected.append(row);
+    }
+    void set_file_name_line(const QString& text) override { file_name_line = text; }
+    void show_status(const QString& text) override { status = text; }
+    void set_cancel_closing() override { cancel_closing = true; }
+    void show_panel(const QString& name) override { panel = name; }
+    bool pick_file(const QString&, qint16, QString& chosen) override {
+        chosen = file_to_pick;
+        return !file_to_pick.isEmpty();
+    }
+    void set_commands_enabled(bool enabled) override { commands_enabled = enabled; }
+
+    // WizardView
+    void set_instructions(const QString& text) override { instructions = text; }
+    int wizard_answer() const override { return answer_on_ask; }
+    void set_wizard_answer(int) override {}
+
+    // Forgets what the last command showed, before the next one.
+    void clear_shown() {
+        response.clear();
+        status.clear();
+        file_name_line.clear();
+        cancel_closing = false;
+        panel = QStringLiteral("BENCH");
+    }
+
+    QString drive = QStringLiteral("S1:");
+    QString pattern = QStringLiteral("*.*");
+    QList<FileListEntry> entries;
+    QList<int> selected;
+    QString file_to_pick;
+    int answer_on_ask = 1; // start
+
+    QString response, status, file_name_line, instructions;
+    QString panel = QStringLiteral("BENCH");
+    int current_row = -1;
+    bool cancel_closing = false;
+    bool commands_enabled = true;
+};
+
+} // namespace korinte::testing
