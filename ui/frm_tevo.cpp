@@ -69,7 +69,7 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     setWindowIcon(program_icon());
     setFont(gothic_font());
 
-    // Step 1: the design size, centred, until the first panel sizes the window again.
+    // Step 1: the size of a standard panel, centred, until the first panel sizes the window.
     setFixedSize(twips_size(6615, 4635));
     centre_on_screen();
 
