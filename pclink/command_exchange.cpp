@@ -63,6 +63,9 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
             if (attempt >= kAttempts)
                 return false;
             channel.wait_seconds(kResendPauseSeconds);
+            // A cancel pressed during the pause ends the command: the packet does not go again.
+            if (channel.flags().cancel_requested || channel.flags().timed_out)
+                return false;
             continue;
         }
         if (!answer.startsWith("DOK"))

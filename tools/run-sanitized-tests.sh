@@ -18,7 +18,7 @@ cmake --build "$build_dir" -j "$jobs" -- -k 0 || build_status=$?
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test_status=0
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300 "$@" || test_status=$?
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 120 "$@" || test_status=$?
 if ((build_status != 0)); then
     echo "run-sanitized-tests: the build failed (status $build_status)" >&2
     exit "$build_status"
