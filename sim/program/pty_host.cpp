@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -178,13 +179,20 @@ void PtyHost::command(const QString& line) {
         line_dropped();
     } else if (word == QLatin1String("status")) {
         const auto& s = device_.stats();
-        say(QStringLiteral("mode %1, %2, %3 bytes from the PC, %4 to it")
+        // The median time the PC took to answer, from the device's last byte on the line.
+        QList<qint64> gaps = s.answer_gaps_us;
+        std::sort(gaps.begin(), gaps.end());
+        const qint64 median = gaps.isEmpty() ? 0 : gaps[gaps.size() / 2];
+        say(QStringLiteral("mode %1, %2, %3 bytes from the PC, %4 to it, %5 answers, median "
+                           "answer %6 us")
                 .arg(mode_name(device_.mode()),
                      device_.line_rate().baud > 0
                          ? QStringLiteral("%1 bit/s").arg(device_.line_rate().baud)
                          : QStringLiteral("unpaced"))
                 .arg(s.bytes_from_pc)
-                .arg(s.bytes_to_pc));
+                .arg(s.bytes_to_pc)
+                .arg(gaps.size())
+                .arg(median));
     } else {
         std::fprintf(stderr, "korinte-sim: unknown command \"%s\"; the commands are:\n%s",
                      qPrintable(line), qPrintable(stdin_help()));

@@ -50,7 +50,7 @@ QString stdin_help() {
         "  stop             the device stops a data communication and serves the PC link\n"
         "  fault SPEC       adds a fault (see below)\n"
         "  drop             drops the line now; it comes back a second later\n"
-        "  status           shows the mode, line rate and byte counts\n"
+        "  status           shows the mode, line rate, byte counts and the PC's answer time\n"
         "  quit             ends korinte-sim\n");
 }
 

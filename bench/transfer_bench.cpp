@@ -1,0 +1,432 @@
+// Measures the program's transfers end to end: the real window, driven by its bench buttons, on
+// the real serial port layer, against korinte-sim on a pseudo-terminal. Prints one table.
+//
+//  - file bytes/s of a 50 KB upload and download over the cable (19200 8N1) and of a framed
+//    infrared send and receive (9600 8O1), the device pacing the line, against the ceiling the
+//    protocol's own bytes allow: every byte both sides put on the wire during the transfer (as
+//    the device counts them), each taking its bits at the line rate, one after another, since
+//    the two sides take turns;
+//  - the same four unpaced, for a 1 MB file;
+//  - the process's CPU time while a PC-link exchange waits out its 10 s silence limit;
+//  - the median time from the device's last byte on the line to the PC's next byte (the device
+//    measures it), over the unpaced transfers;
+//  - the process's peak resident memory (VmHWM) after the 1 MB transfers.
+//
+// Usage: transfer_bench [--quick]   (--quick: 10 KB paced files and 200 KB unpaced ones)
+
+#include "frm_tevo.h"
+#include "qt_event_pump.h"
+#include "qt_one_shot_timer.h"
+#include "qt_serial_port.h"
+#include "system_clock.h"
+#include "window_views.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+
+using namespace korinte;
+
+namespace {
+
+#ifdef KORINTE_SIM_PROGRAM
+const char* const kSimProgram = KORINTE_SIM_PROGRAM;
+#else
+const char* const kSimProgram = "korinte-sim";
+#endif
+
+class ScriptedDialogs : public Dialogs {
+public:
+    void message(const QString& text, const QString&) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    bool confirm(const QString&, const QString&) override { return true; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> open_file(const OpenFileRequest&) override {
+        if (open_answers.empty())
+            return std::nullopt;
+        QString path = open_answers.front();
+        open_answers.pop_front();
+        return path;
+    }
+    std::deque<QString> open_answers;
+};
+
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+qint64 peak_resident_kb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+QByteArray text_data(qsizetype bytes) {
+    QByteArray text;
+    for (int n = 0; text.size() < bytes; ++n)
+        text += QByteArray("1997/05/") + QByteArray::number(n % 28 + 10) +
+                " 10:00-11:00 MEETING ROOM " + QByteArray::number(n) + "\r\n";
+    text.truncate(bytes - 2);
+    return text + "\r\n";
+}
+
+QByteArray binary_data(qsizetype bytes) {
+    QByteArray data(bytes, '\0');
+    quint32 x = 12345;
+    for (qsizetype i = 0; i < bytes; ++i) {
+        x = x * 1103515245u + 12345u;
+        data[i] = static_cast<char>(x >> 16);
+    }
+    return data;
+}
+
+bool write_file(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+struct DeviceCounts {
+    qint64 from_pc = 0;
+    qint64 to_pc = 0;
+    qint64 answers = 0;
+    qint64 median_answer_us = 0;
+};
+
+// One korinte-sim process and the window on COM1, in folders of their own.
+class Session {
+public:
+    Session(const QString& root, const QStringList& sim_options) : root_(root) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
+        settings_folder_ = root + "/config/korinte/";
+        working_folder_ = root + "/data/korinte/";
+        QDir().mkpath(settings_folder_ + "dosdevices");
+        QDir().mkpath(working_folder_);
+        QDir().mkpath(root + "/device/S1");
+        for (int n = 2; n <= 8; ++n) // nothing but COM1 leads anywhere
+            QFile::link(root + QStringLiteral("/absent/com%1").arg(n),
+                        settings_folder_ + QStringLiteral("dosdevices/com%1").arg(n));
+        sim_options_ = sim_options;
+    }
+    ~Session() {
+        commands_.reset();
+        window_.reset();
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();
+            sim_.waitForFinished(5000);
+        }
+    }
+
+    QString device_path(const QString& name) const { return root_ + "/device/S1/" + name; }
+    QString working_path(const QString& name) const { return working_folder_ + name; }
+    QString root_path(const QString& name) const { return root_ + "/" + name; }
+
+    bool start(int type, int speed) {
+        sim_.setProgram(QString::fromLocal8Bit(kSimProgram));
+        sim_.setArguments(QStringList{"--device", root_ + "/device", "--in-place", "--port", "1",
+                                      "--settings-folder", settings_folder_} +
+                          sim_options_);
+        QObject::connect(&sim_, &QProcess::readyReadStandardError,
+                         [this] { log_ += sim_.readAllStandardError(); });
+        sim_.start();
+        if (!sim_.waitForStarted(5000) || !wait_for_log("COM1 is", 5000)) {
+            std::fprintf(stderr, "korinte-sim did not start: %s\n", log_.constData());
+            return false;
+        }
+        port_ = std::make_unique<QtSerialPort>(pump_, settings_folder_);
+        window_ = std::make_unique<frm_tevo>(WindowServices{
+            *port_, pump_, clock_, tim_out_, dialogs_, settings_folder_, working_folder_});
+        window_->set_end_handler([] {});
+        commands_ = std::make_unique<BenchCommands>(*window_);
+        window_->settings().TYPE = static_cast<qint16>(type);
+        window_->settings().PORT = 0;
+        window_->settings().SPEED = static_cast<qint16>(speed);
+        window_->show_panel(QStringLiteral("BENCH"));
+        return true;
+    }
+
+    void tell_sim(const QByteArray& line) { sim_.write(line + "\n"); }
+
+    DeviceCounts counts() {
+        const qsizetype from = log_.size();
+        tell_sim("status");
+        static const QRegularExpression re(
+            QStringLiteral("(\\d+) bytes from the PC, (\\d+) to it, (\\d+) answers, median "
+                           "answer (\\d+) us"));
+        QRegularExpressionMatch m;
+        wait_until(
+            [&] {
+                m = re.match(QString::fromUtf8(log_.mid(from)));
+                return m.hasMatch();
+            },
+            5000);
+        DeviceCounts c;
+        if (m.hasMatch()) {
+            c.from_pc = m.captured(1).toLongLong();
+            c.to_pc = m.captured(2).toLongLong();
+            c.answers = m.captured(3).toLongLong();
+            c.median_answer_us = m.captured(4).toLongLong();
+        }
+        return c;
+    }
+
+    bool wait_until(const std::function<bool()>& cond, int ms) {
+        const QDeadlineTimer deadline(ms);
+        while (!cond()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        return true;
+    }
+    bool wait_for_log(const char* text, int ms) {
+        return wait_until([&] { return log_.contains(text); }, ms);
+    }
+
+    // Lists S1: and selects the line of name, ready for RFU.
+    void list_and_select(const QString& name) {
+        BenchPanel* bench = window_->bench_panel();
+        bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
+        bench->cmb_file()->setEditText(name);
+        bench->cmd_cmd(7)->click();
+        for (int row = 0; row < bench->lst_file()->count(); ++row)
+            bench->lst_file()->item(row)->setSelected(true);
+    }
+    void upload() { window_->bench_panel()->cmd_cmd(10)->click(); }
+    void check(const QString& name) {
+        BenchPanel* bench = window_->bench_panel();
+        bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
+        bench->cmb_file()->setEditText(name);
+        bench->cmd_cmd(6)->click();
+    }
+    void download(const QString& path) {
+        BenchPanel* bench = window_->bench_panel();
+        bench->cmd_lst_File()->click();
+        bench->add_send_path(path);
+        bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
+        bench->cmd_cmd(8)->click();
+    }
+    // The data-communication buttons, with 開始(G) pressed as soon as the steps are shown and
+    // the device's side started by `device_action` then (or before, for a send).
+    void data_transfer(int index, const QByteArray& device_action) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (window_->panel(QStringLiteral("DISPATCH"))->isHidden())
+                return;
+            timer.stop();
+            window_->dispatch_panel()->cmd_start(0)->click();
+            if (index == 18)
+                QTimer::singleShot(200, [this, device_action] { tell_sim(device_action); });
+        });
+        timer.start(5);
+        if (index == 17)
+            tell_sim(device_action);
+        window_->bench_panel()->cmd_cmd(index)->click();
+        // The device's side may still be closing its last exchange.
+        wait_until([] { return false; }, 300);
+    }
+    void press_close() { window_->monitor_panel()->cmd_cancel()->click(); }
+    QString verdict() const { return window_->monitor_panel()->lbl_status()->text(); }
+
+    ScriptedDialogs dialogs_;
+
+private:
+    QString root_, settings_folder_, working_folder_;
+    QStringList sim_options_;
+    QProcess sim_;
+    QByteArray log_;
+    QtEventPump pump_;
+    SystemClock clock_;
+    QtOneShotTimer tim_out_;
+    std::unique_ptr<QtSerialPort> port_;
+    std::unique_ptr<frm_tevo> window_;
+    std::unique_ptr<BenchCommands> commands_;
+};
+
+struct Row {
+    QString what;
+    qint64 bytes = 0;
+    double seconds = 0;
+    double ceiling = 0; // bytes/s the wire allows; 0: none
+    bool ok = false;
+};
+
+// Runs one transfer; its bytes/s and the ceiling from the device's byte counts.
+Row measure(Session& s, const QString& what, qint64 file_bytes, int bits_per_byte, int baud,
+            const std::function<void()>& run, const std::function<bool()>& check) {
+    const DeviceCounts before = s.counts();
+    QElapsedTimer t;
+    t.start();
+    run();
+    Row row;
+    row.what = what;
+    row.bytes = file_bytes;
+    row.seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const DeviceCounts after = s.counts();
+    const qint64 wire = (after.from_pc - before.from_pc) + (after.to_pc - before.to_pc);
+    if (baud > 0 && wire > 0)
+        row.ceiling = static_cast<double>(file_bytes) /
+                      (static_cast<double>(wire) * bits_per_byte / static_cast<double>(baud));
+    row.ok = check();
+    if (!row.ok)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(s.verdict()));
+    s.press_close();
+    return row;
+}
+
+// Upload, download, framed send and framed receive on one kind of line.
+QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, qint64 ir_bytes,
+                          DeviceCounts* cable_counts, DeviceCounts* ir_counts) {
+    QList<Row> rows;
+    const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
+    const QByteArray file = binary_data(pclink_bytes);
+    const QByteArray text = text_data(ir_bytes);
+    {
+        Session s(root + (paced ? "/cable" : "/cable-unpaced"),
+                  paced ? QStringList{} : QStringList{"--pace", "off"});
+        write_file(s.device_path("UP.DAT"), file);
+        write_file(s.root_path("DOWN.DAT"), file);
+        if (!s.start(0, 6))
+            return rows;
+        s.list_and_select(QStringLiteral("UP.DAT"));
+        rows << measure(
+            s, QStringLiteral("upload RFU, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
+            pclink_bytes, 10, paced ? 19200 : 0, [&] { s.upload(); },
+            [&] {
+                QFile f(s.working_path("UP.DAT"));
+                return f.open(QIODevice::ReadOnly) && f.readAll() == file;
+            });
+        rows << measure(
+            s, QStringLiteral("download RFD, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
+            pclink_bytes, 10, paced ? 19200 : 0, [&] { s.download(s.root_path("DOWN.DAT")); },
+            [&] {
+                QFile f(s.device_path("DOWN.DAT"));
+                return f.open(QIODevice::ReadOnly) && f.readAll() == file;
+            });
+        if (cable_counts)
+            *cable_counts = s.counts();
+    }
+    {
+        Session s(root + (paced ? "/infrared" : "/infrared-unpaced"),
+                  QStringList{"--data", root + "/ir-data.txt", "--save-received",
+                              root + "/ir-received.txt"} +
+                      (paced ? QStringList{} : QStringList{"--pace", "off"}));
+        write_file(root + "/ir-data.txt", text);
+        write_file(s.root_path("SEND.TXT"), text);
+        if (!s.start(1, 5))
+            return rows;
+        const QByteArray with_mark = text + QByteArray("\x1A\r\n", 3);
+        s.dialogs_.open_answers.push_back(s.root_path("SEND.TXT"));
+        rows << measure(
+            s, QStringLiteral("framed send, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes, 11,
+            paced ? 9600 : 0, [&] { s.data_transfer(17, "receive-framed"); },
+            [&] {
+                return s.wait_until(
+                    [&] {
+                        QFile f(root + "/ir-received.txt");
+                        return f.open(QIODevice::ReadOnly) && f.readAll() == with_mark;
+                    },
+                    5000);
+            });
+        rows << measure(
+            s, QStringLiteral("framed receive, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes,
+            11, paced ? 9600 : 0, [&] { s.data_transfer(18, "send-framed"); },
+            [&] {
+                QFile f(s.working_path("rec_data.txt"));
+                return f.open(QIODevice::ReadOnly) && f.readAll() == with_mark;
+            });
+        QFile::remove(root + "/ir-received.txt");
+        if (ir_counts)
+            *ir_counts = s.counts();
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return 1;
+
+    const qint64 paced_bytes = quick ? 10 * 1024 : 50 * 1024;
+    const qint64 ir_bytes = quick ? 4 * 1024 : 16 * 1024;
+    const qint64 big_bytes = quick ? 200 * 1024 : 1024 * 1024;
+
+    const QList<Row> paced =
+        four_transfers(temp.path() + "/paced", true, paced_bytes, ir_bytes, nullptr, nullptr);
+    DeviceCounts cable_counts, ir_counts;
+    const QList<Row> unpaced = four_transfers(temp.path() + "/unpaced", false, big_bytes, big_bytes,
+                                              &cable_counts, &ir_counts);
+    const qint64 peak_kb = peak_resident_kb();
+
+    // A device that says nothing: the check command waits out the PC link's silence limit.
+    double idle_cpu = -1, idle_seconds = 0;
+    {
+        Session s(temp.path() + "/silent", {"--fault", "silence-after=0"});
+        if (s.start(0, 6)) {
+            const double cpu0 = cpu_seconds();
+            QElapsedTimer t;
+            t.start();
+            s.check(QStringLiteral("NONE.DAT")); // the CFF is never acknowledged
+            idle_seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+            idle_cpu = cpu_seconds() - cpu0;
+        }
+    }
+
+    std::printf("\n%-34s %12s %12s %8s %8s  %s\n", "transfer", "bytes/s", "ceiling", "of ceil",
+                "seconds", "result");
+    for (const QList<Row>* rows : {&paced, &unpaced})
+        for (const Row& r : *rows) {
+            const double rate = r.seconds > 0 ? static_cast<double>(r.bytes) / r.seconds : 0;
+            if (r.ceiling > 0)
+                std::printf("%-34s %12.0f %12.0f %7.1f%% %8.2f  %s\n", qPrintable(r.what), rate,
+                            r.ceiling, 100.0 * rate / r.ceiling, r.seconds,
+                            r.ok ? "byte-exact" : "FAILED");
+            else
+                std::printf("%-34s %12.0f %12s %8s %8.2f  %s\n", qPrintable(r.what), rate, "-", "-",
+                            r.seconds, r.ok ? "byte-exact" : "FAILED");
+        }
+    std::printf("\n%-50s %s\n", "CPU while waiting for a silent device",
+                idle_cpu < 0 ? "not measured"
+                             : qPrintable(QStringLiteral("%1 s in %2 s = %3% of one core")
+                                              .arg(idle_cpu, 0, 'f', 3)
+                                              .arg(idle_seconds, 0, 'f', 1)
+                                              .arg(100.0 * idle_cpu / idle_seconds, 0, 'f', 2)));
+    for (const auto& [what, c] : {std::pair{"median answer time, PC link (unpaced)", cable_counts},
+                                  std::pair{"median answer time, infrared (unpaced)", ir_counts}})
+        std::printf("%-50s %.3f ms over %lld answers\n", what,
+                    static_cast<double>(c.median_answer_us) / 1000.0,
+                    static_cast<long long>(c.answers));
+    std::printf("%-50s %.1f MB\n", "peak memory (VmHWM) after the unpaced transfers",
+                static_cast<double>(peak_kb) / 1024.0);
+    return 0;
+}
