@@ -70,7 +70,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
             channel.wait_for_activity();
         }
         channel.send_text(QByteArrayLiteral("\r\n"));
-        if (flags.cancel_requested)
+        // timed_out: the port went away under the send.
+        if (flags.cancel_requested || flags.timed_out)
             return early_end();
     }
     file.close();
@@ -85,6 +86,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
     if (flags.cancel_requested)
         return early_end();
     channel.send_text(QByteArray(1, kCtrlZ));
+    if (flags.timed_out)
+        return early_end();
 
     monitor.compute_rate(start, whole_seconds_now(channel), size);
     monitor.update_monitor(monitor_mode::kSendEnd, bytes, size, 0, 1);

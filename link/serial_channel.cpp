@@ -24,13 +24,16 @@ SerialChannel::SerialChannel(LinkContext context) : ctx_(context) {
 }
 
 bool SerialChannel::init_port(qint16 flow_control) {
+    port_opened_ = false;
     if (ctx_.port.is_open())
         ctx_.port.close();
     const int port_number = ctx_.settings.PORT + 1;
     const OpenResult result =
         ctx_.port.open(port_number, line_settings_for(ctx_.settings, flow_control));
-    if (result.ok())
+    if (result.ok()) {
+        port_opened_ = true;
         return true;
+    }
     ctx_.port.close();
     if (result.kind == OpenResult::Kind::MissingOrBusy) {
         ctx_.dialogs.message(QStringLiteral("シリアルポート Com") + QString::number(port_number) +
@@ -45,12 +48,17 @@ bool SerialChannel::init_port(qint16 flow_control) {
 }
 
 void SerialChannel::close_port() {
+    port_opened_ = false;
     if (ctx_.port.is_open())
         ctx_.port.close();
 }
 
 bool SerialChannel::is_open() const {
     return ctx_.port.is_open();
+}
+
+bool SerialChannel::port_lost() const {
+    return port_opened_ && !ctx_.port.is_open();
 }
 
 bool SerialChannel::wait_input(qint32 n) {
@@ -64,6 +72,11 @@ bool SerialChannel::wait_input(qint32 n) {
             return false;
         if (ctx_.flags.timed_out)
             return false;
+        if (port_lost()) {
+            // The port closed under the wait (the device went away): no byte can come.
+            ctx_.flags.timed_out = true;
+            return false;
+        }
         int max_wait = EventPump::kNoLimit;
         if (silence_limit_ms_ > 0) {
             const qint64 now = ctx_.clock.monotonic_ms();
@@ -105,6 +118,10 @@ void SerialChannel::send_text(const QByteArray& s) {
     if (ctx_.port.write(s)) {
         while (ctx_.port.bytes_to_write() > 0 && !ctx_.flags.cancel_requested)
             ctx_.pump.wait_for_activity();
+    } else if (!s.isEmpty() && port_opened_) {
+        // A port that refuses bytes (closed because the device went away) reaches nobody.
+        ctx_.flags.timed_out = true;
+        ctx_.pump.wake();
     }
     ctx_.view.set_send_lamp(false);
 }

@@ -40,8 +40,11 @@ public:
     bool init_port(qint16 flow_control);
     void close_port();
     bool is_open() const;
+    // The port init_port opened has closed without close_port: the device went away.
+    bool port_lost() const;
 
-    // True as soon as n bytes are buffered; false on cancel_requested or timed_out first.
+    // True as soon as n bytes are buffered; false on cancel_requested or timed_out first, and
+    // false with timed_out set when the port has closed (the device went away).
     bool wait_input(qint32 n);
     // Reads exactly n bytes; callers first wait_input(n).
     QByteArray read(qint32 n);
@@ -50,7 +53,8 @@ public:
     qint64 discard_input();
     // Waits for one byte, consumes it, and tells whether it is c.
     bool expect_char(char c);
-    // Writes s and waits until it has left the transmit queue or cancel is requested.
+    // Writes s and waits until it has left the transmit queue or cancel is requested. A port
+    // that refuses the bytes (it has closed) sets timed_out.
     void send_text(const QByteArray& s);
     qint64 bytes_to_write();
 
@@ -84,6 +88,7 @@ public:
 private:
     LinkContext ctx_;
     int silence_limit_ms_ = 0;
+    bool port_opened_ = false; // by init_port, until close_port
 };
 
 // Sets a silence limit for the lifetime of the guard and restores the earlier one after.
