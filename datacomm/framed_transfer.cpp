@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <optional>
 
 namespace korinte {
@@ -53,6 +54,19 @@ bool data_start_of(QFile& work, qint64& start) {
     }
 }
 
+// Reads the rest of a file; false on a read error.
+bool read_all(QFile& file, QByteArray& content) {
+    char buffer[65536];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        content.append(buffer, got);
+    }
+}
+
 struct WorkFile {
     qint64 data_start = 0;
     QString failure; // what went wrong, empty on success
@@ -63,16 +77,20 @@ struct WorkFile {
 WorkFile prepare_work_file(const QString& path, const QString& response_path) {
     WorkFile result;
     if (!same_file(path, response_path)) {
-        QFile old(response_path);
-        if (old.exists() && !old.remove()) {
-            result.failure = QStringLiteral("作業ファイルを削除できません");
-            result.cause = old.errorString();
+        // Read whole before the response file is touched: a chosen file that has gone or
+        // cannot be read leaves the last listing in place and sends nothing.
+        QFile source(path);
+        QByteArray content;
+        if (!source.open(QIODevice::ReadOnly) || !read_all(source, content)) {
+            result.failure = QStringLiteral("送信ファイルを読めません");
+            result.cause = source.errorString();
             return result;
         }
-        QFile source(path);
-        if (!source.copy(response_path)) {
+        QSaveFile copy(response_path);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() ||
+            !copy.commit()) {
             result.failure = QStringLiteral("送信ファイルを作業ファイルにコピーできません");
-            result.cause = source.errorString();
+            result.cause = copy.errorString();
             return result;
         }
     }

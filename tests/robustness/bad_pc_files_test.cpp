@@ -1,0 +1,141 @@
+// PC files that vanish, cannot be read or cannot be written: each ends with a clear message and
+// nothing that looks like success.
+
+#include "../sim/device_on_fake_port.h"
+#include "../soak/recording_window.h"
+#include "command_runner.h"
+#include "data_wizard.h"
+#include "device_name.h"
+#include "paths.h"
+#include "virtual_device.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace korinte::testing {
+namespace {
+
+const QString kDone = QStringLiteral("転送は正常に終了しました");
+
+class BadPcFilesTest : public ::testing::Test {
+protected:
+    BadPcFilesTest() { use_paths(make_paths(dir.path(), dir.path())); }
+    void use_paths(const Paths& p) {
+        paths = p;
+        wizard = std::make_unique<DataWizard>(w.channel, w.monitor, window, paths);
+        runner = std::make_unique<CommandRunner>(w.channel, window, w.monitor, w.dialogs, paths,
+                                                 w.settings, *wizard);
+    }
+    static sim::DeviceFiles sample() {
+        sim::DeviceFiles files;
+        files.add_drive(QStringLiteral("S1"));
+        files.store(QStringLiteral("S1"), QStringLiteral("MEMO.TXT"), "hello\r\n");
+        return files;
+    }
+    QByteArray read_file(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    QString write_file(const QString& name, const QByteArray& bytes) const {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QString messages() const { return w.dialogs.messages().join(QLatin1Char('|')); }
+
+    QTemporaryDir dir;
+    Paths paths;
+    VirtualWorld w;
+    RecordingWindow window;
+    std::unique_ptr<DataWizard> wizard;
+    std::unique_ptr<CommandRunner> runner;
+    sim::VirtualDevice device{sample()};
+    DeviceOnFakePort host{w, device};
+};
+
+// A file the system lets us open but not read.
+const QString kUnreadable = QStringLiteral("/proc/self/mem");
+
+TEST_F(BadPcFilesTest, ADownloadOfAFileThatCannotBeReadNamesItAndStoresNothing) {
+    window.entries = {{kUnreadable, {}}};
+    runner->cmd_cmd_Click(8);
+    EXPECT_TRUE(messages().contains(kUnreadable)) << messages().toStdString();
+    EXPECT_TRUE(window.status.startsWith(QStringLiteral("■ファイルの読み込みでエラー")))
+        << window.status.toStdString();
+    EXPECT_EQ(device.files().find(QStringLiteral("S1"), QStringLiteral("MEM")), nullptr);
+    EXPECT_NE(window.response, QStringLiteral("Send OK"));
+}
+
+struct SendCase {
+    const char* name;
+    qint16 type;
+    bool vanished; // else unreadable
+};
+
+class BadSendFile : public BadPcFilesTest, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(BadSendFile, IsReportedAndNoEndMarkReachesTheDevice) {
+    const SendCase& c = GetParam();
+    w.settings.TYPE = c.type;
+    const QString listing = QByteArray("MEMO     TXT       7 24-01-02 03:04\r\n");
+    write_file(QStringLiteral("KORINTE.$$$"), listing.toLatin1());
+    QString chosen = kUnreadable;
+    if (c.vanished) {
+        chosen = write_file(QStringLiteral("send.txt"), "data\r\n");
+        QFile::remove(chosen); // gone between the dialog and the start button
+    }
+    window.file_to_pick = chosen;
+    host.execute(c.type == 0 ? sim::DeviceMode::TextReceive : sim::DeviceMode::FramedReceive);
+    runner->cmd_cmd_Click(17);
+    EXPECT_TRUE(messages().contains(chosen)) << messages().toStdString();
+    EXPECT_NE(window.status, kDone);
+    EXPECT_FALSE(w.port.written().contains('\x1A'));
+    // The last listing, kept in the response file, is not lost to a send that never began.
+    EXPECT_EQ(read_file(paths.response_path), listing.toLatin1());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sends, BadSendFile,
+                         ::testing::Values(SendCase{"TextVanished", 0, true},
+                                           SendCase{"TextUnreadable", 0, false},
+                                           SendCase{"FramedVanished", 1, true},
+                                           SendCase{"FramedUnreadable", 1, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(BadPcFilesTest, AnUploadIntoAWorkingFolderThatCannotBeCreatedAsksThenStopsBeforeSending) {
+    const QString blocker = write_file(QStringLiteral("blocker"), "a file, not a folder");
+    Paths bad = make_paths(dir.path(), blocker + QStringLiteral("/work"));
+    use_paths(bad);
+    const QByteArray line = sim::listing_line(QStringLiteral("MEMO.TXT"), 7, {});
+    window.entries = {
+        {QString::fromLatin1(line.left(line.size() - 2)), line.left(line.size() - 2)}};
+    window.selected = {0};
+    w.dialogs.input_answers = {QStringLiteral("OTHER.TXT"), std::nullopt};
+    runner->cmd_cmd_Click(10);
+    EXPECT_EQ(w.port.written(), QByteArray()); // no CFU went out
+    EXPECT_EQ(window.status, QStringLiteral("転送を中断しました"));
+    EXPECT_TRUE(window.cancel_closing);
+    EXPECT_NE(window.response, QStringLiteral("Receive OK"));
+}
+
+TEST_F(BadPcFilesTest, AListingWhoseResponseFileCannotBeWrittenSaysSoAndShowsNoList) {
+    const QString blocker = write_file(QStringLiteral("blocker"), "a file, not a folder");
+    Paths bad = paths;
+    bad.response_path = blocker + QStringLiteral("/KORINTE.$$$");
+    use_paths(bad);
+    runner->cmd_cmd_Click(7);
+    EXPECT_TRUE(messages().contains(QStringLiteral("ファイルの保存でエラーが発生しました")))
+        << messages().toStdString();
+    EXPECT_NE(window.response, QStringLiteral("取得完了"));
+    EXPECT_TRUE(window.entries.isEmpty());
+    // The next command is served normally.
+    use_paths(make_paths(dir.path(), dir.path()));
+    runner->cmd_cmd_Click(7);
+    EXPECT_EQ(window.response, QStringLiteral("取得完了"));
+}
+
+} // namespace
+} // namespace korinte::testing
