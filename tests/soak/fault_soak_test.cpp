@@ -326,6 +326,11 @@ protected:
         new_device(faults, infrared);
         if (p.kind == Kind::Upload || p.kind == Kind::Delete || p.kind == Kind::Check)
             device->files().store(QStringLiteral("S1"), p.name, p.data);
+        if (p.kind == Kind::Listing) {
+            // A listing line of 37 bytes per file, sent in frames the PC acknowledges.
+            const auto count = device->files().matching(QStringLiteral("S1"), "*.*").size();
+            p.expected_ms += static_cast<qint64>(static_cast<double>(count) * 45 * kByteMs);
+        }
         window.clear_shown();
         w.dialogs.shown.clear();
         w.port.clear_written();
