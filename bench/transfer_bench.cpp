@@ -232,22 +232,32 @@ public:
     }
     // The data-communication buttons, with 開始(G) pressed as soon as the steps are shown and
     // the device's side started by `device_action` then (or before, for a send).
-    void data_transfer(int index, const QByteArray& device_action) {
+    // Returns the seconds from the start of both sides to the end of the transfer.
+    double data_transfer(int index, const QByteArray& device_action) {
+        QElapsedTimer since_start;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (window_->panel(QStringLiteral("DISPATCH"))->isHidden())
                 return;
             timer.stop();
             window_->dispatch_panel()->cmd_start(0)->click();
-            if (index == 18)
-                QTimer::singleShot(200, [this, device_action] { tell_sim(device_action); });
+            if (index == 18) {
+                QTimer::singleShot(200, [this, device_action, &since_start] {
+                    since_start.start();
+                    tell_sim(device_action);
+                });
+            } else {
+                since_start.start();
+            }
         });
         timer.start(5);
         if (index == 17)
             tell_sim(device_action);
         window_->bench_panel()->cmd_cmd(index)->click();
+        const double seconds = static_cast<double>(since_start.nsecsElapsed()) / 1e9;
         // The device's side may still be closing its last exchange.
         wait_until([] { return false; }, 300);
+        return seconds;
     }
     void press_close() { window_->monitor_panel()->cmd_cancel()->click(); }
     QString verdict() const { return window_->monitor_panel()->lbl_status()->text(); }
@@ -267,6 +277,13 @@ private:
     std::unique_ptr<BenchCommands> commands_;
 };
 
+double timed(const std::function<void()>& run) {
+    QElapsedTimer t;
+    t.start();
+    run();
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
 struct Row {
     QString what;
     qint64 bytes = 0;
@@ -276,16 +293,14 @@ struct Row {
 };
 
 // Runs one transfer; its bytes/s and the ceiling from the device's byte counts.
+// run returns the transfer's seconds.
 Row measure(Session& s, const QString& what, qint64 file_bytes, int bits_per_byte, int baud,
-            const std::function<void()>& run, const std::function<bool()>& check) {
+            const std::function<double()>& run, const std::function<bool()>& check) {
     const DeviceCounts before = s.counts();
-    QElapsedTimer t;
-    t.start();
-    run();
     Row row;
     row.what = what;
     row.bytes = file_bytes;
-    row.seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    row.seconds = run();
     const DeviceCounts after = s.counts();
     const qint64 wire = (after.from_pc - before.from_pc) + (after.to_pc - before.to_pc);
     if (baud > 0 && wire > 0)
@@ -315,14 +330,15 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
         s.list_and_select(QStringLiteral("UP.DAT"));
         rows << measure(
             s, QStringLiteral("upload RFU, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
-            pclink_bytes, 10, paced ? 19200 : 0, [&] { s.upload(); },
+            pclink_bytes, 10, paced ? 19200 : 0, [&] { return timed([&] { s.upload(); }); },
             [&] {
                 QFile f(s.working_path("UP.DAT"));
                 return f.open(QIODevice::ReadOnly) && f.readAll() == file;
             });
         rows << measure(
             s, QStringLiteral("download RFD, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
-            pclink_bytes, 10, paced ? 19200 : 0, [&] { s.download(s.root_path("DOWN.DAT")); },
+            pclink_bytes, 10, paced ? 19200 : 0,
+            [&] { return timed([&] { s.download(s.root_path("DOWN.DAT")); }); },
             [&] {
                 QFile f(s.device_path("DOWN.DAT"));
                 return f.open(QIODevice::ReadOnly) && f.readAll() == file;
@@ -343,7 +359,7 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
         s.dialogs_.open_answers.push_back(s.root_path("SEND.TXT"));
         rows << measure(
             s, QStringLiteral("framed send, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes, 11,
-            paced ? 9600 : 0, [&] { s.data_transfer(17, "receive-framed"); },
+            paced ? 9600 : 0, [&] { return s.data_transfer(17, "receive-framed"); },
             [&] {
                 return s.wait_until(
                     [&] {
@@ -354,7 +370,7 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
             });
         rows << measure(
             s, QStringLiteral("framed receive, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes,
-            11, paced ? 9600 : 0, [&] { s.data_transfer(18, "send-framed"); },
+            11, paced ? 9600 : 0, [&] { return s.data_transfer(18, "send-framed"); },
             [&] {
                 QFile f(s.working_path("rec_data.txt"));
                 return f.open(QIODevice::ReadOnly) && f.readAll() == with_mark;

@@ -90,6 +90,8 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     List1_->setObjectName(QStringLiteral("List1"));
     List1_->setAccessibleName(QStringLiteral("List1"));
     List1_->setGeometry(twips_rect(9600, 120, 3000, 3600));
+    // The link logs a few lines per block; equal rows keep each addition from measuring them all.
+    List1_->setUniformItemSizes(true);
     cmd_clear_ = make_button(this, QStringLiteral("cmd_clear"), QStringLiteral("List Clear"),
                              twips_rect(9600, 3840, 1500, 375));
 
