@@ -214,8 +214,13 @@ void CommandRunner::delete_selected() {
         if (!send_command(channel_, bench_, link_strings().cfc, answer))
             return;
         bench_.set_response(QStringLiteral("RFC"));
+        QByteArray reply;
         if (!file_request(channel_, bench_, monitor_, paths_.response_path, QStringLiteral("RFC"),
-                          *drive, {}, dos_name(entries[row])))
+                          *drive, {}, dos_name(entries[row]), &reply))
+            return;
+        // A refused delete stops here with "BAD request" in view, never "Delete OK".
+        const QByteArray code = answer_code(reply);
+        if (code == "ANG" || code == "DER")
             return;
         bench_.set_row_selected(row, false);
     }

@@ -54,8 +54,7 @@ bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QB
 }
 
 bool request_check(SerialChannel& channel, PcLinkView& view, const QByteArray& drive,
-                   const QByteArray& name) {
-    QByteArray answer;
+                   const QByteArray& name, QByteArray& answer) {
     if (!single_answer_request(channel, rfv_payload(drive, name), answer))
         return false;
     const QByteArray code = answer_code(answer);
@@ -67,8 +66,7 @@ bool request_check(SerialChannel& channel, PcLinkView& view, const QByteArray& d
 }
 
 bool request_clear(SerialChannel& channel, PcLinkView& view, const QByteArray& drive,
-                   const QByteArray& name) {
-    QByteArray answer;
+                   const QByteArray& name, QByteArray& answer) {
     if (!single_answer_request(channel, rfc_payload(drive, name), answer))
         return false;
     const QByteArray code = answer_code(answer);
@@ -154,16 +152,18 @@ QByteArray rfu_payload(const QByteArray& drive, const QByteArray& name) {
 
 bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                   const QString& response_path, const QString& request, const QByteArray& drive,
-                  const QString& local_path, const QByteArray& name) {
+                  const QString& local_path, const QByteArray& name, QByteArray* answer) {
+    QByteArray unused;
+    QByteArray& answer_out = answer != nullptr ? *answer : unused;
     if (request == QLatin1String("RFD"))
         return download_file(channel, view, monitor, local_path, drive);
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     if (request == QLatin1String("RFV"))
-        return request_check(channel, view, drive, name);
+        return request_check(channel, view, drive, name, answer_out);
     if (request == QLatin1String("RFF"))
         return request_file_list(channel, view, response_path, drive, name);
     if (request == QLatin1String("RFC"))
-        return request_clear(channel, view, drive, name);
+        return request_clear(channel, view, drive, name, answer_out);
     return true;
 }
 

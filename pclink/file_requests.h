@@ -19,8 +19,10 @@ QByteArray rfu_payload(const QByteArray& drive, const QByteArray& name);
 // request name does nothing and gives true. RFF rewrites the response file and fills the file
 // list; RFD downloads local_path (name is not used then). The results show in the response
 // display as the requests define; failures show no message.
+// When answer is given it receives the payload of the device's answer to RFV or RFC, so a
+// caller can tell a refusal ("ANG", "DER") from a success.
 bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                   const QString& response_path, const QString& request, const QByteArray& drive,
-                  const QString& local_path, const QByteArray& name);
+                  const QString& local_path, const QByteArray& name, QByteArray* answer = nullptr);
 
 } // namespace korinte

@@ -320,6 +320,16 @@ TEST_F(RunnerTest, ADeleteTheDeviceRefusesStopsWithTheLineStillSelected) {
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("ANG_ret"));
 }
 
+TEST_F(RunnerTest, ADeleteAnsweredDerShowsBadRequestAndNeverDeleteOk) {
+    list_device_files({0, 2});                             // GAME.BAS and PROG.BAS
+    ASSERT_TRUE(device->files().remove("S1", "GAME.BAS")); // gone before the delete
+    world.dialogs.confirm_answers = {true};
+    bench->cmd_cmd(9)->click();
+    EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("BAD request"));
+    EXPECT_EQ(selected_texts(), (QStringList{kGameLine, kProgLine}));
+    EXPECT_NE(device->files().find("S1", "PROG.BAS"), nullptr); // not reached
+}
+
 // --- index 10: upload the selected device files ---------------------------------------------
 
 TEST_F(RunnerTest, UploadWithAnEmptyListAsksForAListing) {
