@@ -327,7 +327,15 @@ void frm_tevo::set_receive_lamp(bool active) {
     fr_mon_->s_receive()->set_colour(colour_from_bgr(active ? kActiveColour : kIdleColour));
 }
 
+namespace {
+constexpr int kLogLines = 2000;
+} // namespace
+
 void frm_tevo::append_log(const QString& line) {
+    // Nothing reads the log but a person debugging; its newest lines are enough, and a log that
+    // grows by five lines a block would slow a long transfer.
+    if (List1_->count() >= kLogLines)
+        delete List1_->takeItem(0);
     List1_->addItem(line);
 }
 

@@ -82,9 +82,12 @@ void WindowViews::show_panel(const QString& name) {
 }
 
 void WindowViews::show_status(const QString& text) {
-    QLabel* status = window_.monitor_panel()->lbl_status();
-    status->setText(text);
-    status->setVisible(true);
+    MonitorPanel* monitor = window_.monitor_panel();
+    monitor->lbl_status()->setText(text);
+    monitor->lbl_status()->setVisible(true);
+    // The line is drawn inside the bar's box, which a receive without a total hides; the closing
+    // line must be seen all the same.
+    monitor->p_guage()->setVisible(true);
 }
 
 void WindowViews::set_cancel_closing() {

@@ -88,5 +88,14 @@ TEST_F(PanelTest, LogListLiesOutsideEveryPanelAndClears) {
     EXPECT_EQ(w.List1()->count(), 0);
 }
 
+TEST_F(PanelTest, TheLogKeepsItsNewestLinesOnly) {
+    frm_tevo& w = open_window();
+    for (int i = 0; i < 2500; ++i)
+        w.link_view().append_log(QString::number(i));
+    EXPECT_EQ(w.List1()->count(), 2000);
+    EXPECT_EQ(w.List1()->item(0)->text(), QStringLiteral("500"));
+    EXPECT_EQ(w.List1()->item(1999)->text(), QStringLiteral("2499"));
+}
+
 } // namespace
 } // namespace korinte::testing

@@ -344,9 +344,10 @@ TEST_F(RunnerTest, UploadWithNothingSelectedFinishesAtOnce) {
     bench->cmd_cmd(10)->click();
     EXPECT_TRUE(world.port.writes.isEmpty());
     EXPECT_EQ(visible_panels(), QStringList{"MON"});
-    EXPECT_TRUE(monitor->p_guage()->isHidden()); // a receive without a byte total
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("Receive OK"));
     EXPECT_EQ(monitor->lbl_status()->text(), QStringLiteral("■受信は正常に完了しました"));
+    // A receive without a byte total hid the bar; the closing line inside it is shown again.
+    EXPECT_TRUE(monitor->lbl_status()->isVisibleTo(monitor));
     EXPECT_TRUE(monitor->cancel_is_closing());
 }
 

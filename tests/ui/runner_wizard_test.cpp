@@ -150,6 +150,8 @@ TEST_F(WizardTest, ReceiveOverTheCableStoresRecData) {
               QStringLiteral("受信後保存ファイル名：") + rec_data_path());
     EXPECT_EQ(verdict(), QStringLiteral("転送は正常に終了しました"));
     EXPECT_FALSE(monitor->lbl_status()->isHidden());
+    // The receive had no total and hid the bar, in whose box the verdict is drawn.
+    EXPECT_TRUE(monitor->lbl_status()->isVisibleTo(monitor));
     EXPECT_TRUE(monitor->cancel_is_closing());
     monitor->cmd_cancel()->click();
     EXPECT_EQ(visible_panels(), QStringList{"BENCH"});
