@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -71,6 +72,12 @@ bool PtyHost::open_line(QString* error) {
     if (!line_.open(error))
         return false;
     link_path_ = dosdevices_link_path(options_.port, options_.settings_folder);
+    if (!link_before_known_) {
+        link_before_known_ = true;
+        const QFileInfo before(link_path_);
+        if (before.isSymLink())
+            link_before_ = before.symLinkTarget();
+    }
     if (const QString e = point_link(link_path_, line_.slave_path()); !e.isEmpty()) {
         if (error)
             *error = e;
@@ -92,11 +99,20 @@ bool PtyHost::open_line(QString* error) {
     return true;
 }
 
-void PtyHost::close_line() {
+void PtyHost::close_line(bool for_good) {
     read_notifier_.reset();
     write_notifier_.reset();
-    if (!linked_to_.isEmpty())
-        remove_link_if_ours(link_path_, linked_to_);
+    const QString dropped = link_path_ + QStringLiteral("-line-dropped");
+    const QString target = QFileInfo(link_path_).symLinkTarget();
+    const bool ours = !link_path_.isEmpty() && (target == linked_to_ || target == dropped);
+    if (ours && !target.isEmpty()) {
+        if (!for_good)
+            point_link(link_path_, dropped);
+        else if (!link_before_.isEmpty())
+            point_link(link_path_, link_before_);
+        else
+            remove_link_if_ours(link_path_, target);
+    }
     linked_to_.clear();
     line_.close();
 }
@@ -201,7 +217,7 @@ void PtyHost::command(const QString& line) {
 }
 
 void PtyHost::line_dropped() {
-    close_line();
+    close_line(false);
     QTimer::singleShot(1000, this, [this] {
         QString error;
         if (!open_line(&error)) {

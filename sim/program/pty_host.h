@@ -28,7 +28,10 @@ public:
 private:
     qint64 now_us() const { return clock_.nsecsElapsed() / 1000; }
     bool open_line(QString* error);
-    void close_line();
+    // Closes the pty. For good, the COM link gets back what it named before; for a dropped line
+    // it names a path that does not exist, so the port reads as missing until the line is back
+    // (never the platform's default device).
+    void close_line(bool for_good = true);
     void on_readable();
     void on_stdin();
     void sync_line_rate();
@@ -42,6 +45,8 @@ private:
     PtyLine line_;
     QString link_path_;
     QString linked_to_;
+    bool link_before_known_ = false;
+    QString link_before_; // the earlier link's target; empty when there was no link
     std::unique_ptr<QSocketNotifier> read_notifier_, write_notifier_, stdin_notifier_;
     QTimer wake_;
     QByteArray stdin_buffer_;

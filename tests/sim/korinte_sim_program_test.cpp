@@ -49,6 +49,7 @@ protected:
         ASSERT_TRUE(jp.open(QIODevice::WriteOnly));
         jp.write(schedule);
         jp.close();
+        before_start();
         sim.setProgram(QString::fromLocal8Bit(kProgram));
         sim.setArguments({"--device", device_dir.path(), "--in-place", "--port", "3",
                           "--settings-folder", settings_dir.path(), "--pace", "off"});
@@ -63,6 +64,7 @@ protected:
         link = settings_dir.filePath("dosdevices/com3");
         ASSERT_TRUE(QFileInfo(link).isSymLink());
     }
+    virtual void before_start() {}
     void TearDown() override {
         if (sim.state() == QProcess::NotRunning)
             return;
@@ -169,6 +171,40 @@ TEST_F(SimProgramTest, ServesThePcLinkThroughTheProgramsOwnSerialPortAndStopsCle
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.exitCode(), 0);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
+}
+
+// The port was linked somewhere before the sim came; while the line is down and after the sim
+// ends, COM3 must never fall back to the platform's default device.
+class SimProgramOverAnEarlierLink : public SimProgramTest {
+protected:
+    void before_start() override {
+        ASSERT_TRUE(QDir(settings_dir.path()).mkpath("dosdevices"));
+        earlier = settings_dir.filePath("no-such-port");
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(earlier).constData(),
+                      QFile::encodeName(settings_dir.filePath("dosdevices/com3")).constData()),
+            0);
+    }
+    QString earlier;
+};
+
+TEST_F(SimProgramOverAnEarlierLink, ADroppedLineLeavesTheLinkOnAMissingPathAndTheEndRestoresIt) {
+    const QString pty = QFileInfo(link).symLinkTarget();
+    sim.write("drop\n");
+    QByteArray said;
+    while (!said.contains("line dropped") && sim.waitForReadyRead(5000))
+        said += sim.readAllStandardError();
+    ASSERT_TRUE(said.contains("line dropped")) << said.toStdString();
+    const QFileInfo during(link);
+    EXPECT_TRUE(during.isSymLink());
+    EXPECT_NE(during.symLinkTarget(), pty);
+    EXPECT_FALSE(QFileInfo::exists(during.symLinkTarget()));
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), earlier);
 }
 
 } // namespace
