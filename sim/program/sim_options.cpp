@@ -35,11 +35,10 @@ QString description() {
                "A data communication starts when the device's user presses execute: give\n"
                "--execute, or type one of these lines on the standard input:\n") +
            stdin_help() + QStringLiteral("\nFaults for --fault (repeatable):\n") + fault_help() +
-           QStringLiteral(
-               "\nIt prints the pseudo-terminal's path and one line per exchange on\n"
-               "standard error, and stops on SIGINT or SIGTERM, putting back the link it replaced\n"
-               "(or removing its own). While the line is dropped the link names a\n"
-               "path that does not exist.");
+           QStringLiteral("\nIt prints the pseudo-terminal's path and one line per exchange on\n"
+                          "standard error. It stops on SIGINT or SIGTERM and puts back the\n"
+                          "link it replaced (or removes its own); while the line is dropped,\n"
+                          "the link names a path that does not exist.");
 }
 
 } // namespace
