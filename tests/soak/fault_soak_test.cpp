@@ -590,7 +590,14 @@ TEST_F(FaultSoak, EveryKindOfTransferSurvivesRandomFaultsAndTheNextOneWorks) {
                 static_cast<long long>(w.scheduler.now_ms() / 1000),
                 static_cast<long long>(rss_after_warm_up), static_cast<long long>(rss_at_end));
     EXPECT_EQ(anomalies, 0);
-    if (rss_after_warm_up > 0 && rss_at_end > 0) {
+    // AddressSanitizer keeps freed memory in quarantine (up to 256 MB), so only a plain build
+    // tells whether memory stays flat.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool memory_measurable = false;
+#else
+    constexpr bool memory_measurable = true;
+#endif
+    if (memory_measurable && rss_after_warm_up > 0 && rss_at_end > 0) {
         EXPECT_LT(rss_at_end - rss_after_warm_up, 32 * 1024) << "memory grew during the soak";
     }
 }
