@@ -187,6 +187,22 @@ void ScriptedDevice::on_bytes(const QByteArray& bytes) {
                     .arg(QString::fromLatin1(received_.toHex(' ')));
 }
 
+namespace {
+
+// The next scripted answer; Cancel when the script has run out.
+std::optional<QString> take_answer(std::deque<std::optional<QString>>& answers) {
+    if (answers.empty())
+        return std::nullopt;
+    const bool given = answers.front().has_value();
+    QString text = given ? *answers.front() : QString();
+    answers.pop_front();
+    if (!given)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 void RecordingDialogs::message(const QString& text, const QString& title) {
     shown.append({QStringLiteral("message"), text, title, {}});
 }
@@ -203,21 +219,13 @@ bool RecordingDialogs::confirm(const QString& text, const QString& title) {
 std::optional<QString> RecordingDialogs::input(const QString& prompt, const QString& title,
                                                const QString& preset) {
     shown.append({QStringLiteral("input"), prompt, title, preset});
-    if (input_answers.empty())
-        return std::nullopt;
-    auto answer = input_answers.front();
-    input_answers.pop_front();
-    return answer;
+    return take_answer(input_answers);
 }
 
 std::optional<QString> RecordingDialogs::open_file(const OpenFileRequest& request) {
     shown.append({QStringLiteral("open_file"), request.title, request.title, request.initial_name});
     open_requests.append(request);
-    if (open_answers.empty())
-        return std::nullopt;
-    auto answer = open_answers.front();
-    open_answers.pop_front();
-    return answer;
+    return take_answer(open_answers);
 }
 
 QStringList RecordingDialogs::messages() const {
