@@ -145,10 +145,21 @@ void MonitorPanel::set_bar(qint64 done, qint64 total) {
         static_cast<int>(std::clamp<qint64>(percent_half_even(done, total), 0, 100)));
 }
 
+// Progress of a send or a receive: the done fields count on, the bar follows a known total,
+// and the window repaints so the cancel button can be pressed.
+void MonitorPanel::add_progress(qint32& bytes, qint32 count) {
+    const qint64 total = field_number(lbl_total_size_->text());
+    bytes = static_cast<qint32>(field_number(lbl_send_size_->text()) + bytes);
+    if (total != 0)
+        set_bar(bytes, total);
+    lbl_send_size_->setText(QString::number(bytes));
+    lbl_send_num_->setText(QString::number(field_number(lbl_send_num_->text()) + count));
+    pump_.process_pending();
+    lbl_status_->hide();
+}
+
 void MonitorPanel::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
                                   qint16 total_count) {
-    const auto done_bytes = [this] { return field_number(lbl_send_size_->text()); };
-    const auto done_items = [this] { return field_number(lbl_send_num_->text()); };
     switch (mode) {
     case 0:
         p_guage_->setValue(0);
@@ -161,17 +172,9 @@ void MonitorPanel::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes
         lbl_total_num_->setText(QString::number(total_count));
         lbl_status_->show();
         break;
-    case 1: {
-        const qint64 total = field_number(lbl_total_size_->text());
-        bytes = static_cast<qint32>(done_bytes() + bytes);
-        if (total != 0)
-            set_bar(bytes, total);
-        lbl_send_size_->setText(QString::number(bytes));
-        lbl_send_num_->setText(QString::number(done_items() + count));
-        pump_.process_pending();
-        lbl_status_->hide();
+    case 1:
+        add_progress(bytes, count);
         break;
-    }
     case 2:
         lbl_send_size_->setText(lbl_total_size_->text());
         lbl_send_num_->setText(lbl_total_num_->text());
@@ -196,19 +199,11 @@ void MonitorPanel::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes
             lbl_total_num_->setText(signed_number_text(total_count));
         }
         break;
-    case 4: {
-        const qint64 total = field_number(lbl_total_size_->text());
-        if (total == 0)
+    case 4:
+        if (field_number(lbl_total_size_->text()) == 0)
             lbl_guage_receive_status_->setText(QStringLiteral("ザウルスのデータを受信中です"));
-        bytes = static_cast<qint32>(done_bytes() + bytes);
-        if (total != 0)
-            set_bar(bytes, total);
-        lbl_send_size_->setText(QString::number(bytes));
-        lbl_send_num_->setText(QString::number(done_items() + count));
-        pump_.process_pending();
-        lbl_status_->hide();
+        add_progress(bytes, count);
         break;
-    }
     case 5:
         lbl_guage_receive_status_->setText(QStringLiteral("データの受信を完了しました"));
         break;

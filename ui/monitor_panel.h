@@ -54,6 +54,7 @@ signals:
 
 private:
     void set_bar(qint64 done, qint64 total);
+    void add_progress(qint32& bytes, qint32 count);
 
     EventPump& pump_;
     QLabel* lbl_file_name_;
