@@ -123,11 +123,8 @@ bool read_piece(QFile& file, qint64 n, QByteArray& piece) {
 
 bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths& paths,
                       const QString& path, QString* error) {
-    if (error != nullptr)
-        error->clear();
-    if (!channel.init_port(kNoFlowControl))
+    if (!open_for_transfer(channel, kNoFlowControl, error))
         return false;
-    channel.reset_link_flags();
     const LinkFlags& flags = channel.flags();
 
     const qint32 size = monitor_bytes(QFileInfo(path).size());
@@ -194,11 +191,8 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
 
 bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QString& path,
                          QString* error) {
-    if (error != nullptr)
-        error->clear();
-    if (!channel.init_port(kNoFlowControl))
+    if (!open_for_transfer(channel, kNoFlowControl, error))
         return false;
-    channel.reset_link_flags();
     qint32 bytes = 0;
     monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
 

@@ -26,11 +26,8 @@ QString send_file_text() {
 
 bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
                     QString* error) {
-    if (error != nullptr)
-        error->clear();
-    if (!channel.init_port(kXonXoff))
+    if (!open_for_transfer(channel, kXonXoff, error))
         return false;
-    channel.reset_link_flags();
     const LinkFlags& flags = channel.flags();
 
     const qint32 size = monitor_bytes(QFileInfo(path).size());
@@ -97,11 +94,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
 
 bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
                        QString* error) {
-    if (error != nullptr)
-        error->clear();
-    if (!channel.init_port(kXonXoff))
+    if (!open_for_transfer(channel, kXonXoff, error))
         return false;
-    channel.reset_link_flags();
     qint32 bytes = 0;
     monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
     const qint32 start = whole_seconds_now(channel);

@@ -10,6 +10,15 @@
 
 namespace korinte {
 
+bool open_for_transfer(SerialChannel& channel, qint16 flow_control, QString* error) {
+    if (error != nullptr)
+        error->clear();
+    if (!channel.init_port(flow_control))
+        return false;
+    channel.reset_link_flags();
+    return true;
+}
+
 qint32 whole_seconds_now(SerialChannel& channel) {
     return static_cast<qint32>(std::lround(channel.clock().seconds_since_midnight()));
 }

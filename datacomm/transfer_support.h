@@ -19,6 +19,11 @@ inline constexpr qint16 kReceiveProgress = 4;
 inline constexpr qint16 kReceiveEnd = 5;
 } // namespace monitor_mode
 
+// The start of every data transfer: no error yet, the port opened afresh with the flow control
+// given (0 none, 1 XON/XOFF), the link flags cleared. False when the port would not open
+// (init_port has said why).
+bool open_for_transfer(SerialChannel& channel, qint16 flow_control, QString* error);
+
 // The time of day in whole seconds, rounded, as the transfer rate is computed from.
 qint32 whole_seconds_now(SerialChannel& channel);
 
