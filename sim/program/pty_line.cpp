@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -158,15 +159,20 @@ QString point_link(const QString& link, const QString& target) {
     const QFileInfo info(link);
     if (!QDir().mkpath(info.absolutePath()))
         return QStringLiteral("cannot create %1").arg(info.absolutePath());
-    if (info.isSymLink()) {
-        if (!QFile::remove(link))
-            return QStringLiteral("cannot replace the link %1").arg(link);
-    } else if (info.exists()) {
+    if (info.exists() && !info.isSymLink())
         return QStringLiteral("%1 exists and is not a symbolic link; it is left alone").arg(link);
-    }
-    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) != 0)
+    // Made beside the link and renamed over it, so the port is never without a link (which would
+    // make it the platform's default device) while the link changes.
+    const QString fresh = link + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(fresh).constData()) != 0)
         return QStringLiteral("cannot link %1: %2")
             .arg(link, QString::fromLocal8Bit(std::strerror(errno)));
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(fresh);
+        return QStringLiteral("cannot replace the link %1: %2").arg(link, reason);
+    }
     return {};
 }
 

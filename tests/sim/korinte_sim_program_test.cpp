@@ -15,10 +15,12 @@
 #include "virtual_world.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -195,6 +197,13 @@ TEST_F(SimProgramOverAnEarlierLink, ADroppedLineLeavesTheLinkOnAMissingPathAndTh
     while (!said.contains("line dropped") && sim.waitForReadyRead(5000))
         said += sim.readAllStandardError();
     ASSERT_TRUE(said.contains("line dropped")) << said.toStdString();
+    // The link changes just after the message; it is never missing meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(link).symLinkTarget() == pty && waited.elapsed() < 2000) {
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        QThread::msleep(1);
+    }
     const QFileInfo during(link);
     EXPECT_TRUE(during.isSymLink());
     EXPECT_NE(during.symLinkTarget(), pty);
