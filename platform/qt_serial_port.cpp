@@ -149,7 +149,11 @@ bool QtSerialPort::write(const QByteArray& data) {
         return false;
     if (data.isEmpty())
         return true;
-    return port_.write(data) == data.size();
+    const bool queued = port_.write(data) == data.size();
+    // QSerialPort otherwise writes on its next pass through the event loop; handing the bytes to
+    // the driver now (as far as it takes them without blocking) answers the device sooner.
+    port_.flush();
+    return queued;
 }
 
 qint64 QtSerialPort::bytes_to_write() {
