@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 
 namespace korinte {
@@ -145,9 +146,30 @@ void MonitorPanel::set_bar(qint64 done, qint64 total) {
         static_cast<int>(std::clamp<qint64>(percent_half_even(done, total), 0, 100)));
 }
 
+namespace {
+// About what a screen shows; an unpaced transfer reports progress thousands of times a second,
+// and redrawing the panel for each report cost more than the transfer itself.
+constexpr int kRepaintIntervalMs = 40;
+} // namespace
+
+// The counters change at every report; the panel is redrawn at most every kRepaintIntervalMs,
+// and at the latest that long after a report it skipped.
+void MonitorPanel::throttle_repaint() {
+    if (!repaint_clock_.isValid() || repaint_clock_.elapsed() >= kRepaintIntervalMs) {
+        repaint_clock_.restart();
+        setUpdatesEnabled(true);
+        return;
+    }
+    if (updatesEnabled()) {
+        setUpdatesEnabled(false);
+        QTimer::singleShot(kRepaintIntervalMs, this, [this] { setUpdatesEnabled(true); });
+    }
+}
+
 // Progress of a send or a receive: the done fields count on, the bar follows a known total,
 // and the window repaints so the cancel button can be pressed.
 void MonitorPanel::add_progress(qint32& bytes, qint32 count) {
+    throttle_repaint();
     const qint64 total = field_number(lbl_total_size_->text());
     bytes = static_cast<qint32>(field_number(lbl_send_size_->text()) + bytes);
     if (total != 0)

@@ -3,6 +3,7 @@
 #include "lamp.h"
 #include "monitor_view.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -55,8 +56,10 @@ signals:
 private:
     void set_bar(qint64 done, qint64 total);
     void add_progress(qint32& bytes, qint32 count);
+    void throttle_repaint();
 
     EventPump& pump_;
+    QElapsedTimer repaint_clock_;
     QLabel* lbl_file_name_;
     QProgressBar* p_guage_;
     QLabel* lbl_status_;

@@ -1,6 +1,9 @@
 #include "lamp_colours.h"
 #include "window_fixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 namespace korinte::testing {
 namespace {
 
@@ -83,6 +86,22 @@ TEST_F(MonitorTest, BarIsHeldAtOneHundredWhenDoneExceedsTheTotal) {
     update(1, 150, 0, 0, 0);
     EXPECT_EQ(mon->p_guage()->value(), 100);
     EXPECT_EQ(mon->lbl_send_size()->text(), QStringLiteral("150"));
+}
+
+TEST_F(MonitorTest, RapidProgressKeepsTheCountersAndRedrawsSoonAfter) {
+    update(0, 0, 100000, 0, 1);
+    update(1, 100);
+    update(1, 100);
+    EXPECT_FALSE(mon->updatesEnabled()); // two reports within a moment: one redraw
+    for (int i = 0; i < 48; ++i)
+        update(1, 100);
+    EXPECT_EQ(sizes(), QStringLiteral("5000 / 100000"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!mon->updatesEnabled() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(mon->updatesEnabled());
+    EXPECT_LT(waited.elapsed(), 500);
 }
 
 TEST_F(MonitorTest, SendOfEmptyFilesCountsFilesAndLeavesTheBar) {
