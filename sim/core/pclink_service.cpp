@@ -202,18 +202,24 @@ Task<void> VirtualDevice::serve_list(Target target, QString pattern) {
     const auto found = files_.matching(target.drive, pattern);
     for (const auto* file : found)
         listing += listing_line(file->name, file->data.size(), file->modified);
-    const int chunk = std::max(1, config_.listing_frame_bytes);
-    int frames = 0;
-    for (qsizetype at = 0; at < listing.size(); at += chunk) {
-        ++frames;
-        send_pclink_frame(frames, "AFF" + listing.mid(at, chunk));
-        co_await expect(ctl::ACK, QStringLiteral("ACK for listing frame %1").arg(frames));
-    }
+    const int frames = co_await send_in_frames("AFF", listing, config_.listing_frame_bytes,
+                                               QStringLiteral("listing"));
     co_await give_back_line();
     event(QStringLiteral("RFF %1:%2: %3 files in %4 frames")
               .arg(target.drive, pattern)
               .arg(found.size())
               .arg(frames));
+}
+
+Task<int> VirtualDevice::send_in_frames(QByteArray code, QByteArray data, int chunk, QString what) {
+    chunk = std::max(1, chunk);
+    int frames = 0;
+    for (qsizetype at = 0; at < data.size(); at += chunk) {
+        ++frames;
+        send_pclink_frame(frames, code + data.mid(at, chunk));
+        co_await expect(ctl::ACK, QStringLiteral("ACK for %1 frame %2").arg(what).arg(frames));
+    }
+    co_return frames;
 }
 
 Task<void> VirtualDevice::serve_delete(Target target, QString name) {
@@ -234,13 +240,8 @@ Task<void> VirtualDevice::serve_upload(Target target, QString name) {
         co_return;
     }
     const QByteArray data = file->data; // the file may change while the frames go out
-    const int chunk = std::max(1, config_.upload_frame_bytes);
-    int frames = 0;
-    for (qsizetype at = 0; at < data.size(); at += chunk) {
-        ++frames;
-        send_pclink_frame(frames, "AFU" + data.mid(at, chunk));
-        co_await expect(ctl::ACK, QStringLiteral("ACK for upload frame %1").arg(frames));
-    }
+    const int frames =
+        co_await send_in_frames("AFU", data, config_.upload_frame_bytes, QStringLiteral("upload"));
     co_await give_back_line();
     event(QStringLiteral("RFU %1:%2: %3 bytes in %4 frames")
               .arg(target.drive, name)

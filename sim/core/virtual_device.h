@@ -158,6 +158,8 @@ private:
     Task<void> serve_delete(Target target, QString name);
     Task<void> serve_upload(Target target, QString name);
     Task<void> serve_download(PcFrame first);
+    // Sends data in frames of chunk bytes, each behind code and acknowledged; gives the count.
+    Task<int> send_in_frames(QByteArray code, QByteArray data, int chunk, QString what);
     Task<void> take_line();
     Task<void> give_back_line();
     Task<void> answer(QByteArray payload);
