@@ -15,6 +15,7 @@
 // Usage: transfer_bench [--quick]   (--quick: 10 KB paced files and 200 KB unpaced ones)
 
 #include "frm_tevo.h"
+#include "process_cpu.h"
 #include "qt_event_pump.h"
 #include "qt_one_shot_timer.h"
 #include "qt_serial_port.h"
@@ -65,15 +66,6 @@ public:
     }
     std::deque<QString> open_answers;
 };
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 qint64 peak_resident_kb() {
     QFile status(QStringLiteral("/proc/self/status"));

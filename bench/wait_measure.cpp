@@ -3,6 +3,7 @@
 //  2. the time from a byte written on the far end to wait_input returning.
 // Usage: wait_measure [idle seconds, default 10] [samples, default 200]
 
+#include "process_cpu.h"
 #include "qt_event_pump.h"
 #include "qt_one_shot_timer.h"
 #include "qt_serial_port.h"
@@ -49,15 +50,6 @@ public:
     }
     std::optional<QString> open_file(const OpenFileRequest&) override { return std::nullopt; }
 };
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 qint64 now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch())
