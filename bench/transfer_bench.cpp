@@ -14,13 +14,13 @@
 //
 // Usage: transfer_bench [--quick]   (--quick: 10 KB paced files and 200 KB unpaced ones)
 
-#include "frm_tevo.h"
-#include "process_cpu.h"
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "qt_serial_port.h"
-#include "system_clock.h"
-#include "window_views.h"
+#include "bench/process_cpu.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
+#include "ui/frm_tevo.h"
+#include "ui/window_views.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

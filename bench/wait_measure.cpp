@@ -3,12 +3,12 @@
 //  2. the time from a byte written on the far end to wait_input returning.
 // Usage: wait_measure [idle seconds, default 10] [samples, default 200]
 
-#include "process_cpu.h"
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "qt_serial_port.h"
-#include "serial_channel.h"
-#include "system_clock.h"
+#include "bench/process_cpu.h"
+#include "link/serial_channel.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "data_wizard.h"
+#include "datacomm/data_wizard.h"
 
-#include "framed_transfer.h"
-#include "serial_channel.h"
-#include "text_transfer.h"
-#include "wizard_view.h"
+#include "datacomm/framed_transfer.h"
+#include "datacomm/text_transfer.h"
+#include "datacomm/wizard_view.h"
+#include "link/serial_channel.h"
 
 namespace korinte {
 

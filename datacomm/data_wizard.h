@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paths.h"
-#include "wizard_texts.h"
+#include "datacomm/wizard_texts.h"
+#include "settings/paths.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "framed_transfer.h"
+#include "datacomm/framed_transfer.h"
 
-#include "framed_link.h"
-#include "incoming_file.h"
-#include "monitor_view.h"
-#include "paths.h"
-#include "serial_channel.h"
-#include "transfer_support.h"
+#include "datacomm/transfer_support.h"
+#include "link/framed_link.h"
+#include "link/incoming_file.h"
+#include "link/monitor_view.h"
+#include "link/serial_channel.h"
+#include "settings/paths.h"
 
 #include <QFile>
 #include <QFileInfo>

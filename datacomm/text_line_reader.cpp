@@ -1,4 +1,4 @@
-#include "text_line_reader.h"
+#include "datacomm/text_line_reader.h"
 
 #include <QIODevice>
 

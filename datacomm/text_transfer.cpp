@@ -1,10 +1,10 @@
-#include "text_transfer.h"
+#include "datacomm/text_transfer.h"
 
-#include "incoming_file.h"
-#include "monitor_view.h"
-#include "serial_channel.h"
-#include "text_line_reader.h"
-#include "transfer_support.h"
+#include "datacomm/text_line_reader.h"
+#include "datacomm/transfer_support.h"
+#include "link/incoming_file.h"
+#include "link/monitor_view.h"
+#include "link/serial_channel.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "transfer_support.h"
+#include "datacomm/transfer_support.h"
 
-#include "serial_channel.h"
+#include "link/serial_channel.h"
 
 #include <QDir>
 #include <QFileDevice>

@@ -1,4 +1,4 @@
-#include "wizard_texts.h"
+#include "datacomm/wizard_texts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link_flags.h"
+#include "link/link_flags.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // receive_frame fed an arbitrary device stream, frame after frame: every read stays within the
 // buffered bytes, an accepted frame carries a payload whose sum matches what the device sent,
 // the PC answers only accepted frames, and the receive lamp is idle after every call.
-#include "fuzz_world.h"
+#include "fuzz/fuzz_world.h"
 
-#include "frame_reception.h"
-#include "frames.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
 
 using namespace korinte;
 using namespace korinte::fuzzing;

@@ -2,10 +2,10 @@
 // receive_block block after block, and send_block answered by the stream. Reads stay within the
 // buffered bytes, every exit stops the time-out timer, a result matches the flags, and an
 // accepted block carries the sum and the line-feed count of its payload.
-#include "fuzz_world.h"
+#include "fuzz/fuzz_world.h"
 
-#include "framed_link.h"
-#include "frames.h"
+#include "link/framed_link.h"
+#include "link/frames.h"
 
 using namespace korinte;
 using namespace korinte::fuzzing;

@@ -8,7 +8,7 @@
 // comes (high bit: 30 s, past every silence limit; else 200 ms), byte 2 = an option for the
 // target, then the device's bytes.
 
-#include "virtual_world.h"
+#include "tests/support/virtual_world.h"
 
 #include <QByteArray>
 #include <cstdint>

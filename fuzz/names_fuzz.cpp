@@ -1,7 +1,7 @@
 // Device file names from listing lines: dos_name takes fixed columns, and a local name made from
 // any device bytes is either refused or names a file directly inside the working folder.
-#include "device_names.h"
-#include "fuzz_world.h"
+#include "fuzz/fuzz_world.h"
+#include "pclink/device_names.h"
 
 #include <QDir>
 #include <QFileInfo>

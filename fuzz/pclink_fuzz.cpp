@@ -5,13 +5,13 @@
 // listing offers for an upload lies directly inside the folder.
 // Option byte: bits 0-2 the exchange (command, RFV, RFF, RFC, upload), bits 3-6 the command
 // packet, bit 7 an earlier file at the upload target.
-#include "fuzz_world.h"
+#include "fuzz/fuzz_world.h"
 
-#include "command_exchange.h"
-#include "device_names.h"
-#include "file_requests.h"
-#include "frames.h"
-#include "upload.h"
+#include "link/frames.h"
+#include "pclink/command_exchange.h"
+#include "pclink/device_names.h"
+#include "pclink/file_requests.h"
+#include "pclink/upload.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The details window's reader of the response file fed arbitrary file contents: one entry per
 // line ended by CR (a LF right after it skipped), none holding a CR, and a file made of the
 // entries with CR LF ends reads back as the same entries.
-#include "frm_list.h"
-#include "fuzz_world.h"
+#include "fuzz/fuzz_world.h"
+#include "ui/frm_list.h"
 
-#include "cp932.h"
+#include "link/cp932.h"
 
 using namespace korinte;
 using korinte::fuzzing::check;

@@ -1,9 +1,9 @@
 // The settings reader fed arbitrary file contents (garbage, huge numbers, no line ends, binary
 // bytes): it never crashes, a value changes only through a "KEY = number" line, and whatever was
 // read saves as the four-line form, which reads back as the same values.
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
-#include "fuzz_world.h"
+#include "fuzz/fuzz_world.h"
 
 using namespace korinte;
 using korinte::fuzzing::check;

@@ -1,9 +1,9 @@
 // The text-mode receive fed an arbitrary device stream: the file holds exactly the bytes before
 // the Ctrl-Z (or, when the transfer stopped early, exactly what had been read), bytes after the
 // Ctrl-Z stay unread, the byte count covers only completed lines, and the port is closed.
-#include "fuzz_world.h"
+#include "fuzz/fuzz_world.h"
 
-#include "text_transfer.h"
+#include "datacomm/text_transfer.h"
 
 #include <QDir>
 #include <QFile>

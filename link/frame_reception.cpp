@@ -1,7 +1,7 @@
-#include "frame_reception.h"
+#include "link/frame_reception.h"
 
-#include "frames.h"
-#include "serial_channel.h"
+#include "link/frames.h"
+#include "link/serial_channel.h"
 
 namespace korinte {
 

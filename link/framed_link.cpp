@@ -1,7 +1,7 @@
-#include "framed_link.h"
+#include "link/framed_link.h"
 
-#include "frames.h"
-#include "serial_channel.h"
+#include "link/frames.h"
+#include "link/serial_channel.h"
 
 #include <QString>
 

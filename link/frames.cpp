@@ -1,6 +1,6 @@
-#include "frames.h"
+#include "link/frames.h"
 
-#include "serial_channel.h"
+#include "link/serial_channel.h"
 
 namespace korinte {
 

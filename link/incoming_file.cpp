@@ -1,4 +1,4 @@
-#include "incoming_file.h"
+#include "link/incoming_file.h"
 
 #include <QFileInfo>
 #include <cerrno>

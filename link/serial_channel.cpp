@@ -1,4 +1,4 @@
-#include "serial_channel.h"
+#include "link/serial_channel.h"
 
 #include <algorithm>
 #include <cmath>

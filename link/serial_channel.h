@@ -1,13 +1,13 @@
 #pragma once
 
-#include "clock.h"
-#include "dialogs.h"
-#include "event_pump.h"
-#include "link_flags.h"
-#include "link_view.h"
-#include "one_shot_timer.h"
-#include "serial_port.h"
-#include "settings.h"
+#include "link/link_flags.h"
+#include "link/link_view.h"
+#include "services/clock.h"
+#include "services/dialogs.h"
+#include "services/event_pump.h"
+#include "services/one_shot_timer.h"
+#include "services/serial_port.h"
+#include "settings/settings.h"
 
 #include <QByteArray>
 

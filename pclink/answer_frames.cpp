@@ -1,8 +1,8 @@
-#include "answer_frames.h"
+#include "pclink/answer_frames.h"
 
-#include "frame_reception.h"
-#include "frames.h"
-#include "serial_channel.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
+#include "link/serial_channel.h"
 
 namespace korinte {
 

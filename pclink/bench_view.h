@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pclink_view.h"
+#include "pclink/pclink_view.h"
 
 #include <QList>
 #include <QString>

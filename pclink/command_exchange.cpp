@@ -1,9 +1,9 @@
-#include "command_exchange.h"
+#include "pclink/command_exchange.h"
 
-#include "frame_reception.h"
-#include "frames.h"
-#include "pclink_view.h"
-#include "serial_channel.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
+#include "link/serial_channel.h"
+#include "pclink/pclink_view.h"
 
 namespace korinte {
 

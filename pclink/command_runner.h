@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paths.h"
-#include "settings.h"
+#include "settings/paths.h"
+#include "settings/settings.h"
 
 #include <QByteArray>
 #include <QString>

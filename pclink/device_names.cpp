@@ -1,6 +1,6 @@
-#include "device_names.h"
+#include "pclink/device_names.h"
 
-#include "cp932.h"
+#include "link/cp932.h"
 
 #include <QDir>
 #include <QFileInfo>

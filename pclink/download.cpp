@@ -1,13 +1,13 @@
-#include "download.h"
+#include "pclink/download.h"
 
-#include "command_exchange.h"
-#include "cp932.h"
-#include "device_names.h"
-#include "frame_reception.h"
-#include "frames.h"
-#include "monitor_view.h"
-#include "pclink_messages.h"
-#include "serial_channel.h"
+#include "link/cp932.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
+#include "link/monitor_view.h"
+#include "link/serial_channel.h"
+#include "pclink/command_exchange.h"
+#include "pclink/device_names.h"
+#include "pclink/pclink_messages.h"
 
 #include <QFile>
 #include <QFileInfo>

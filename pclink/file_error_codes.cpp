@@ -1,4 +1,4 @@
-#include "file_error_codes.h"
+#include "pclink/file_error_codes.h"
 
 #include <QFile>
 #include <QFileInfo>

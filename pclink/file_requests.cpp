@@ -1,14 +1,14 @@
-#include "file_requests.h"
+#include "pclink/file_requests.h"
 
-#include "answer_frames.h"
-#include "command_exchange.h"
-#include "cp932.h"
-#include "download.h"
-#include "frame_reception.h"
-#include "frames.h"
-#include "pclink_messages.h"
-#include "pclink_view.h"
-#include "serial_channel.h"
+#include "link/cp932.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
+#include "link/serial_channel.h"
+#include "pclink/answer_frames.h"
+#include "pclink/command_exchange.h"
+#include "pclink/download.h"
+#include "pclink/pclink_messages.h"
+#include "pclink/pclink_view.h"
 
 #include <QFile>
 

@@ -1,15 +1,15 @@
-#include "upload.h"
+#include "pclink/upload.h"
 
-#include "answer_frames.h"
-#include "command_exchange.h"
-#include "file_requests.h"
-#include "frame_reception.h"
-#include "frames.h"
-#include "incoming_file.h"
-#include "monitor_view.h"
-#include "pclink_messages.h"
-#include "pclink_view.h"
-#include "serial_channel.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
+#include "link/incoming_file.h"
+#include "link/monitor_view.h"
+#include "link/serial_channel.h"
+#include "pclink/answer_frames.h"
+#include "pclink/command_exchange.h"
+#include "pclink/file_requests.h"
+#include "pclink/pclink_messages.h"
+#include "pclink/pclink_view.h"
 
 namespace korinte {
 

@@ -1,4 +1,4 @@
-#include "file_filters.h"
+#include "platform/file_filters.h"
 
 namespace korinte {
 

@@ -1,4 +1,4 @@
-#include "qt_one_shot_timer.h"
+#include "platform/qt_one_shot_timer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "one_shot_timer.h"
+#include "services/one_shot_timer.h"
 
 #include <QTimer>
 

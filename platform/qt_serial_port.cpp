@@ -1,6 +1,6 @@
-#include "qt_serial_port.h"
+#include "platform/qt_serial_port.h"
 
-#include "port_names.h"
+#include "platform/port_names.h"
 
 #include <QLoggingCategory>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "event_pump.h"
-#include "serial_port.h"
+#include "services/event_pump.h"
+#include "services/serial_port.h"
 
 #include <QSerialPort>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "services/clock.h"
 
 namespace korinte {
 

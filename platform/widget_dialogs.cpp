@@ -1,6 +1,6 @@
-#include "widget_dialogs.h"
+#include "platform/widget_dialogs.h"
 
-#include "file_filters.h"
+#include "platform/file_filters.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs.h"
+#include "services/dialogs.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "port_test.h"
+#include "settings/port_test.h"
 
 namespace korinte {
 

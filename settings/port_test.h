@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial_port.h"
+#include "services/serial_port.h"
 
 #include <QString>
 #include <functional>

@@ -1,9 +1,9 @@
 // korinte-sim: a virtual Zaurus on a pseudo-terminal. See --help.
 
-#include "device_files.h"
-#include "pty_host.h"
-#include "sim_options.h"
-#include "virtual_device.h"
+#include "sim/core/device_files.h"
+#include "sim/core/virtual_device.h"
+#include "sim/program/pty_host.h"
+#include "sim/program/sim_options.h"
 
 #include <QCoreApplication>
 #include <QFile>

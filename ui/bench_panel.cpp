@@ -1,8 +1,8 @@
-#include "bench_panel.h"
+#include "ui/bench_panel.h"
 
-#include "twips.h"
-#include "ui_fonts.h"
-#include "widget_helpers.h"
+#include "ui/twips.h"
+#include "ui/ui_fonts.h"
+#include "ui/widget_helpers.h"
 
 namespace korinte {
 

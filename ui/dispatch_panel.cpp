@@ -1,7 +1,7 @@
-#include "dispatch_panel.h"
+#include "ui/dispatch_panel.h"
 
-#include "twips.h"
-#include "widget_helpers.h"
+#include "ui/twips.h"
+#include "ui/widget_helpers.h"
 
 namespace korinte {
 

@@ -1,8 +1,8 @@
-#include "env_panel.h"
+#include "ui/env_panel.h"
 
-#include "selection_lists.h"
-#include "twips.h"
-#include "widget_helpers.h"
+#include "ui/selection_lists.h"
+#include "ui/twips.h"
+#include "ui/widget_helpers.h"
 
 #include <QFrame>
 #include <QShortcut>

@@ -1,9 +1,9 @@
-#include "frm_list.h"
+#include "ui/frm_list.h"
 
-#include "cp932.h"
-#include "twips.h"
-#include "ui_fonts.h"
-#include "widget_helpers.h"
+#include "link/cp932.h"
+#include "ui/twips.h"
+#include "ui/ui_fonts.h"
+#include "ui/widget_helpers.h"
 
 namespace korinte {
 

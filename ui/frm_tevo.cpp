@@ -1,15 +1,15 @@
-#include "frm_tevo.h"
+#include "ui/frm_tevo.h"
 
-#include "file_filter.h"
-#include "frames.h"
-#include "lamp_colours.h"
-#include "port_test.h"
-#include "program_icon.h"
-#include "selection_lists.h"
-#include "settings_file.h"
-#include "twips.h"
-#include "ui_fonts.h"
-#include "widget_helpers.h"
+#include "link/frames.h"
+#include "link/lamp_colours.h"
+#include "settings/port_test.h"
+#include "settings/settings_file.h"
+#include "ui/file_filter.h"
+#include "ui/program_icon.h"
+#include "ui/selection_lists.h"
+#include "ui/twips.h"
+#include "ui/ui_fonts.h"
+#include "ui/widget_helpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

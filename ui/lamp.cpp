@@ -1,6 +1,6 @@
-#include "lamp.h"
+#include "ui/lamp.h"
 
-#include "lamp_colours.h"
+#include "link/lamp_colours.h"
 
 #include <QPainter>
 

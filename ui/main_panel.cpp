@@ -1,11 +1,11 @@
-#include "main_panel.h"
+#include "ui/main_panel.h"
 
-#include "paths.h"
-#include "twips.h"
-#include "ui_fonts.h"
-#include "widget_helpers.h"
+#include "settings/paths.h"
+#include "ui/twips.h"
+#include "ui/ui_fonts.h"
+#include "ui/widget_helpers.h"
 
-#include "program_icon.h"
+#include "ui/program_icon.h"
 #include <QDir>
 
 namespace korinte {

@@ -1,10 +1,10 @@
-#include "monitor_panel.h"
+#include "ui/monitor_panel.h"
 
-#include "event_pump.h"
-#include "lamp_colours.h"
-#include "twips.h"
-#include "ui_fonts.h"
-#include "widget_helpers.h"
+#include "link/lamp_colours.h"
+#include "services/event_pump.h"
+#include "ui/twips.h"
+#include "ui/ui_fonts.h"
+#include "ui/widget_helpers.h"
 
 #include <QFrame>
 #include <QShortcut>

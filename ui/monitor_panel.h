@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lamp.h"
-#include "monitor_view.h"
+#include "link/monitor_view.h"
+#include "ui/lamp.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>

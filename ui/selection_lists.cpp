@@ -1,4 +1,4 @@
-#include "selection_lists.h"
+#include "ui/selection_lists.h"
 
 namespace korinte {
 

@@ -1,4 +1,4 @@
-#include "widget_helpers.h"
+#include "ui/widget_helpers.h"
 
 #include <QPalette>
 

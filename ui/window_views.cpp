@@ -1,6 +1,6 @@
-#include "window_views.h"
+#include "ui/window_views.h"
 
-#include "frm_tevo.h"
+#include "ui/frm_tevo.h"
 
 namespace korinte {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bench_view.h"
-#include "command_runner.h"
-#include "data_wizard.h"
-#include "wizard_view.h"
+#include "datacomm/data_wizard.h"
+#include "datacomm/wizard_view.h"
+#include "pclink/bench_view.h"
+#include "pclink/command_runner.h"
 
 namespace korinte {
 

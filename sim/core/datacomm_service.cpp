@@ -1,8 +1,8 @@
 // The device's data communication: text over the cable, and numbered blocks over infrared with
 // the ENQ/SYN/ACK control frames.
 
-#include "frames.h"
-#include "virtual_device.h"
+#include "link/frames.h"
+#include "sim/core/virtual_device.h"
 
 namespace korinte::sim {
 

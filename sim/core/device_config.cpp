@@ -1,4 +1,4 @@
-#include "device_config.h"
+#include "sim/core/device_config.h"
 
 #include <QRegularExpression>
 

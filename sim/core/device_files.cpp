@@ -1,6 +1,6 @@
-#include "device_files.h"
+#include "sim/core/device_files.h"
 
-#include "device_name.h"
+#include "sim/core/device_name.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "device_name.h"
+#include "sim/core/device_name.h"
 
-#include "cp932.h"
+#include "link/cp932.h"
 
 #include <QRegularExpression>
 

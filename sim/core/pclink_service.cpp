@@ -1,10 +1,10 @@
 // The device's side of the PC-link file service: it answers the PC's command packets and
 // requests, taking and giving back the line as the PC expects.
 
-#include "cp932.h"
-#include "device_name.h"
-#include "frames.h"
-#include "virtual_device.h"
+#include "link/cp932.h"
+#include "link/frames.h"
+#include "sim/core/device_name.h"
+#include "sim/core/virtual_device.h"
 
 namespace korinte::sim {
 

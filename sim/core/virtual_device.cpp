@@ -1,4 +1,4 @@
-#include "virtual_device.h"
+#include "sim/core/virtual_device.h"
 
 #include <algorithm>
 

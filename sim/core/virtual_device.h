@@ -1,9 +1,9 @@
 #pragma once
 
-#include "device_config.h"
-#include "device_files.h"
-#include "paced_queue.h"
-#include "task.h"
+#include "sim/core/device_config.h"
+#include "sim/core/device_files.h"
+#include "sim/core/paced_queue.h"
+#include "sim/core/task.h"
 
 #include <QByteArray>
 #include <QList>

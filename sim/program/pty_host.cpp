@@ -1,6 +1,6 @@
-#include "pty_host.h"
+#include "sim/program/pty_host.h"
 
-#include "port_names.h"
+#include "platform/port_names.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pty_line.h"
-#include "sim_options.h"
-#include "virtual_device.h"
+#include "sim/core/virtual_device.h"
+#include "sim/program/pty_line.h"
+#include "sim/program/sim_options.h"
 
 #include <QElapsedTimer>
 #include <QObject>

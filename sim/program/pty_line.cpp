@@ -1,4 +1,4 @@
-#include "pty_line.h"
+#include "sim/program/pty_line.h"
 
 #include <QDir>
 #include <QFile>

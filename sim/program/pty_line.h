@@ -1,6 +1,6 @@
 #pragma once
 
-#include "virtual_device.h"
+#include "sim/core/virtual_device.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "sim_options.h"
+#include "sim/program/sim_options.h"
 
-#include "app_folders.h"
+#include "platform/app_folders.h"
 
 #include <QCommandLineParser>
 #include <QDir>

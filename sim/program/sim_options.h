@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device_config.h"
-#include "virtual_device.h"
+#include "sim/core/device_config.h"
+#include "sim/core/virtual_device.h"
 
 #include <QString>
 #include <QStringList>

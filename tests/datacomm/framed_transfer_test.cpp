@@ -1,9 +1,9 @@
-#include "datacomm_test_files.h"
-#include "framed_link.h"
-#include "framed_transfer.h"
-#include "frames.h"
-#include "paths.h"
-#include "virtual_world.h"
+#include "datacomm/framed_transfer.h"
+#include "link/framed_link.h"
+#include "link/frames.h"
+#include "settings/paths.h"
+#include "tests/datacomm/datacomm_test_files.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "datacomm_test_files.h"
-#include "text_transfer.h"
-#include "virtual_world.h"
+#include "datacomm/text_transfer.h"
+#include "tests/datacomm/datacomm_test_files.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

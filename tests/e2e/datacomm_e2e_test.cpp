@@ -3,7 +3,7 @@
 // (framed blocks, 9600 8O1), against korinte-sim on a pseudo-terminal. The device's user starts
 // the device's side by a line on the sim's standard input, or by --execute before the PC starts.
 
-#include "sim_window_fixture.h"
+#include "tests/e2e/sim_window_fixture.h"
 
 namespace korinte::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The PC-link file service end to end: the bench's buttons on the real window, the real serial
 // port layer and korinte-sim on a pseudo-terminal, paced at 19200 bit/s like the cable.
 
-#include "sim_window_fixture.h"
+#include "tests/e2e/sim_window_fixture.h"
 
 namespace korinte::testing {
 namespace {

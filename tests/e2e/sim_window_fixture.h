@@ -4,14 +4,14 @@
 // korinte-sim program serving a copy of the sample device. Only the dialogs are scripted, since
 // real message boxes would block.
 
-#include "cp932.h"
-#include "frm_tevo.h"
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "qt_serial_port.h"
-#include "system_clock.h"
-#include "virtual_world.h"
-#include "window_views.h"
+#include "link/cp932.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
+#include "tests/support/virtual_world.h"
+#include "ui/frm_tevo.h"
+#include "ui/window_views.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

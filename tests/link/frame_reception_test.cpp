@@ -1,6 +1,6 @@
-#include "frame_reception.h"
-#include "frames.h"
-#include "virtual_world.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

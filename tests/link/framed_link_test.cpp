@@ -1,6 +1,6 @@
-#include "framed_link.h"
-#include "frames.h"
-#include "virtual_world.h"
+#include "link/framed_link.h"
+#include "link/frames.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

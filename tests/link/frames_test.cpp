@@ -1,5 +1,5 @@
-#include "frames.h"
-#include "virtual_world.h"
+#include "link/frames.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

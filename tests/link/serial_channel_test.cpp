@@ -1,4 +1,4 @@
-#include "virtual_world.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "command_exchange.h"
-#include "pclink_script.h"
-#include "recording_pclink_view.h"
+#include "pclink/command_exchange.h"
+#include "tests/pclink/pclink_script.h"
+#include "tests/pclink/recording_pclink_view.h"
 
 #include <gtest/gtest.h>
 

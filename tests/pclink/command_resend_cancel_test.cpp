@@ -1,7 +1,7 @@
 // A cancel pressed during the pause before a refused command goes again.
-#include "command_exchange.h"
-#include "pclink_script.h"
-#include "recording_pclink_view.h"
+#include "pclink/command_exchange.h"
+#include "tests/pclink/pclink_script.h"
+#include "tests/pclink/recording_pclink_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cp932.h"
-#include "device_names.h"
+#include "link/cp932.h"
+#include "pclink/device_names.h"
 
 #include <QDir>
 #include <QFileInfo>

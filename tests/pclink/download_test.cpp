@@ -1,8 +1,8 @@
-#include "command_exchange.h"
-#include "download.h"
-#include "file_requests.h"
-#include "pclink_script.h"
-#include "recording_pclink_view.h"
+#include "pclink/command_exchange.h"
+#include "pclink/download.h"
+#include "pclink/file_requests.h"
+#include "tests/pclink/pclink_script.h"
+#include "tests/pclink/recording_pclink_view.h"
 
 #include <QFile>
 #include <QTemporaryDir>

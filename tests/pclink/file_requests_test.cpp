@@ -1,9 +1,9 @@
-#include "command_exchange.h"
-#include "cp932.h"
-#include "device_names.h"
-#include "file_requests.h"
-#include "pclink_script.h"
-#include "recording_pclink_view.h"
+#include "link/cp932.h"
+#include "pclink/command_exchange.h"
+#include "pclink/device_names.h"
+#include "pclink/file_requests.h"
+#include "tests/pclink/pclink_script.h"
+#include "tests/pclink/recording_pclink_view.h"
 
 #include <QFile>
 #include <QTemporaryDir>

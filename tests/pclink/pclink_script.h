@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frames.h"
-#include "virtual_world.h"
+#include "link/frames.h"
+#include "tests/support/virtual_world.h"
 
 #include <QByteArray>
 

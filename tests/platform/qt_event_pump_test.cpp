@@ -1,6 +1,6 @@
-#include "pty_pair.h"
-#include "qt_event_pump.h"
-#include "qt_serial_port.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_serial_port.h"
+#include "tests/platform/pty_pair.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "system_clock.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/system_clock.h"
 
 #include <QElapsedTimer>
 #include <QTime>

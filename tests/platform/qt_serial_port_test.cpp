@@ -1,7 +1,7 @@
-#include "port_names.h"
-#include "pty_pair.h"
-#include "qt_event_pump.h"
-#include "qt_serial_port.h"
+#include "platform/port_names.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_serial_port.h"
+#include "tests/platform/pty_pair.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

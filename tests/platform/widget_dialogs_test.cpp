@@ -1,5 +1,5 @@
-#include "file_filters.h"
-#include "widget_dialogs.h"
+#include "platform/file_filters.h"
+#include "platform/widget_dialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // PC files that vanish, cannot be read or cannot be written: each ends with a clear message and
 // nothing that looks like success.
 
-#include "../sim/device_on_fake_port.h"
-#include "../soak/recording_window.h"
-#include "command_runner.h"
-#include "data_wizard.h"
-#include "device_name.h"
-#include "paths.h"
-#include "virtual_device.h"
+#include "datacomm/data_wizard.h"
+#include "pclink/command_runner.h"
+#include "settings/paths.h"
+#include "sim/core/device_name.h"
+#include "sim/core/virtual_device.h"
+#include "tests/sim/device_on_fake_port.h"
+#include "tests/soak/recording_window.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The channel's waits on a port that closes under them (the device went away), in virtual time.
 
-#include "virtual_world.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,18 @@
 // closes the master. Every operation must end soon with a clear status, never hang or pass for
 // success.
 
-#include "../platform/pty_pair.h"
-#include "../soak/recording_window.h"
-#include "command_runner.h"
-#include "data_wizard.h"
-#include "device_name.h"
-#include "paths.h"
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "qt_serial_port.h"
-#include "system_clock.h"
-#include "virtual_device.h"
-#include "virtual_world.h"
+#include "datacomm/data_wizard.h"
+#include "pclink/command_runner.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
+#include "settings/paths.h"
+#include "sim/core/device_name.h"
+#include "sim/core/virtual_device.h"
+#include "tests/platform/pty_pair.h"
+#include "tests/soak/recording_window.h"
+#include "tests/support/virtual_world.h"
 
 #include <QElapsedTimer>
 #include <QFile>

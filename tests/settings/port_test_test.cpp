@@ -1,5 +1,5 @@
-#include "port_test.h"
-#include "virtual_world.h"
+#include "settings/port_test.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "paths.h"
-#include "settings_file.h"
+#include "settings/paths.h"
+#include "settings/settings_file.h"
 
 #include <QDir>
 #include <QFile>

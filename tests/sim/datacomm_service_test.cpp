@@ -1,8 +1,8 @@
-#include "cp932.h"
-#include "device_on_fake_port.h"
-#include "framed_transfer.h"
-#include "paths.h"
-#include "text_transfer.h"
+#include "datacomm/framed_transfer.h"
+#include "datacomm/text_transfer.h"
+#include "link/cp932.h"
+#include "settings/paths.h"
+#include "tests/sim/device_on_fake_port.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "cp932.h"
-#include "device_config.h"
-#include "device_files.h"
-#include "device_name.h"
+#include "link/cp932.h"
+#include "sim/core/device_config.h"
+#include "sim/core/device_files.h"
+#include "sim/core/device_name.h"
 
 #include <QDir>
 #include <QFile>

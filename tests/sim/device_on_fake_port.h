@@ -1,7 +1,7 @@
 #pragma once
 
-#include "virtual_device.h"
-#include "virtual_world.h"
+#include "sim/core/virtual_device.h"
+#include "tests/support/virtual_world.h"
 
 #include <cmath>
 

@@ -1,18 +1,18 @@
 // Runs the korinte-sim program on a real pseudo-terminal and talks to it through its COM link,
 // first with plain termios, then with the program's own serial port layer and PC-link operations.
 
-#include "../pclink/recording_pclink_view.h"
-#include "command_exchange.h"
-#include "cp932.h"
-#include "download.h"
-#include "file_requests.h"
-#include "frames.h"
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "qt_serial_port.h"
-#include "system_clock.h"
-#include "upload.h"
-#include "virtual_world.h"
+#include "link/cp932.h"
+#include "link/frames.h"
+#include "pclink/command_exchange.h"
+#include "pclink/download.h"
+#include "pclink/file_requests.h"
+#include "pclink/upload.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
+#include "tests/pclink/recording_pclink_view.h"
+#include "tests/support/virtual_world.h"
 
 #include <QDir>
 #include <QElapsedTimer>

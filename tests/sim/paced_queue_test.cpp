@@ -1,4 +1,4 @@
-#include "paced_queue.h"
+#include "sim/core/paced_queue.h"
 
 #include <gtest/gtest.h>
 

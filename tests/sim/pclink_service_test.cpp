@@ -1,12 +1,12 @@
-#include "../pclink/recording_pclink_view.h"
-#include "command_exchange.h"
-#include "cp932.h"
-#include "device_on_fake_port.h"
-#include "download.h"
-#include "file_requests.h"
-#include "frame_reception.h"
-#include "frames.h"
-#include "upload.h"
+#include "link/cp932.h"
+#include "link/frame_reception.h"
+#include "link/frames.h"
+#include "pclink/command_exchange.h"
+#include "pclink/download.h"
+#include "pclink/file_requests.h"
+#include "pclink/upload.h"
+#include "tests/pclink/recording_pclink_view.h"
+#include "tests/sim/device_on_fake_port.h"
 
 #include <QDir>
 #include <QFile>

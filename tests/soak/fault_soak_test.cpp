@@ -3,14 +3,14 @@
 // printed; KORINTE_SOAK_SEED repeats a run and KORINTE_SOAK_TRANSFERS sets how many faulty
 // transfers it makes.
 
-#include "../sim/device_on_fake_port.h"
-#include "command_runner.h"
-#include "cp932.h"
-#include "data_wizard.h"
-#include "device_name.h"
-#include "paths.h"
-#include "recording_window.h"
-#include "virtual_device.h"
+#include "datacomm/data_wizard.h"
+#include "link/cp932.h"
+#include "pclink/command_runner.h"
+#include "settings/paths.h"
+#include "sim/core/device_name.h"
+#include "sim/core/virtual_device.h"
+#include "tests/sim/device_on_fake_port.h"
+#include "tests/soak/recording_window.h"
 
 #include <QDir>
 #include <QFile>

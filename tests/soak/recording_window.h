@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bench_view.h"
-#include "wizard_view.h"
+#include "datacomm/wizard_view.h"
+#include "pclink/bench_view.h"
 
 #include <QList>
 #include <QString>

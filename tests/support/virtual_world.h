@@ -4,16 +4,16 @@
 // device, a fake clock and one-shot timer, and a pump that jumps virtual time to the next event
 // when nothing is pending. Long waits (a six-minute retry) run in milliseconds of real time.
 
-#include "clock.h"
-#include "dialogs.h"
-#include "event_pump.h"
-#include "link_flags.h"
-#include "link_view.h"
-#include "monitor_view.h"
-#include "one_shot_timer.h"
-#include "serial_channel.h"
-#include "serial_port.h"
-#include "settings.h"
+#include "link/link_flags.h"
+#include "link/link_view.h"
+#include "link/monitor_view.h"
+#include "link/serial_channel.h"
+#include "services/clock.h"
+#include "services/dialogs.h"
+#include "services/event_pump.h"
+#include "services/one_shot_timer.h"
+#include "services/serial_port.h"
+#include "settings/settings.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "file_filter.h"
-#include "twips.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/file_filter.h"
+#include "ui/twips.h"
 
 #include <QTest>
 

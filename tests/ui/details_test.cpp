@@ -1,6 +1,6 @@
-#include "frm_list.h"
-#include "twips.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/frm_list.h"
+#include "ui/twips.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "lamp_colours.h"
-#include "window_fixture.h"
+#include "link/lamp_colours.h"
+#include "tests/ui/window_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "twips.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/twips.h"
 
 namespace korinte::testing {
 namespace {

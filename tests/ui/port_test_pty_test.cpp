@@ -1,11 +1,11 @@
-#include "../platform/pty_pair.h"
-#include "frm_tevo.h"
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "qt_serial_port.h"
-#include "system_clock.h"
-#include "virtual_world.h"
-#include "window_fixture.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
+#include "tests/platform/pty_pair.h"
+#include "tests/support/virtual_world.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/frm_tevo.h"
 
 #include <QSocketNotifier>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../sim/device_on_fake_port.h"
-#include "cp932.h"
-#include "virtual_device.h"
-#include "window_fixture.h"
-#include "window_views.h"
+#include "link/cp932.h"
+#include "sim/core/virtual_device.h"
+#include "tests/sim/device_on_fake_port.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/window_views.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "runner_fixture.h"
+#include "tests/ui/runner_fixture.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "selection_lists.h"
-#include "twips.h"
-#include "window_fixture.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/selection_lists.h"
+#include "ui/twips.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frm_tevo.h"
-#include "virtual_world.h"
+#include "tests/support/virtual_world.h"
+#include "ui/frm_tevo.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // the real window on the real platform services, grabbed from the screen it is shown on.
 // Usage: korinte-screenshots <output folder>   (run under Xvfb, e.g. xvfb-run)
 
-#include "app_folders.h"
-#include "frm_tevo.h"
-#include "qt_event_pump.h"
-#include "qt_one_shot_timer.h"
-#include "qt_serial_port.h"
-#include "system_clock.h"
-#include "translations.h"
-#include "widget_dialogs.h"
+#include "platform/app_folders.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
+#include "platform/widget_dialogs.h"
+#include "ui/frm_tevo.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QDir>
