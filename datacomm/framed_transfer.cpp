@@ -1,8 +1,9 @@
 #include "datacomm/framed_transfer.h"
 
 #include "datacomm/transfer_support.h"
+#include "files/file_failure.h"
+#include "files/incoming_file.h"
 #include "link/framed_link.h"
-#include "link/incoming_file.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "settings/paths.h"
@@ -135,7 +136,8 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
     const QString& work_path = paths.response_path;
     const WorkFile prepared = prepare_work_file(path, work_path);
     if (!prepared.failure.isEmpty()) {
-        report_file_error(channel, error, prepared.failure, path, prepared.cause);
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(prepared.failure, path, prepared.cause), error);
         channel.close_port();
         return false;
     }
@@ -146,13 +148,17 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
         return false;
     };
     if (!work.open(QIODevice::ReadOnly) || !work.seek(prepared.data_start)) {
-        report_file_error(channel, error, QStringLiteral("作業ファイルを読めません"), work_path,
-                          work);
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(QStringLiteral("作業ファイルを読めません"), work_path,
+                                              file_error_cause(work)),
+                            error);
         return failure();
     }
     if ((work.size() - prepared.data_start) / kBlockSize > kMaxNumberedBlocks) {
-        report_file_error(channel, error, QStringLiteral("送信ファイルが大きすぎます"), path,
-                          QString::number(size) + QStringLiteral(" ﾊﾞｲﾄ"));
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(QStringLiteral("送信ファイルが大きすぎます"), path,
+                                              QString::number(size) + QStringLiteral(" ﾊﾞｲﾄ")),
+                            error);
         return failure();
     }
 
@@ -165,8 +171,10 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
         if (flags.cancel_requested || flags.timed_out || flags.can_received)
             return failure();
         if (!read_piece(work, kBlockSize, block)) {
-            report_file_error(channel, error, QStringLiteral("作業ファイルを読めません"), work_path,
-                              work);
+            report_file_failure(channel.dialogs(),
+                                file_failure_text(QStringLiteral("作業ファイルを読めません"),
+                                                  work_path, file_error_cause(work)),
+                                error);
             return failure();
         }
         if (block.size() == kBlockSize) {
@@ -199,8 +207,10 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
     // An earlier file of that name is replaced only when the end block has arrived.
     IncomingFile file(path);
     if (!file.open()) {
-        report_file_error(channel, error, QStringLiteral("受信ファイルを作成できません"), path,
-                          file.error_string());
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
+                                              file.error_string()),
+                            error);
         channel.close_port();
         return false;
     }
@@ -227,8 +237,10 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
             continue;
         last_number = number;
         if (!file.write(payload)) {
-            report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
-                              file.error_string());
+            report_file_failure(channel.dialogs(),
+                                file_failure_text(QStringLiteral("受信ファイルに書き込めません"),
+                                                  path, file.error_string()),
+                                error);
             return failure();
         }
         lines += lf_count;
@@ -240,8 +252,10 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
             break;
     }
     if (!file.commit()) {
-        report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
-                          file.error_string());
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
+                                              file.error_string()),
+                            error);
         return failure();
     }
     monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);

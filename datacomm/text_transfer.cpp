@@ -2,7 +2,8 @@
 
 #include "datacomm/text_line_reader.h"
 #include "datacomm/transfer_support.h"
-#include "link/incoming_file.h"
+#include "files/file_failure.h"
+#include "files/incoming_file.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 
@@ -42,7 +43,9 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
         return false;
     };
     if (!file.open(QIODevice::ReadOnly)) {
-        report_file_error(channel, error, send_file_text(), path, file);
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(send_file_text(), path, file_error_cause(file)),
+                            error);
         return early_end();
     }
 
@@ -53,7 +56,9 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
         if (got == TextLineReader::Result::End)
             break;
         if (got == TextLineReader::Result::Error) {
-            report_file_error(channel, error, send_file_text(), path, file);
+            report_file_failure(channel.dialogs(),
+                                file_failure_text(send_file_text(), path, file_error_cause(file)),
+                                error);
             return early_end();
         }
         if (!line.isEmpty())
@@ -103,8 +108,10 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
     // An earlier file of that name is replaced only when the whole transfer has arrived.
     IncomingFile file(path);
     if (!file.open()) {
-        report_file_error(channel, error, QStringLiteral("受信ファイルを作成できません"), path,
-                          file.error_string());
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
+                                              file.error_string()),
+                            error);
         channel.close_port();
         return false;
     }
@@ -134,8 +141,10 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
         if (byte[0] == kCtrlZ)
             break;
         if (!file.write(byte)) {
-            report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
-                              file.error_string());
+            report_file_failure(channel.dialogs(),
+                                file_failure_text(QStringLiteral("受信ファイルに書き込めません"),
+                                                  path, file.error_string()),
+                                error);
             return early_end();
         }
         ++received;
@@ -150,8 +159,10 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
         }
     }
     if (!file.commit()) {
-        report_file_error(channel, error, QStringLiteral("受信ファイルに書き込めません"), path,
-                          file.error_string());
+        report_file_failure(channel.dialogs(),
+                            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
+                                              file.error_string()),
+                            error);
         return early_end();
     }
     monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);

@@ -2,8 +2,6 @@
 
 #include "link/serial_channel.h"
 
-#include <QDir>
-#include <QFileDevice>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -32,22 +30,6 @@ qint32 RecordCount::increment_for(qint32 lines) {
     const qint32 increment = records - shown_;
     shown_ = records;
     return increment;
-}
-
-void report_file_error(SerialChannel& channel, QString* error, const QString& what,
-                       const QString& path, const QFileDevice& file) {
-    report_file_error(channel, error, what, path,
-                      file.errorString() + QStringLiteral(" (") +
-                          QString::number(static_cast<int>(file.error())) + QLatin1Char(')'));
-}
-
-void report_file_error(SerialChannel& channel, QString* error, const QString& what,
-                       const QString& path, const QString& cause) {
-    const QString text =
-        what + QStringLiteral("：") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + cause;
-    if (error != nullptr)
-        *error = text;
-    channel.dialogs().message(text);
 }
 
 } // namespace korinte

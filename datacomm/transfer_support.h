@@ -3,8 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QFileDevice;
-
 namespace korinte {
 
 class SerialChannel;
@@ -40,11 +38,5 @@ public:
 private:
     qint32 shown_ = 0;
 };
-
-// Shows a file failure with its cause and, when error is given, stores the same text there.
-void report_file_error(SerialChannel& channel, QString* error, const QString& what,
-                       const QString& path, const QFileDevice& file);
-void report_file_error(SerialChannel& channel, QString* error, const QString& what,
-                       const QString& path, const QString& cause);
 
 } // namespace korinte

@@ -2,6 +2,8 @@
 
 #include "datacomm/data_wizard.h"
 #include "datacomm/transfer_support.h"
+#include "files/file_error_codes.h"
+#include "files/file_failure.h"
 #include "link/cp932.h"
 #include "link/frames.h"
 #include "link/monitor_view.h"
@@ -10,9 +12,7 @@
 #include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
 #include "pclink/download.h"
-#include "pclink/file_error_codes.h"
 #include "pclink/file_requests.h"
-#include "pclink/pclink_messages.h"
 #include "pclink/upload.h"
 #include "services/dialogs.h"
 

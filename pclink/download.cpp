@@ -1,5 +1,6 @@
 #include "pclink/download.h"
 
+#include "files/file_failure.h"
 #include "link/cp932.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
@@ -7,7 +8,6 @@
 #include "link/serial_channel.h"
 #include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
-#include "pclink/pclink_messages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,13 +21,6 @@ constexpr qint16 kSendProgress = 1;
 
 qint32 whole_seconds_of_day(SerialChannel& channel) {
     return static_cast<qint32>(std::lround(channel.clock().seconds_since_midnight()));
-}
-
-// A failure on the PC's side: shown, and kept for the caller when it asked.
-void local_failure(SerialChannel& channel, QString* local_error, const QString& text) {
-    channel.dialogs().message(text);
-    if (local_error)
-        *local_error = text;
 }
 
 // Everything between the opened port and its closing.
@@ -46,8 +39,9 @@ bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& moni
         ++block_counter;
         const QByteArray data = file.read(kDownloadBlockBytes);
         if (file.error() != QFileDevice::NoError) {
-            local_failure(channel, local_error,
-                          read_error_message(file.fileName(), file.errorString()));
+            report_file_failure(channel.dialogs(),
+                                read_error_message(file.fileName(), file.errorString()),
+                                local_error);
             return false;
         }
         channel.let_events_run();
@@ -84,19 +78,22 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                    const QString& local_path, const QByteArray& drive, QString* local_error) {
     if (!QFileInfo(local_path).isFile()) {
-        local_failure(channel, local_error,
-                      QStringLiteral("指定されたファイル：") + local_path.toUpper() +
-                          QStringLiteral("が見つかりません"));
+        report_file_failure(channel.dialogs(),
+                            QStringLiteral("指定されたファイル：") + local_path.toUpper() +
+                                QStringLiteral("が見つかりません"),
+                            local_error);
         return false;
     }
     const std::optional<QByteArray> device_name = download_device_name(local_path, drive);
     if (!device_name) {
-        local_failure(channel, local_error, unencodable_name_message(base_name(local_path)));
+        report_file_failure(channel.dialogs(), unencodable_name_message(base_name(local_path)),
+                            local_error);
         return false;
     }
     QFile file(local_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        local_failure(channel, local_error, read_error_message(local_path, file.errorString()));
+        report_file_failure(channel.dialogs(), read_error_message(local_path, file.errorString()),
+                            local_error);
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "pclink/file_requests.h"
 
+#include "files/file_failure.h"
 #include "link/cp932.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
@@ -7,8 +8,8 @@
 #include "pclink/answer_frames.h"
 #include "pclink/command_exchange.h"
 #include "pclink/download.h"
-#include "pclink/pclink_messages.h"
 #include "pclink/pclink_view.h"
+#include "pclink/response_file.h"
 
 #include <QFile>
 
@@ -22,23 +23,6 @@ QByteArray zero_terminated(QByteArray bytes) {
 }
 
 const FileListEntry kNotFoundLine{QStringLiteral("Not Found"), {}};
-
-// The response file holds the device's lines ended by CR LF; a last line may lack its end.
-QList<QByteArray> listing_lines(const QByteArray& text) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
 
 // RFV and RFC: one answer frame, then the line comes back unless the answer was CAN-marked.
 bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QByteArray& answer) {
@@ -80,7 +64,8 @@ bool request_clear(SerialChannel& channel, PcLinkView& view, const QByteArray& d
 bool fill_file_list(SerialChannel& channel, PcLinkView& view, const QString& response_path) {
     QFile response(response_path);
     if (!response.open(QIODevice::ReadOnly)) {
-        channel.dialogs().message(read_error_message(response_path, response.errorString()));
+        report_file_failure(channel.dialogs(),
+                            read_error_message(response_path, response.errorString()), nullptr);
         return false;
     }
     const QByteArray text = response.readAll();
@@ -99,7 +84,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     QFile response(response_path);
     if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        channel.dialogs().message(save_error_message(response.errorString()));
+        report_file_failure(channel.dialogs(), save_error_message(response.errorString()), nullptr);
         return false;
     }
     const AnswerFrames frames =
@@ -107,7 +92,8 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
             if (block != kEndOfFrames) {
                 const QByteArray lines = payload.mid(3);
                 if (response.write(lines) != lines.size()) {
-                    channel.dialogs().message(save_error_message(response.errorString()));
+                    report_file_failure(channel.dialogs(),
+                                        save_error_message(response.errorString()), nullptr);
                     return false;
                 }
             }
@@ -118,7 +104,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
     if (!frames.ok)
         return false;
     if (!response.flush()) {
-        channel.dialogs().message(save_error_message(response.errorString()));
+        report_file_failure(channel.dialogs(), save_error_message(response.errorString()), nullptr);
         return false;
     }
     response.close();

@@ -1,14 +1,14 @@
 #include "pclink/upload.h"
 
+#include "files/file_failure.h"
+#include "files/incoming_file.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
-#include "link/incoming_file.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/answer_frames.h"
 #include "pclink/command_exchange.h"
 #include "pclink/file_requests.h"
-#include "pclink/pclink_messages.h"
 #include "pclink/pclink_view.h"
 
 namespace korinte {
@@ -23,10 +23,7 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                  const QByteArray& drive, const QByteArray& device_name, const QString& local_path,
                  QString* local_error) {
     const auto file_failed = [&](const QString& cause) {
-        const QString text = save_error_message(cause);
-        channel.dialogs().message(text);
-        if (local_error)
-            *local_error = text;
+        report_file_failure(channel.dialogs(), save_error_message(cause), local_error);
     };
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     QByteArray answer;

@@ -1,26 +1,10 @@
 #include "ui/frm_list.h"
 
-#include "link/cp932.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"
 
 namespace korinte {
-
-QStringList response_file_lines(const QByteArray& bytes) {
-    QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\r', start);
-        if (end < 0)
-            end = bytes.size();
-        lines << from_cp932(bytes.mid(start, end - start));
-        start = end + 1;
-        if (start < bytes.size() && bytes[start] == '\n')
-            ++start;
-    }
-    return lines;
-}
 
 frm_list::frm_list(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_list"));

@@ -3,13 +3,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStringList>
 
 namespace korinte {
-
-// The lines of a response file: decoded from code page 932, each ending at CR (a LF right after
-// it is skipped).
-QStringList response_file_lines(const QByteArray& bytes);
 
 // "詳細表示": the last file listing in a larger list; independent of the main window.
 class frm_list : public QDialog {

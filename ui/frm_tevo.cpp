@@ -1,10 +1,11 @@
 #include "ui/frm_tevo.h"
 
 #include "link/frames.h"
-#include "link/lamp_colours.h"
+#include "pclink/response_file.h"
 #include "settings/port_test.h"
 #include "settings/settings_file.h"
 #include "ui/file_filter.h"
+#include "ui/lamp_colours.h"
 #include "ui/program_icon.h"
 #include "ui/selection_lists.h"
 #include "ui/twips.h"

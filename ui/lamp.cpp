@@ -1,6 +1,6 @@
 #include "ui/lamp.h"
 
-#include "link/lamp_colours.h"
+#include "ui/lamp_colours.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "ui/monitor_panel.h"
 
-#include "link/lamp_colours.h"
 #include "services/event_pump.h"
+#include "ui/lamp_colours.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"

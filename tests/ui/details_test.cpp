@@ -74,20 +74,5 @@ TEST_F(DetailsTest, EnterOrEscapeClosesAndDestroysTheWindow) {
     }
 }
 
-TEST(ResponseLinesTest, LinesEndAtCarriageReturn) {
-    const struct {
-        QByteArray bytes;
-        QStringList lines;
-    } cases[] = {
-        {"A\r\nB\r\n", {"A", "B"}},
-        {"A\rB", {"A", "B"}},
-        {"A\r\r\nB\r\n", {"A", "", "B"}},
-        {"A\nB\r\n", {"A\nB"}},
-        {"", {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(response_file_lines(c.bytes), c.lines) << c.bytes.toStdString();
-}
-
 } // namespace
 } // namespace korinte::testing

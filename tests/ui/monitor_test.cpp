@@ -1,5 +1,5 @@
-#include "link/lamp_colours.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/lamp_colours.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

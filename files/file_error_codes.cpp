@@ -1,4 +1,4 @@
-#include "pclink/file_error_codes.h"
+#include "files/file_error_codes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "link/incoming_file.h"
+#include "files/incoming_file.h"
 
 #include <QFileInfo>
 #include <cerrno>

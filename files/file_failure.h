@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+
+namespace korinte {
+
+class Dialogs;
+
+// A file on the PC that could not be written, with the platform's reason.
+QString save_error_message(const QString& cause);
+
+// A file on the PC that could not be read, with the platform's reason.
+QString read_error_message(const QString& path, const QString& cause);
+
+// What failed with which file, and why: "what：path" and the cause on a second line.
+QString file_failure_text(const QString& what, const QString& path, const QString& cause);
+
+// The platform's reason for a failed file operation, with its error number.
+QString file_error_cause(const QFileDevice& file);
+
+// A PC file failed: the text is shown and, when error is given, kept there for the caller.
+void report_file_failure(Dialogs& dialogs, const QString& text, QString* error);
+
+} // namespace korinte

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace korinte {
+
+// Readers of the response file, which holds the device's listing lines ended by CR LF.
+
+// The listing lines as the device sent them, for the bench's file list: a line ends at CR, at LF
+// or at CR LF; a last line may lack its end.
+QList<QByteArray> listing_lines(const QByteArray& text);
+
+// The lines for the details window: decoded from code page 932, each ending at CR (a LF right
+// after it is skipped).
+QStringList response_file_lines(const QByteArray& bytes);
+
+} // namespace korinte
