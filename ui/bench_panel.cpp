@@ -1,5 +1,6 @@
 #include "ui/bench_panel.h"
 
+#include "ui/panel_keys.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"
@@ -109,10 +110,15 @@ BenchPanel::BenchPanel(QWidget* parent)
         const char* caption;
     } singles[] = {{0, "CFV(存在確認) "}, {1, "CFF(情報取得)"}, {2, "CFD(ﾀﾞｳﾝﾛｰﾄﾞ)"},
                    {3, "CFC(ﾌｧｲﾙｸﾘｱ)"},   {4, "CFU(ｱｯﾌﾟﾛｰﾄﾞ)"}, {11, "送信ｷｬﾝｾﾙ"}};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         add_command(command_box_, singles[i].index, singles[i].caption,
                     twips_rect(120, 300 + i * 420, 1815, 375));
+        // The box is out of view: Tab must not land on a button nobody can see.
+        cmd_cmd(singles[i].index)->setFocusPolicy(Qt::NoFocus);
+    }
     cmd_cmd(11)->setEnabled(false);
+
+    new PanelKeys(this); // Enter presses the focused button; the bench has no default button
 
     connect(cmd_select_file_, &QPushButton::clicked, this, &BenchPanel::cmd_select_file_clicked);
     connect(cmd_lst_File_, &QPushButton::clicked, lst_file_, &QListWidget::clear);

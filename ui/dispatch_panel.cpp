@@ -1,5 +1,6 @@
 #include "ui/dispatch_panel.h"
 
+#include "ui/panel_keys.h"
 #include "ui/twips.h"
 #include "ui/widget_helpers.h"
 
@@ -26,6 +27,9 @@ DispatchPanel::DispatchPanel(QWidget* parent)
     for (int i = 0; i < 2; ++i)
         connect(cmd_start_[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { emit cmd_start_clicked(i); });
+    auto* keys = new PanelKeys(this);
+    keys->set_default_button(cmd_start_[0]);
+    keys->set_cancel_button(cmd_start_[1]);
 }
 
 } // namespace korinte

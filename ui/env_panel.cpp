@@ -1,11 +1,11 @@
 #include "ui/env_panel.h"
 
+#include "ui/panel_keys.h"
 #include "ui/selection_lists.h"
 #include "ui/twips.h"
 #include "ui/widget_helpers.h"
 
 #include <QFrame>
-#include <QShortcut>
 
 namespace korinte {
 
@@ -108,17 +108,10 @@ EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設�
         cmd_env_[static_cast<size_t>(i)] = button;
         connect(button, &QPushButton::clicked, this, [this, i] { emit cmd_env_clicked(i); });
     }
-    cmd_env(2)->setDefault(true);
-
-    // Enter saves and Esc cancels anywhere on the panel, as long as the buttons are enabled.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* save = new QShortcut(QKeySequence(key), this);
-        save->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(save, &QShortcut::activated, cmd_env(2), &QPushButton::click);
-    }
-    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    cancel->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(cancel, &QShortcut::activated, cmd_env(3), &QPushButton::click);
+    // Enter saves and Esc cancels, unless the focus is on another button, which Enter presses.
+    auto* keys = new PanelKeys(this);
+    keys->set_default_button(cmd_env(2));
+    keys->set_cancel_button(cmd_env(3));
 
     connect(cmb_type_, &QComboBox::currentIndexChanged, this, &EnvPanel::cmb_type_Click);
 }

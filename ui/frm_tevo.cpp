@@ -95,6 +95,9 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     List1_->setUniformItemSizes(true);
     cmd_clear_ = make_button(this, QStringLiteral("cmd_clear"), QStringLiteral("List Clear"),
                              twips_rect(9600, 3840, 1500, 375));
+    // Out of view, so out of the keyboard's reach: Tab and then Space would empty the log unseen.
+    List1_->setFocusPolicy(Qt::NoFocus);
+    cmd_clear_->setFocusPolicy(Qt::NoFocus);
 
     connect_controls();
 

@@ -1,6 +1,7 @@
 #include "ui/main_panel.h"
 
 #include "settings/paths.h"
+#include "ui/panel_keys.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"
@@ -57,6 +58,7 @@ MainPanel::MainPanel(QWidget* parent, const Paths& paths)
                              twips_rect(300, 3060, 1875, 555));
     cmd_end_ = make_button(this, QStringLiteral("cmd_end"), QStringLiteral("終了(&X)"),
                            twips_rect(300, 3720, 1875, 735));
+    new PanelKeys(this); // Enter presses the focused button
 
     const QStringList info = {
         QStringLiteral("ザウルス（Wiz）とパソコンをシリアルポートで結び、ファイルと"

@@ -2,12 +2,12 @@
 
 #include "services/event_pump.h"
 #include "ui/lamp_colours.h"
+#include "ui/panel_keys.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"
 
 #include <QFrame>
-#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
@@ -117,14 +117,7 @@ MonitorPanel::MonitorPanel(QWidget* parent, EventPump& pump)
     cmd_cancel_ = make_button(this, QStringLiteral("cmd_cancel"), cancel_caption(),
                               twips_rect(2160, 3600, 2295, 735));
     connect(cmd_cancel_, &QPushButton::clicked, this, &MonitorPanel::cmd_cancel_clicked);
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, this, [this] {
-            if (cmd_cancel_->isDefault())
-                cmd_cancel_->click();
-        });
-    }
+    keys_ = new PanelKeys(this);
 
     // Kept for the transfers' figures; never shown.
     make_label(this, QStringLiteral("lbl_rate_caption"), QStringLiteral("転送ﾚｰﾄ"),
@@ -245,7 +238,7 @@ void MonitorPanel::compute_rate(qint32 start_seconds, qint32 end_seconds, qint32
 
 void MonitorPanel::set_cancel_closing() {
     cmd_cancel_->setText(closing_caption());
-    cmd_cancel_->setDefault(true);
+    keys_->set_default_button(cmd_cancel_);
 }
 
 } // namespace korinte

@@ -12,6 +12,7 @@
 namespace korinte {
 
 class EventPump;
+class PanelKeys;
 
 // The bar's percentage for done of total, rounded to the nearest integer with halves to even.
 qint64 percent_half_even(qint64 done, qint64 total);
@@ -59,6 +60,7 @@ private:
     void throttle_repaint();
 
     EventPump& pump_;
+    PanelKeys* keys_;
     QElapsedTimer repaint_clock_;
     QLabel* lbl_file_name_;
     QProgressBar* p_guage_;
