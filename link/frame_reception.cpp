@@ -7,33 +7,25 @@ namespace korinte {
 
 namespace {
 
-bool read_bytes(SerialChannel& channel, qint32 n, QByteArray& out) {
-    if (!channel.wait_input(n))
-        return false;
-    out = channel.read(n);
-    return out.size() == n;
-}
-
 // The part after SOH: number, complement, length, payload, sum, and the acknowledgement.
 bool receive_frame_body(SerialChannel& channel, qint16& block, QByteArray& payload, bool can_flag) {
     QByteArray number;
-    if (!read_bytes(channel, 2, number))
+    if (!channel.read_exact(2, number))
         return false;
     // The complement in number[1] is not checked: the device's own value is taken as it comes.
     const auto block_number = static_cast<quint8>(number[0]);
 
     QByteArray length_bytes;
-    if (!read_bytes(channel, 2, length_bytes))
+    if (!channel.read_exact(2, length_bytes))
         return false;
-    const qint32 length =
-        static_cast<quint8>(length_bytes[0]) + 256 * static_cast<quint8>(length_bytes[1]);
+    const qint32 length = decode_le16(length_bytes);
 
     QByteArray data;
-    if (length > 0 && !read_bytes(channel, length, data))
+    if (length > 0 && !channel.read_exact(length, data))
         return false;
 
     QByteArray sum;
-    if (!read_bytes(channel, 2, sum))
+    if (!channel.read_exact(2, sum))
         return false;
     if (frame_checksum(data).checksum != sum)
         return false;
@@ -41,14 +33,14 @@ bool receive_frame_body(SerialChannel& channel, qint16& block, QByteArray& paylo
     block = block_number;
     payload = data;
     if (!can_flag) {
-        channel.send_text(QByteArray(1, ctl::ACK));
+        channel.send_char(ctl::ACK);
         return true;
     }
     if (!channel.expect_char(ctl::EOT) || !channel.expect_char(ctl::ENQ))
         return false;
-    channel.send_text(QByteArray(1, ctl::ENQ));
-    channel.send_text(QByteArray(1, ctl::ACK));
-    channel.send_text(QByteArray(1, ctl::ACK));
+    channel.send_char(ctl::ENQ);
+    channel.send_char(ctl::ACK);
+    channel.send_char(ctl::ACK);
     return true;
 }
 
@@ -57,7 +49,7 @@ bool receive_frame_body(SerialChannel& channel, qint16& block, QByteArray& paylo
 bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, bool& can_flag) {
     for (;;) {
         QByteArray first;
-        if (!read_bytes(channel, 1, first))
+        if (!channel.read_exact(1, first))
             break;
         if (first[0] == ctl::EOT) {
             block = kEndOfFrames;

@@ -17,23 +17,12 @@ constexpr int kBlockAttempts = 2;
 constexpr int kAckFailuresAllowed = 2;
 constexpr int kAckWaitMs = 4000;
 
-bool read_bytes(SerialChannel& channel, qint32 n, QByteArray& bytes) {
-    if (!channel.wait_input(n))
-        return false;
-    bytes = channel.read(n);
-    return bytes.size() == n;
-}
-
 bool read_byte(SerialChannel& channel, char& byte) {
     QByteArray one;
-    if (!read_bytes(channel, 1, one))
+    if (!channel.read_exact(1, one))
         return false;
     byte = one[0];
     return true;
-}
-
-qint32 little_endian16(const QByteArray& two) {
-    return static_cast<quint8>(two[0]) + 256 * static_cast<quint8>(two[1]);
 }
 
 // Numbers in the log and in lbl_block_no: a leading blank for values of 0 and above.
@@ -151,25 +140,25 @@ bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, q
         channel.start_timeout(kBlockRestMs);
 
         QByteArray bytes;
-        if (!read_bytes(channel, 2, bytes))
+        if (!channel.read_exact(2, bytes))
             return finish(false);
-        qint32 number = little_endian16(bytes);
+        qint32 number = decode_le16(bytes);
         if (number == kEndBlockNumber)
             number = -1;
-        if (!read_bytes(channel, 3, bytes))
+        if (!channel.read_exact(3, bytes))
             return finish(false);
         if (bytes != ir_block_fixed_bytes()) {
             flags.link_failed = true;
             return finish(false);
         }
-        if (!read_bytes(channel, 2, bytes))
+        if (!channel.read_exact(2, bytes))
             return finish(false);
-        const qint32 length = little_endian16(bytes);
+        const qint32 length = decode_le16(bytes);
         QByteArray data;
-        if (!read_bytes(channel, length, data))
+        if (!channel.read_exact(length, data))
             return finish(false);
         const FrameSums sums = frame_checksum(data, QByteArray(1, '\n'));
-        if (!read_bytes(channel, 2, bytes))
+        if (!channel.read_exact(2, bytes))
             return finish(false);
         if (bytes != sums.checksum) {
             // The device starts the block again with ENQ; the 4-second limit keeps running.

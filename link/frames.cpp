@@ -1,23 +1,26 @@
 #include "link/frames.h"
 
-#include "link/serial_channel.h"
-
 namespace korinte {
 
 namespace {
-
-QByteArray little_endian16(quint32 value) {
-    QByteArray bytes(2, '\0');
-    bytes[0] = static_cast<char>(value & 0xFF);
-    bytes[1] = static_cast<char>((value >> 8) & 0xFF);
-    return bytes;
-}
 
 QByteArray command_packet(const char* letters) {
     return request_frame(QByteArray(letters));
 }
 
 } // namespace
+
+QByteArray encode_le16(quint16 value) {
+    QByteArray bytes(2, '\0');
+    bytes[0] = static_cast<char>(value & 0xFF);
+    bytes[1] = static_cast<char>((value >> 8) & 0xFF);
+    return bytes;
+}
+
+quint16 decode_le16(const QByteArray& bytes, qsizetype at) {
+    return static_cast<quint16>(static_cast<quint8>(bytes[at]) |
+                                (static_cast<quint8>(bytes[at + 1]) << 8));
+}
 
 QByteArray ir_control_frame(char kind, char code) {
     QByteArray frame(5, '\0');
@@ -61,8 +64,8 @@ FrameSums frame_checksum(const QByteArray& payload, const QByteArray& counted) {
         sum += static_cast<quint8>(byte);
     }
     FrameSums sums;
-    sums.checksum = little_endian16(sum & 0xFFFF);
-    sums.length_bytes = little_endian16(static_cast<quint32>(payload.size()) & 0xFFFF);
+    sums.checksum = encode_le16(static_cast<quint16>(sum & 0xFFFF));
+    sums.length_bytes = encode_le16(static_cast<quint16>(payload.size() & 0xFFFF));
     sums.count = count;
     return sums;
 }
@@ -86,13 +89,8 @@ QByteArray request_frame(const QByteArray& payload) {
 }
 
 QByteArray ir_data_block(quint16 block, const QByteArray& payload) {
-    return link_strings().ir_data_header + little_endian16(block) + ir_block_fixed_bytes() +
+    return link_strings().ir_data_header + encode_le16(block) + ir_block_fixed_bytes() +
            build_frame(payload);
-}
-
-bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data) {
-    channel.send_text(numbered_frame(n, QByteArray("RFD") + data));
-    return channel.expect_char(ctl::ACK);
 }
 
 } // namespace korinte

@@ -4,8 +4,6 @@
 
 namespace korinte {
 
-class SerialChannel;
-
 // Control characters, each a one-byte string.
 namespace ctl {
 inline constexpr char SOH = 0x01;
@@ -17,6 +15,11 @@ inline constexpr char NAK = 0x15;
 inline constexpr char SYN = 0x16;
 inline constexpr char CAN = 0x18;
 } // namespace ctl
+
+// Numbers on the wire are unsigned 16-bit little-endian.
+QByteArray encode_le16(quint16 value);
+// The number in the two bytes of bytes from offset at; bytes holds them.
+quint16 decode_le16(const QByteArray& bytes, qsizetype at = 0);
 
 // The eight-byte infrared control frames: five zero bytes, 96, the kind byte and the code.
 inline constexpr char kIrMark = static_cast<char>(0x96);
@@ -55,9 +58,5 @@ QByteArray numbered_frame(int block, const QByteArray& payload);
 
 // An infrared data block: header, block number, 01 40 FE, then build_frame(payload).
 QByteArray ir_data_block(quint16 block, const QByteArray& payload);
-
-// Sends one numbered download block ("RFD" + data) and waits for its ACK. Only n mod 256 goes on
-// the wire; the counter is unsigned so a long file wraps it instead of overflowing.
-bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data);
 
 } // namespace korinte

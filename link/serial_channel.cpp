@@ -99,6 +99,13 @@ QByteArray SerialChannel::read(qint32 n) {
     return ctx_.port.read(n);
 }
 
+bool SerialChannel::read_exact(qint32 n, QByteArray& out) {
+    if (!wait_input(n))
+        return false;
+    out = read(n);
+    return out.size() == n;
+}
+
 qint64 SerialChannel::discard_input() {
     const qint64 waiting = ctx_.port.bytes_available();
     if (waiting > 0)
@@ -124,6 +131,10 @@ void SerialChannel::send_text(const QByteArray& s) {
         ctx_.pump.wake();
     }
     ctx_.view.set_send_lamp(false);
+}
+
+void SerialChannel::send_char(char c) {
+    send_text(QByteArray(1, c));
 }
 
 qint64 SerialChannel::bytes_to_write() {

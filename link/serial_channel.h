@@ -48,6 +48,8 @@ public:
     bool wait_input(qint32 n);
     // Reads exactly n bytes; callers first wait_input(n).
     QByteArray read(qint32 n);
+    // Waits for n bytes and reads them into out; false when the wait ends first.
+    bool read_exact(qint32 n, QByteArray& out);
     // Drops whatever is buffered, such as the rest of a frame from an exchange that was given
     // up; returns how many bytes that was.
     qint64 discard_input();
@@ -56,6 +58,8 @@ public:
     // Writes s and waits until it has left the transmit queue or cancel is requested. A port
     // that refuses the bytes (it has closed) sets timed_out.
     void send_text(const QByteArray& s);
+    // send_text of the one byte c.
+    void send_char(char c);
     qint64 bytes_to_write();
 
     void start_timeout(int interval_ms);

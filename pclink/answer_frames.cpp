@@ -24,7 +24,7 @@ AnswerFrames receive_answer_frames(SerialChannel& channel, const AnswerStep& ste
             break;
     }
     if (!can_flag) {
-        channel.send_text(QByteArray(1, ctl::ACK));
+        channel.send_char(ctl::ACK);
         if (!channel.expect_char(ctl::ENQ))
             return result;
     }

@@ -9,10 +9,6 @@ namespace korinte {
 
 namespace {
 
-void send_char(SerialChannel& channel, char c) {
-    channel.send_text(QByteArray(1, c));
-}
-
 constexpr int kAttempts = 2;
 constexpr double kResendPauseSeconds = 3.0;
 
@@ -23,17 +19,17 @@ QByteArray answer_code(const QByteArray& answer) {
 }
 
 bool hand_over_line(SerialChannel& channel) {
-    send_char(channel, ctl::EOT);
+    channel.send_char(ctl::EOT);
     if (!channel.expect_char(ctl::ACK))
         return false;
-    send_char(channel, ctl::ENQ);
+    channel.send_char(ctl::ENQ);
     return true;
 }
 
 bool take_back_line(SerialChannel& channel) {
     if (!channel.expect_char(ctl::EOT))
         return false;
-    send_char(channel, ctl::ACK);
+    channel.send_char(ctl::ACK);
     return channel.expect_char(ctl::ENQ);
 }
 
@@ -72,6 +68,11 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
             return false;
         return take_back_line(channel);
     }
+}
+
+bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data) {
+    channel.send_text(numbered_frame(n, QByteArray("RFD") + data));
+    return channel.expect_char(ctl::ACK);
 }
 
 } // namespace korinte

@@ -22,6 +22,10 @@ bool take_back_line(SerialChannel& channel);
 // Sends a request frame, expects its ACK and hands the line over.
 bool send_request(SerialChannel& channel, const QByteArray& frame);
 
+// Sends one numbered download block ("RFD" + data) and waits for its ACK. Only n mod 256 goes on
+// the wire; the counter is unsigned so a long file wraps it instead of overflowing.
+bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data);
+
 // Sends one of the six command packets and waits for "DOK" (exact case) and the line back.
 // A CAN-marked "ANG" shows "ANG_ret" and, once, the packet goes again after three seconds.
 // answer receives the payload of each answer frame.

@@ -103,10 +103,9 @@ Task<std::optional<VirtualDevice::IrBlock>> VirtualDevice::read_ir_block_body() 
         co_return std::nullopt;
     const QByteArray head = take(7);
     IrBlock block;
-    block.number =
-        static_cast<quint16>(static_cast<quint8>(head[0]) | (static_cast<quint8>(head[1]) << 8));
+    block.number = decode_le16(head, 0);
     block.fixed_ok = head.mid(2, 3) == ir_block_fixed_bytes();
-    const int length = static_cast<quint8>(head[5]) | (static_cast<quint8>(head[6]) << 8);
+    const int length = decode_le16(head, 5);
     if (length > kMaxIrPayload)
         co_return std::nullopt;
     co_await wait_until(length + 2, deadline);

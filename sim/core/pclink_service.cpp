@@ -91,7 +91,7 @@ Task<VirtualDevice::PcFrame> VirtualDevice::read_frame_body() {
     const QByteArray head = co_await need(4, QStringLiteral("frame header"));
     PcFrame frame;
     frame.block = static_cast<quint8>(head[0]);
-    const int length = static_cast<quint8>(head[2]) | (static_cast<quint8>(head[3]) << 8);
+    const int length = decode_le16(head, 2);
     if (length > kMaxPcPayload)
         throw LinkBroken{
             QStringLiteral("a frame of %1 bytes is longer than any the PC sends").arg(length)};

@@ -7,7 +7,6 @@ namespace korinte {
 namespace {
 
 using testing::hex;
-using testing::VirtualWorld;
 
 struct FixedString {
     const char* name;
@@ -73,36 +72,17 @@ TEST(FramesTest, TheLastInfraredBlockIsNumberedFFFFEvenWithData) {
     EXPECT_EQ(ir_data_block(1, {}), hex("00 00 00 00 00 96 81 10 01 00 01 40 FE 00 00 00 00"));
 }
 
-class SendDataBlockTest : public ::testing::Test {
-protected:
-    void SetUp() override { w.open_port(); }
-    VirtualWorld w;
-};
-
-TEST_F(SendDataBlockTest, TheCounterGoesOnTheWireModulo256WithItsComplement) {
-    struct Row {
-        quint16 n;
-        const char* header;
-    } const table[] = {{1, "01 01 FE"},   {2, "01 02 FD"},   {255, "01 FF 00"},
-                       {256, "01 00 FF"}, {257, "01 01 FE"}, {65535, "01 FF 00"}};
+TEST(FramesTest, SixteenBitNumbersAreLittleEndianBothWays) {
+    const struct {
+        quint16 value;
+        const char* bytes;
+    } table[] = {
+        {0, "00 00"}, {1, "01 00"}, {0x1234, "34 12"}, {0xFF00, "00 FF"}, {0xFFFF, "FF FF"}};
     for (const auto& row : table) {
-        w.port.clear_written();
-        w.port.deliver(hex("06"));
-        EXPECT_TRUE(send_data_block(w.channel, row.n, "x")) << row.n;
-        EXPECT_EQ(w.port.written(), hex(row.header) + build_frame("RFDx")) << row.n;
+        EXPECT_EQ(encode_le16(row.value), hex(row.bytes)) << row.value;
+        EXPECT_EQ(decode_le16(hex(row.bytes)), row.value) << row.value;
+        EXPECT_EQ(decode_le16(hex("AA") + hex(row.bytes), 1), row.value) << row.value;
     }
-}
-
-TEST_F(SendDataBlockTest, AnotherByteThanAckIsAFailure) {
-    w.port.deliver(hex("15"));
-    EXPECT_FALSE(send_data_block(w.channel, 2, "data"));
-    EXPECT_TRUE(w.port.pending_inbound().isEmpty());
-}
-
-TEST_F(SendDataBlockTest, CancelWhileWaitingForTheAckIsAFailure) {
-    w.cancel_at(500);
-    EXPECT_FALSE(send_data_block(w.channel, 2, "data"));
-    EXPECT_EQ(w.scheduler.now_ms(), 500);
 }
 
 } // namespace

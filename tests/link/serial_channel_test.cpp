@@ -91,6 +91,32 @@ TEST_F(SerialChannelTest, ExpectCharConsumesAWrongByte) {
     EXPECT_TRUE(w.port.pending_inbound().isEmpty());
 }
 
+TEST_F(SerialChannelTest, ReadExactWaitsForAllTheBytesAndTakesOnlyThose) {
+    w.port.deliver("ab");
+    w.port.deliver_in(300, "cde");
+    QByteArray out;
+    EXPECT_TRUE(ch.read_exact(4, out));
+    EXPECT_EQ(out, "abcd");
+    EXPECT_EQ(w.scheduler.now_ms(), 300);
+    EXPECT_EQ(w.port.pending_inbound(), "e");
+}
+
+TEST_F(SerialChannelTest, ReadExactEndsOnCancelWithoutTakingAPartialRead) {
+    w.port.deliver("ab");
+    w.cancel_at(200);
+    QByteArray out = "unchanged";
+    EXPECT_FALSE(ch.read_exact(4, out));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(w.port.pending_inbound(), "ab");
+}
+
+TEST_F(SerialChannelTest, SendCharWritesTheOneByte) {
+    w.open_port();
+    ch.send_char(0x06);
+    EXPECT_EQ(w.port.written(), QByteArray("\x06", 1));
+    EXPECT_EQ(w.view.send_lamp, (QList<bool>{true, false}));
+}
+
 TEST_F(SerialChannelTest, SendTextWaitsForTheQueueAndSwitchesTheLamp) {
     w.open_port();
     w.port.drain_ms_per_byte = 1.0;

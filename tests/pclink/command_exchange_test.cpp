@@ -131,5 +131,37 @@ TEST_F(CommandExchangeTest, TakeBackLineNeedsEotThenEnq) {
     }
 }
 
+class SendDataBlockTest : public ::testing::Test {
+protected:
+    void SetUp() override { w.open_port(); }
+    VirtualWorld w;
+};
+
+TEST_F(SendDataBlockTest, TheCounterGoesOnTheWireModulo256WithItsComplement) {
+    struct Row {
+        quint16 n;
+        const char* header;
+    } const table[] = {{1, "01 01 FE"},   {2, "01 02 FD"},   {255, "01 FF 00"},
+                       {256, "01 00 FF"}, {257, "01 01 FE"}, {65535, "01 FF 00"}};
+    for (const auto& row : table) {
+        w.port.clear_written();
+        w.port.deliver(hex("06"));
+        EXPECT_TRUE(send_data_block(w.channel, row.n, "x")) << row.n;
+        EXPECT_EQ(w.port.written(), hex(row.header) + build_frame("RFDx")) << row.n;
+    }
+}
+
+TEST_F(SendDataBlockTest, AnotherByteThanAckIsAFailure) {
+    w.port.deliver(hex("15"));
+    EXPECT_FALSE(send_data_block(w.channel, 2, "data"));
+    EXPECT_TRUE(w.port.pending_inbound().isEmpty());
+}
+
+TEST_F(SendDataBlockTest, CancelWhileWaitingForTheAckIsAFailure) {
+    w.cancel_at(500);
+    EXPECT_FALSE(send_data_block(w.channel, 2, "data"));
+    EXPECT_EQ(w.scheduler.now_ms(), 500);
+}
+
 } // namespace
 } // namespace korinte
