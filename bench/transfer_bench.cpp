@@ -109,9 +109,9 @@ struct DeviceCounts {
 };
 
 // One korinte-sim process and the window on COM1, in folders of their own.
-class Session {
+class SimRun {
 public:
-    Session(const QString& root, const QStringList& sim_options) : root_(root) {
+    SimRun(const QString& root, const QStringList& sim_options) : root_(root) {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
         settings_folder_ = root + "/config/korinte/";
@@ -124,7 +124,7 @@ public:
                         settings_folder_ + QStringLiteral("dosdevices/com%1").arg(n));
         sim_options_ = sim_options;
     }
-    ~Session() {
+    ~SimRun() {
         commands_.reset();
         window_.reset();
         if (sim_.state() != QProcess::NotRunning) {
@@ -286,7 +286,7 @@ struct Row {
 
 // Runs one transfer; its bytes/s and the ceiling from the device's byte counts.
 // run returns the transfer's seconds.
-Row measure(Session& s, const QString& what, qint64 file_bytes, int bits_per_byte, int baud,
+Row measure(SimRun& s, const QString& what, qint64 file_bytes, int bits_per_byte, int baud,
             const std::function<double()>& run, const std::function<bool()>& check) {
     const DeviceCounts before = s.counts();
     Row row;
@@ -313,8 +313,8 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
     const QByteArray file = binary_data(pclink_bytes);
     const QByteArray text = text_data(ir_bytes);
     {
-        Session s(root + (paced ? "/cable" : "/cable-unpaced"),
-                  paced ? QStringList{} : QStringList{"--pace", "off"});
+        SimRun s(root + (paced ? "/cable" : "/cable-unpaced"),
+                 paced ? QStringList{} : QStringList{"--pace", "off"});
         write_file(s.device_path("UP.DAT"), file);
         write_file(s.root_path("DOWN.DAT"), file);
         if (!s.start(0, 6))
@@ -339,10 +339,10 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
             *cable_counts = s.counts();
     }
     {
-        Session s(root + (paced ? "/infrared" : "/infrared-unpaced"),
-                  QStringList{"--data", root + "/ir-data.txt", "--save-received",
-                              root + "/ir-received.txt"} +
-                      (paced ? QStringList{} : QStringList{"--pace", "off"}));
+        SimRun s(root + (paced ? "/infrared" : "/infrared-unpaced"),
+                 QStringList{"--data", root + "/ir-data.txt", "--save-received",
+                             root + "/ir-received.txt"} +
+                     (paced ? QStringList{} : QStringList{"--pace", "off"}));
         write_file(root + "/ir-data.txt", text);
         write_file(s.root_path("SEND.TXT"), text);
         if (!s.start(1, 5))
@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
     // A device that says nothing: the check command waits out the PC link's silence limit.
     double idle_cpu = -1, idle_seconds = 0;
     {
-        Session s(temp.path() + "/silent", {"--fault", "silence-after=0"});
+        SimRun s(temp.path() + "/silent", {"--fault", "silence-after=0"});
         if (s.start(0, 6)) {
             const double cpu0 = cpu_seconds();
             QElapsedTimer t;

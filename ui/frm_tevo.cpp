@@ -1,9 +1,6 @@
 #include "ui/frm_tevo.h"
 
 #include "link/frames.h"
-#include "pclink/response_file.h"
-#include "settings/port_test.h"
-#include "settings/settings_file.h"
 #include "ui/file_filter.h"
 #include "ui/lamp_colours.h"
 #include "ui/program_icon.h"
@@ -62,9 +59,7 @@ bool is_pc_path(const QString& line) {
 }
 
 frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
-    : QWidget(parent), services_(services),
-      channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
-                           settings_, *this, services.dialogs}) {
+    : QWidget(parent), session_(services, *this) {
     setObjectName(QStringLiteral("frm_tevo"));
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     setWindowIcon(program_icon());
@@ -75,14 +70,12 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     centre_on_screen();
 
     // Steps 2 to 4: the folders, the two file paths and the settings file.
-    paths_ = make_paths(services.settings_folder, services.working_folder);
-    const bool exists = QFile::exists(paths_.settings_path);
-    if (auto error = load_settings(settings_, paths_.settings_path, exists))
-        services_.dialogs.message(settings_error_text(*error));
+    if (auto error = session_.load_settings())
+        session_.dialogs().message(settings_error_text(*error));
 
-    fr_main_ = new MainPanel(this, paths_);
+    fr_main_ = new MainPanel(this, session_.paths());
     fr_env_ = new EnvPanel(this);
-    fr_mon_ = new MonitorPanel(this, services.pump);
+    fr_mon_ = new MonitorPanel(this, session_.pump());
     fr_bench_ = new BenchPanel(this);
     fr_dispatch_ = new DispatchPanel(this);
 
@@ -109,7 +102,6 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
 }
 
 frm_tevo::~frm_tevo() {
-    services_.tim_out.stop();
     delete details_;
 }
 
@@ -174,7 +166,7 @@ void frm_tevo::show_panel(const QString& name) {
         shown->show();
         focus_first_control(shown);
         if (shown == fr_mon_)
-            services_.pump.process_pending();
+            session_.pump().process_pending();
     }
     centre_on_screen();
     if (!closing_)
@@ -183,9 +175,7 @@ void frm_tevo::show_panel(const QString& name) {
 
 void frm_tevo::closeEvent(QCloseEvent* event) {
     closing_ = true;
-    channel_.request_cancel();
-    wizard_answer_ = 2;
-    services_.pump.wake();
+    session_.abandon();
     if (details_)
         details_->close();
     QWidget::closeEvent(event);
@@ -200,9 +190,9 @@ void frm_tevo::centre_on_screen() {
 
 void frm_tevo::show_env_help(int mode) {
     if (mode == 0)
-        fr_env_->put_settings(settings_);
+        fr_env_->put_settings(session_.settings());
     else if (mode == 1)
-        fr_env_->take_settings(settings_);
+        fr_env_->take_settings(session_.settings());
 }
 
 void frm_tevo::cmd_env_Click(int index) {
@@ -212,8 +202,8 @@ void frm_tevo::cmd_env_Click(int index) {
         break;
     case 2:
         show_env_help(1);
-        if (auto error = save_settings(settings_, paths_.settings_path))
-            services_.dialogs.message(settings_error_text(*error));
+        if (auto error = session_.save_settings())
+            session_.dialogs().message(settings_error_text(*error));
         show_panel(QStringLiteral("MAIN"));
         break;
     case 3:
@@ -227,12 +217,8 @@ void frm_tevo::cmd_env_Click(int index) {
 
 void frm_tevo::run_port_test() {
     fr_env_->begin_port_test();
-    services_.pump.process_pending();
-    PortTestHooks hooks;
-    hooks.wait_seconds = [this](double seconds) { channel_.wait_seconds(seconds); };
-    hooks.add_line = [this](const QString& line) { fr_env_->add_port_line(line); };
-    hooks.show_error = [this](const QString& text) { services_.dialogs.message(text); };
-    korinte::run_port_test(services_.port, hooks);
+    session_.pump().process_pending();
+    session_.run_port_test([this](const QString& line) { fr_env_->add_port_line(line); });
     fr_env_->port_test_finished();
 }
 
@@ -244,7 +230,7 @@ bool frm_tevo::pick_file(const QString& filter, qint16 filter_index, QString& ch
         qBound(0, filter_index - 1, qMax(0, static_cast<int>(request.filters.size()) - 1));
     request.default_suffix = QStringLiteral("TXT");
     request.initial_name = last_picked_name_;
-    const std::optional<QString> answer = services_.dialogs.open_file(request);
+    const std::optional<QString> answer = session_.dialogs().open_file(request);
     if (!answer) {
         chosen.clear();
         return false;
@@ -260,7 +246,7 @@ void frm_tevo::cmd_cmd_Click(int index) {
         return;
     }
     if (index == 19) {
-        channel_.close_port();
+        session_.channel().close_port();
         show_panel(QStringLiteral("MAIN"));
     }
 }
@@ -281,16 +267,16 @@ void frm_tevo::cmd_disp_Click() {
         centre_widget(details_, details_->size() + twips_size(kFrameWidthTwips, kFrameHeightTwips));
     }
     details_->lst_list()->clear();
-    QFile file(paths_.response_path);
-    if (!file.exists())
+    const ResponseFileRead listing = session_.read_response_file();
+    if (!listing.exists)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        services_.dialogs.message(QStringLiteral("取得ファイル情報を読めません。\n") +
-                                  paths_.response_path + QStringLiteral("\n要因：") +
-                                  file.errorString());
+    if (!listing.error.isEmpty()) {
+        session_.dialogs().message(QStringLiteral("取得ファイル情報を読めません。\n") +
+                                   session_.paths().response_path + QStringLiteral("\n要因：") +
+                                   listing.error);
         return;
     }
-    for (const QString& line : response_file_lines(file.readAll()))
+    for (const QString& line : listing.lines)
         add_sorted_item(details_->lst_list(), line);
     details_->show();
     details_->raise();
@@ -298,23 +284,22 @@ void frm_tevo::cmd_disp_Click() {
 
 void frm_tevo::cmd_cancel_Click() {
     if (!fr_mon_->cancel_is_closing()) {
-        channel_.request_cancel();
+        session_.request_cancel();
         return;
     }
     fr_mon_->cmd_cancel()->setText(MonitorPanel::cancel_caption());
     show_panel(QStringLiteral("BENCH"));
-    channel_.stop_timeout();
+    session_.channel().stop_timeout();
 }
 
 void frm_tevo::cmd_start_Click(int index) {
-    wizard_answer_ = index + 1;
-    services_.pump.wake();
+    session_.answer_wizard(index + 1);
 }
 
 void frm_tevo::cmd_end_Click() {
     if (details_)
         details_->close();
-    channel_.close_port();
+    session_.channel().close_port();
     if (end_handler_) {
         end_handler_();
         return;

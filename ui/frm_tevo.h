@@ -3,11 +3,7 @@
 #include "link/link_flags.h"
 #include "link/link_view.h"
 #include "link/serial_channel.h"
-#include "services/clock.h"
-#include "services/dialogs.h"
-#include "services/event_pump.h"
-#include "services/one_shot_timer.h"
-#include "services/serial_port.h"
+#include "session/session.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "ui/bench_panel.h"
@@ -26,21 +22,13 @@
 
 namespace korinte {
 
-// The platform's services the window works through; tests pass the virtual world's fakes.
-struct WindowServices {
-    SerialPort& port;
-    EventPump& pump;
-    Clock& clock;
-    OneShotTimer& tim_out;
-    Dialogs& dialogs;
-    QString settings_folder;
-    QString working_folder;
-};
+// The platform's services the window's session works through.
+using WindowServices = SessionServices;
 
 inline constexpr char kProgramTitle[] = "Advanced Korinte for windows Beta 5";
 
-// The main window: five panels of which one is shown, the link's flags, the settings and the
-// serial channel. Creating it is the program's start-up.
+// The main window: five panels of which one is shown, built around one session that owns the
+// settings, the link and the commands. Creating it is the program's start-up.
 class frm_tevo : public QWidget, public LinkView {
     Q_OBJECT
 public:
@@ -74,8 +62,8 @@ public:
     void set_end_handler(std::function<void()> handler) { end_handler_ = std::move(handler); }
 
     // The wizard's answer: 0 while waiting, 1 start, 2 cancel.
-    int wizard_answer() const { return wizard_answer_; }
-    void set_wizard_answer(int answer) { wizard_answer_ = answer; }
+    int wizard_answer() const { return session_.wizard_answer(); }
+    void set_wizard_answer(int answer) { session_.set_wizard_answer(answer); }
 
     // LinkView
     void set_send_lamp(bool active) override;
@@ -83,12 +71,13 @@ public:
     void append_log(const QString& line) override;
     void show_block_no(const QString& text) override;
 
-    SerialChannel& channel() { return channel_; }
-    Settings& settings() { return settings_; }
-    const Paths& paths() const { return paths_; }
-    LinkFlags& flags() { return flags_; }
-    Dialogs& dialogs() { return services_.dialogs; }
-    EventPump& pump() { return services_.pump; }
+    Session& session() { return session_; }
+    SerialChannel& channel() { return session_.channel(); }
+    Settings& settings() { return session_.settings(); }
+    const Paths& paths() const { return session_.paths(); }
+    LinkFlags& flags() { return session_.flags(); }
+    Dialogs& dialogs() { return session_.dialogs(); }
+    EventPump& pump() { return session_.pump(); }
     LinkView& link_view() { return *this; }
     MonitorView& monitor_view() { return *fr_mon_; }
     PcLinkView& pclink_view() { return *fr_bench_; }
@@ -114,11 +103,7 @@ private:
     void centre_on_screen();
     void connect_controls();
 
-    WindowServices services_;
-    LinkFlags flags_;
-    Settings settings_;
-    Paths paths_;
-    SerialChannel channel_;
+    Session session_;
     MainPanel* fr_main_ = nullptr;
     EnvPanel* fr_env_ = nullptr;
     MonitorPanel* fr_mon_ = nullptr;
@@ -127,7 +112,6 @@ private:
     QListWidget* List1_ = nullptr;
     QPushButton* cmd_clear_ = nullptr;
     QPointer<frm_list> details_;
-    int wizard_answer_ = 0;
     bool closing_ = false;
     QString last_picked_name_;
     std::function<void(int)> command_runner_;

@@ -106,16 +106,23 @@ void WindowViews::set_wizard_answer(int answer) {
     window_.set_wizard_answer(answer);
 }
 
-BenchCommands::BenchCommands(frm_tevo& window)
-    : window_(window), views_(window),
-      wizard_(window.channel(), window.monitor_view(), views_, window.paths()),
-      runner_(window.channel(), views_, window.monitor_view(), window.dialogs(), window.paths(),
-              window.settings(), wizard_) {
-    window_.set_command_runner([this](int index) { runner_.cmd_cmd_Click(index); });
+BenchCommands::BenchCommands(frm_tevo& window) : window_(window), views_(window) {
+    Session& session = window_.session();
+    session.attach_views(views_, views_, window_.monitor_view());
+    window_.set_command_runner([&session](int index) { session.runner()->cmd_cmd_Click(index); });
 }
 
 BenchCommands::~BenchCommands() {
     window_.set_command_runner({});
+    window_.session().detach_views();
+}
+
+CommandRunner& BenchCommands::runner() {
+    return *window_.session().runner();
+}
+
+DataWizard& BenchCommands::wizard() {
+    return *window_.session().wizard();
 }
 
 } // namespace korinte

@@ -45,8 +45,8 @@ private:
     frm_tevo& window_;
 };
 
-// The command runner and the wizard of one main window, installed behind its cmd_cmd buttons
-// for as long as this object lives.
+// The window's panels attached to its session's command runner and wizard, installed behind
+// its cmd_cmd buttons for as long as this object lives.
 class BenchCommands {
 public:
     explicit BenchCommands(frm_tevo& window);
@@ -54,14 +54,12 @@ public:
     BenchCommands(const BenchCommands&) = delete;
     BenchCommands& operator=(const BenchCommands&) = delete;
 
-    CommandRunner& runner() { return runner_; }
-    DataWizard& wizard() { return wizard_; }
+    CommandRunner& runner();
+    DataWizard& wizard();
 
 private:
     frm_tevo& window_;
     WindowViews views_;
-    DataWizard wizard_;
-    CommandRunner runner_;
 };
 
 } // namespace korinte

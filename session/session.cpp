@@ -1,0 +1,87 @@
+#include "session/session.h"
+
+#include "datacomm/data_wizard.h"
+#include "pclink/command_runner.h"
+#include "settings/port_test.h"
+
+#include <QFile>
+
+namespace korinte {
+
+namespace {
+
+// The values a missing settings file would be created with.
+void use_default_settings(Settings& settings) {
+    settings.TYPE = 0;
+    settings.PORT = 0;
+    settings.SPEED = 5;
+}
+
+} // namespace
+
+Session::Session(const SessionServices& services, LinkView& link_view, SettingsAccess access)
+    : services_(services), access_(access),
+      paths_(make_paths(services.settings_folder, services.working_folder)),
+      channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
+                           settings_, link_view, services.dialogs}) {}
+
+Session::~Session() {
+    runner_.reset();
+    wizard_.reset();
+    services_.tim_out.stop();
+}
+
+std::optional<SettingsFileError> Session::load_settings() {
+    const bool exists = QFile::exists(paths_.settings_path);
+    if (!exists && access_ == SettingsAccess::ReadOnly) {
+        use_default_settings(settings_);
+        return std::nullopt;
+    }
+    return korinte::load_settings(settings_, paths_.settings_path, exists);
+}
+
+std::optional<SettingsFileError> Session::save_settings() {
+    if (access_ == SettingsAccess::ReadOnly)
+        return std::nullopt;
+    return korinte::save_settings(settings_, paths_.settings_path);
+}
+
+ResponseFileRead Session::read_response_file() const {
+    return korinte::read_response_file(paths_.response_path);
+}
+
+void Session::run_port_test(const std::function<void(const QString&)>& add_line) {
+    PortTestHooks hooks;
+    hooks.wait_seconds = [this](double seconds) { channel_.wait_seconds(seconds); };
+    hooks.add_line = add_line;
+    hooks.show_error = [this](const QString& text) { services_.dialogs.message(text); };
+    korinte::run_port_test(services_.port, hooks);
+}
+
+void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor) {
+    detach_views();
+    wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
+    runner_ = std::make_unique<CommandRunner>(channel_, bench, monitor, services_.dialogs, paths_,
+                                              settings_, *wizard_);
+}
+
+void Session::detach_views() {
+    runner_.reset();
+    wizard_.reset();
+}
+
+void Session::answer_wizard(int answer) {
+    wizard_answer_ = answer;
+    services_.pump.wake();
+}
+
+void Session::request_cancel() {
+    channel_.request_cancel();
+}
+
+void Session::abandon() {
+    channel_.request_cancel();
+    answer_wizard(2);
+}
+
+} // namespace korinte

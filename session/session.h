@@ -1,0 +1,109 @@
+#pragma once
+
+#include "link/link_flags.h"
+#include "link/link_view.h"
+#include "link/serial_channel.h"
+#include "services/clock.h"
+#include "services/dialogs.h"
+#include "services/event_pump.h"
+#include "services/one_shot_timer.h"
+#include "services/serial_port.h"
+#include "session/response_file.h"
+#include "settings/paths.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace korinte {
+
+class BenchView;
+class CommandRunner;
+class DataWizard;
+class MonitorView;
+class WizardView;
+
+// The platform's services a session works through; tests pass the virtual world's fakes.
+struct SessionServices {
+    SerialPort& port;
+    EventPump& pump;
+    Clock& clock;
+    OneShotTimer& tim_out;
+    Dialogs& dialogs;
+    QString settings_folder;
+    QString working_folder;
+};
+
+// How a front end treats the settings file: the window creates it when it is missing and
+// writes it back on save; a script's run only reads it.
+enum class SettingsAccess { ReadWrite, ReadOnly };
+
+// Everything one connection to the device needs apart from the widgets: the settings and the
+// two folders, the link flags, the serial channel, and, once views are attached, the command
+// runner and the data-communication wizard. The window holds one, the command line holds one.
+class Session {
+public:
+    Session(const SessionServices& services, LinkView& link_view,
+            SettingsAccess access = SettingsAccess::ReadWrite);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Reads the settings file. With ReadWrite a missing file is created with the defaults;
+    // with ReadOnly the defaults are used and nothing is written.
+    std::optional<SettingsFileError> load_settings();
+    // Writes the current settings; with ReadOnly nothing is written and nothing is reported.
+    std::optional<SettingsFileError> save_settings();
+
+    // The last file listing, for the details window or a listing on the terminal.
+    ResponseFileRead read_response_file() const;
+
+    // The environment panel's port test of COM1 to COM6; each result line goes to add_line.
+    void run_port_test(const std::function<void(const QString&)>& add_line);
+
+    // The command runner and the wizard, working through the given views until detach_views.
+    void attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor);
+    void detach_views();
+    // Null while no views are attached.
+    CommandRunner* runner() { return runner_.get(); }
+    DataWizard* wizard() { return wizard_.get(); }
+
+    // The wizard's answer: 0 while waiting, 1 start, 2 cancel. answer_wizard also wakes the
+    // wait for it.
+    int wizard_answer() const { return wizard_answer_; }
+    void set_wizard_answer(int answer) { wizard_answer_ = answer; }
+    void answer_wizard(int answer);
+
+    // The monitor's cancel: the running exchange ends at its next check.
+    void request_cancel();
+    // The front end goes away (the window closes, a signal arrives): a running exchange and a
+    // waiting wizard both end.
+    void abandon();
+
+    SerialChannel& channel() { return channel_; }
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    const Paths& paths() const { return paths_; }
+    LinkFlags& flags() { return flags_; }
+    Dialogs& dialogs() { return services_.dialogs; }
+    EventPump& pump() { return services_.pump; }
+    SerialPort& port() { return services_.port; }
+    Clock& clock() { return services_.clock; }
+    SettingsAccess settings_access() const { return access_; }
+
+private:
+    SessionServices services_;
+    SettingsAccess access_;
+    LinkFlags flags_;
+    Settings settings_;
+    Paths paths_;
+    SerialChannel channel_;
+    std::unique_ptr<DataWizard> wizard_;
+    std::unique_ptr<CommandRunner> runner_;
+    int wizard_answer_ = 0;
+};
+
+} // namespace korinte
