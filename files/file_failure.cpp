@@ -25,6 +25,11 @@ QString file_error_cause(const QFileDevice& file) {
            QString::number(static_cast<int>(file.error())) + QLatin1Char(')');
 }
 
+QString status_line_of(const QString& message) {
+    const QString first = message.section(QLatin1Char('\n'), 0, 0);
+    return first.startsWith(QStringLiteral("■")) ? first : QStringLiteral("■") + first;
+}
+
 void report_file_failure(Dialogs& dialogs, const QString& text, QString* error) {
     dialogs.message(text);
     if (error != nullptr)

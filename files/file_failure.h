@@ -20,6 +20,9 @@ QString file_failure_text(const QString& what, const QString& path, const QStrin
 // The platform's reason for a failed file operation, with its error number.
 QString file_error_cause(const QFileDevice& file);
 
+// The transfer monitor's status line for a failure message: its first line, marked with one "■".
+QString status_line_of(const QString& message);
+
 // A PC file failed: the text is shown and, when error is given, kept there for the caller.
 void report_file_failure(Dialogs& dialogs, const QString& text, QString* error);
 

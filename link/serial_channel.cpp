@@ -108,8 +108,7 @@ bool SerialChannel::read_exact(qint32 n, QByteArray& out) {
 
 qint64 SerialChannel::discard_input() {
     const qint64 waiting = ctx_.port.bytes_available();
-    if (waiting > 0)
-        ctx_.port.read(waiting);
+    ctx_.port.clear_input();
     return waiting;
 }
 
@@ -123,8 +122,7 @@ bool SerialChannel::expect_char(char c) {
 void SerialChannel::send_text(const QByteArray& s) {
     ctx_.view.set_send_lamp(true);
     if (ctx_.port.write(s)) {
-        while (ctx_.port.bytes_to_write() > 0 && !ctx_.flags.cancel_requested)
-            ctx_.pump.wait_for_activity();
+        wait_until_sent();
     } else if (!s.isEmpty() && port_opened_) {
         // A port that refuses bytes (closed because the device went away) reaches nobody.
         ctx_.flags.timed_out = true;
@@ -135,6 +133,24 @@ void SerialChannel::send_text(const QByteArray& s) {
 
 void SerialChannel::send_char(char c) {
     send_text(QByteArray(1, c));
+}
+
+// Every limit that follows a send counts from its last byte on the line: at 300 bit/s a block
+// of 263 bytes is on the wire for almost nine seconds after the driver has taken it.
+void SerialChannel::wait_until_sent() {
+    for (;;) {
+        if (ctx_.flags.cancel_requested || port_lost())
+            return;
+        if (ctx_.port.bytes_to_write() > 0) {
+            ctx_.pump.wait_for_activity(); // the port wakes the pump as bytes leave
+            continue;
+        }
+        const qint64 left_ms = ctx_.port.ms_until_sent();
+        if (left_ms <= 0)
+            break;
+        ctx_.pump.wait_for_activity(static_cast<int>(std::min<qint64>(left_ms, 1'000'000)));
+    }
+    ctx_.port.drain();
 }
 
 qint64 SerialChannel::bytes_to_write() {

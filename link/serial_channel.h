@@ -50,12 +50,14 @@ public:
     QByteArray read(qint32 n);
     // Waits for n bytes and reads them into out; false when the wait ends first.
     bool read_exact(qint32 n, QByteArray& out);
-    // Drops whatever is buffered, such as the rest of a frame from an exchange that was given
-    // up; returns how many bytes that was.
+    // Drops whatever has been received and not read, such as the rest of a frame from an
+    // exchange that was given up, in the driver as well; returns how many bytes the program had
+    // seen of it.
     qint64 discard_input();
     // Waits for one byte, consumes it, and tells whether it is c.
     bool expect_char(char c);
-    // Writes s and waits until it has left the transmit queue or cancel is requested. A port
+    // Writes s and waits until its last byte is on the line (the program's queue and the
+    // driver's have emptied and its time on the line has passed) or cancel is requested. A port
     // that refuses the bytes (it has closed) sets timed_out.
     void send_text(const QByteArray& s);
     // send_text of the one byte c.
@@ -90,6 +92,8 @@ public:
     const Settings& settings() const { return ctx_.settings; }
 
 private:
+    void wait_until_sent();
+
     LinkContext ctx_;
     int silence_limit_ms_ = 0;
     bool port_opened_ = false; // by init_port, until close_port

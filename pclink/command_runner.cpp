@@ -173,6 +173,10 @@ void CommandRunner::download_send_list() {
             dialogs_.message(read_error_message(entry.text, check.cause));
             return;
         }
+        if (!download_device_name(entry.text, *drive)) {
+            dialogs_.message(unencodable_name_message(base_name(entry.text)));
+            return;
+        }
         total += check.size;
     }
 
@@ -321,7 +325,7 @@ std::optional<QString> CommandRunner::writable_local_path(const QByteArray& devi
         if (code != file_error::kBadFileName && code != file_error::kPathAccess) {
             const QString text = save_error_message(QLatin1Char(' ') + QString::number(code));
             dialogs_.message(text);
-            stop_status = QStringLiteral("■") + text.section(QLatin1Char('\n'), 0, 0);
+            stop_status = status_line_of(text);
             return std::nullopt;
         }
         name = dialogs_.input(QStringLiteral("■保存用ファイル名が適切ではありません\n"
@@ -347,7 +351,7 @@ void CommandRunner::close_monitor_after_failure(const QString& local_error) {
     else if (flags.cancel_requested)
         close_monitor(kCancelled);
     else if (!local_error.isEmpty())
-        close_monitor(QStringLiteral("■") + local_error.section(QLatin1Char('\n'), 0, 0));
+        close_monitor(status_line_of(local_error));
     else
         close_monitor(kRefused);
 }

@@ -1,8 +1,12 @@
 #include "platform/qt_serial_port.h"
 
+#include "platform/driver_queue.h"
 #include "platform/port_names.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -19,6 +23,12 @@ bool is_pseudo_terminal(const QString& path) {
         return false;
     const unsigned int device_major = major(info.st_rdev);
     return device_major >= 136 && device_major <= 143;
+}
+
+qint64 steady_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -83,6 +93,8 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     const QString path = device_path_for(port_number, settings_folder_);
     device_path_ = path;
     pseudo_terminal_ = is_pseudo_terminal(path);
+    line_ = settings;
+    line_time_.set_line(settings);
 
     // Line settings before open(): QSerialPort applies them while opening, where a
     // pseudo-terminal accepts them; set afterwards, a pseudo-terminal refuses the parity.
@@ -125,6 +137,7 @@ bool QtSerialPort::accept_refusal(bool applied, const char* what) {
 
 void QtSerialPort::close() {
     close_queued_ = false;
+    line_time_.reset();
     if (port_.isOpen())
         port_.close();
     port_.clearError();
@@ -136,6 +149,12 @@ bool QtSerialPort::is_open() const {
 
 qint64 QtSerialPort::bytes_available() {
     return port_.isOpen() ? port_.bytesAvailable() : 0;
+}
+
+void QtSerialPort::clear_input() {
+    // Qt shows only what its notifier has read so far; clear() also flushes the driver's buffer.
+    if (port_.isOpen())
+        port_.clear(QSerialPort::Input);
 }
 
 QByteArray QtSerialPort::read(qint64 n) {
@@ -150,6 +169,8 @@ bool QtSerialPort::write(const QByteArray& data) {
     if (data.isEmpty())
         return true;
     const bool queued = port_.write(data) == data.size();
+    if (queued)
+        line_time_.written(data.size(), steady_us());
     // QSerialPort otherwise writes on its next pass through the event loop; handing the bytes to
     // the driver now (as far as it takes them without blocking) answers the device sooner.
     port_.flush();
@@ -158,6 +179,30 @@ bool QtSerialPort::write(const QByteArray& data) {
 
 qint64 QtSerialPort::bytes_to_write() {
     return port_.isOpen() ? port_.bytesToWrite() : 0;
+}
+
+qint64 QtSerialPort::ms_until_sent() {
+    if (!port_.isOpen())
+        return 0;
+    // Qt's own queue and the driver's, at the line's speed; but never less than the bytes' own
+    // time on the line, since a USB adapter takes them into its buffer long before they leave.
+    qint64 queued = port_.bytesToWrite();
+    const qint64 in_driver = driver_output_queue(port_.handle());
+    if (in_driver > 0)
+        queued += in_driver;
+    const double by_queue = line_time_.byte_us() * static_cast<double>(queued);
+    const double by_time = static_cast<double>(line_time_.us_left(steady_us()));
+    const double us = std::max(by_queue, by_time);
+    return us > 0 ? static_cast<qint64>(std::ceil(us / 1000.0)) : 0;
+}
+
+void QtSerialPort::drain() {
+    // With XON/XOFF the device may hold our output back for as long as it likes; a drain would
+    // then freeze the window, so there the line time alone decides.
+    if (!port_.isOpen() || line_.flow == FlowControl::XonXoff)
+        return;
+    if (!drain_driver(port_.handle()))
+        qCDebug(lcSerial) << "no drain for" << device_path_;
 }
 
 } // namespace korinte

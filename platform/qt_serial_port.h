@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/line_time.h"
 #include "services/event_pump.h"
 #include "services/serial_port.h"
 
@@ -28,9 +29,12 @@ public:
     void close() override;
     bool is_open() const override;
     qint64 bytes_available() override;
+    void clear_input() override;
     QByteArray read(qint64 n) override;
     bool write(const QByteArray& data) override;
     qint64 bytes_to_write() override;
+    qint64 ms_until_sent() override;
+    void drain() override;
 
     // The device file of the last open() (for logs and tests).
     QString device_path() const { return device_path_; }
@@ -45,6 +49,8 @@ private:
     QSerialPort port_;
     QString device_path_;
     bool pseudo_terminal_ = false;
+    LineSettings line_;
+    LineTime line_time_;
     bool close_queued_ = false;
 };
 

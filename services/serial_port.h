@@ -15,6 +15,11 @@ struct LineSettings {
     FlowControl flow = FlowControl::None;
 };
 
+// Bits one byte takes on the line: a start bit, 8 data bits, the parity bit if any, a stop bit.
+inline int bits_per_byte(const LineSettings& settings) {
+    return settings.parity == Parity::None ? 10 : 11;
+}
+
 struct OpenResult {
     enum class Kind { Ok, MissingOrBusy, OtherError };
     Kind kind = Kind::Ok;
@@ -33,12 +38,21 @@ public:
     virtual bool is_open() const = 0;
     // Received bytes waiting to be read.
     virtual qint64 bytes_available() = 0;
+    // Drops every received byte not read yet, those the driver still holds included.
+    virtual void clear_input() = 0;
     // Reads up to n bytes; callers first make sure n are buffered.
     virtual QByteArray read(qint64 n) = 0;
     // Queues all of data in one call; false when the port refused it.
     virtual bool write(const QByteArray& data) = 0;
-    // Bytes queued by write() that have not left the PC yet.
+    // Bytes queued by write() that the driver has not taken yet.
     virtual qint64 bytes_to_write() = 0;
+    // Milliseconds until the last byte written so far is on the line, as far as the platform can
+    // tell: what the program's queue and the driver still hold, and at least the bytes' own time
+    // on the line at the current speed and framing. 0 when everything has gone.
+    virtual qint64 ms_until_sent() = 0;
+    // Lets the driver confirm that its last byte has gone (a drain); called once ms_until_sent()
+    // is 0, so it waits at most for what an adapter holds beyond the line time.
+    virtual void drain() = 0;
 };
 
 } // namespace korinte

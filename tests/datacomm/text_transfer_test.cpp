@@ -154,6 +154,7 @@ TEST_F(TextTransferTest, ReceiveStoresAllButTheCtrlZAndCountsCompletedLines) {
     ASSERT_EQ(w.monitor.rates.size(), 1);
     EXPECT_EQ(w.monitor.rates[0].bytes, 4);
     EXPECT_EQ(w.monitor.rates[0].end - w.monitor.rates[0].start, 3);
+    ASSERT_FALSE(w.monitor.calls.isEmpty());
     EXPECT_EQ(w.monitor.calls.first().mode, 3);
     EXPECT_EQ(w.monitor.calls.last().mode, 5);
     EXPECT_TRUE(w.view.receive_lamp.contains(true));

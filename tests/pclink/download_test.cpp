@@ -146,7 +146,7 @@ TEST_F(DownloadTest, CancelDuringTheBlocksStopsAndClosesThePort) {
     EXPECT_FALSE(w.port.is_open());
     EXPECT_GE(w.port.close_count, 1);
     // The name and the blocks acknowledged by 450 ms; nothing after the cancel.
-    EXPECT_EQ(block_headers().size(), 6);
+    ASSERT_EQ(block_headers().size(), 6);
     EXPECT_LE(w.port.writes.last().at_ms, 450);
 }
 
@@ -176,6 +176,58 @@ TEST_F(DownloadTest, ASilentDeviceEndsTheDownloadAfterTheLimitAndClosesThePort) 
     EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
     EXPECT_FALSE(w.port.is_open());
 }
+
+// On a slow line a full block (263 bytes) is on the wire for seconds after the driver has taken
+// it; the silence limit counts from its last byte there. Parameter: the SPEED setting.
+class SlowLineDownloadTest : public DownloadTest, public ::testing::WithParamInterface<qint16> {
+protected:
+    void SetUp() override {
+        DownloadTest::SetUp();
+        w.settings.SPEED = GetParam();
+        w.port.line_time = true;
+    }
+    // 8N1: ten bits a byte.
+    double wire_ms(qsizetype bytes) const {
+        return static_cast<double>(bytes) * 10 * 1000 / (300 << GetParam());
+    }
+    qint64 written_at(const QByteArray& bytes) const {
+        for (const auto& write : w.port.writes)
+            if (write.bytes == bytes)
+                return write.at_ms;
+        ADD_FAILURE() << "never written";
+        return 0;
+    }
+};
+
+TEST_P(SlowLineDownloadTest, AnAckOneAndAHalfSecondsAfterABlocksLastByteIsInTime) {
+    const QByteArray data = sample(253 * 2);
+    script_download("DATA.BIN", data, "AEX", 1500);
+    EXPECT_TRUE(download(make_file(QStringLiteral("DATA.BIN"), data)));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_FALSE(w.flags.timed_out);
+    EXPECT_GT(w.port.drain_calls, 0);
+}
+
+TEST_P(SlowLineDownloadTest, ASilentDeviceEndsAtTheLimitAfterTheBlocksLastByte) {
+    const QByteArray data = sample(253);
+    const QByteArray block = numbered_frame(2, "RFD" + data);
+    ASSERT_EQ(block.size(), 263);
+    script_accepted_command(device, link_strings().cfd);
+    device.expect(numbered_frame(1, "RFDS1:DATA.BIN" + QByteArray(1, '\0')), kAck);
+    device.expect(block); // and then nothing
+    EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));
+    EXPECT_TRUE(w.flags.timed_out);
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    const double ended_after = static_cast<double>(w.scheduler.now_ms() - written_at(block));
+    EXPECT_GE(ended_after, wire_ms(block.size()) + kPcLinkSilenceLimitMs);
+    EXPECT_LE(ended_after, wire_ms(block.size()) + kPcLinkSilenceLimitMs + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(At300And600, SlowLineDownloadTest, ::testing::Values(0, 1),
+                         [](const auto& test) {
+                             return std::to_string(300 << test.param) + "bps";
+                         });
 
 TEST_F(DownloadTest, TheRequestRfdDownloadsTheLocalPath) {
     const QString path = make_file(QStringLiteral("A.TXT"), "abc");

@@ -66,6 +66,23 @@ TEST_F(FileRequestsTest, AListingOverSeveralFramesJoinsALineBrokenBetweenThem) {
     EXPECT_EQ(bench.clears, 1);
 }
 
+// A line ends at CR, with an LF right after it belonging to the end; a lone LF stays inside its
+// line, as the details window shows the same file.
+TEST_F(FileRequestsTest, ListingLinesEndAtCrAndALoneLfDoesNotSplitALine) {
+    const QByteArray listing = "A       .TXT        1\r\n"
+                               "B       .TXT        2\r"
+                               "C\nD     .TXT        3\r\n"
+                               "E       .TXT        4";
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
+                               device_frame(1, "DOK" + listing));
+    device.expect(kAck, kEot).expect(kAck, kEnq);
+    ASSERT_TRUE(request(QStringLiteral("RFF"), "*.*"));
+    expect_device_done();
+    EXPECT_EQ(bench.file_list_texts(),
+              (QStringList{"A       .TXT        1", "B       .TXT        2",
+                           "C\nD     .TXT        3", "E       .TXT        4"}));
+}
+
 TEST_F(FileRequestsTest, APatternThatMatchesNothingGivesNotFound) {
     script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.XYZ")), kEot);
     device.expect(kAck, kEnq);

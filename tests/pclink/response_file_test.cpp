@@ -24,16 +24,17 @@ TEST(ResponseLinesTest, DetailsLinesAreDecodedFromTheDevicesCodePage) {
     EXPECT_EQ(response_file_lines("\xB1\xB2\r\n"), QStringList{QStringLiteral("ｱｲ")});
 }
 
-TEST(ListingLinesTest, LinesEndAtCarriageReturnLineFeedOrBoth) {
+// The file list reads the lines as the details window does.
+TEST(ListingLinesTest, LinesEndAtCarriageReturnAndALoneLineFeedStaysInItsLine) {
     const struct {
         QByteArray bytes;
         QList<QByteArray> lines;
     } cases[] = {
         {"A\r\nB\r\n", {"A", "B"}},
         {"A\rB", {"A", "B"}},
-        {"A\nB\n", {"A", "B"}},
+        {"A\nB\n", {"A\nB\n"}},
         {"A\r\r\nB", {"A", "", "B"}},
-        {"A\n\rB", {"A", "", "B"}},
+        {"A\n\rB", {"A\n", "B"}},
         {"\xB1\xB2\r\n", {"\xB1\xB2"}},
         {"", {}},
     };

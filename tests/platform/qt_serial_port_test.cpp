@@ -70,6 +70,50 @@ TEST_P(PtyLineTest, OpensThroughTheLinkAndPassesBytesBothWays) {
     EXPECT_EQ(port.bytes_available(), 0);
 }
 
+// A pseudo-terminal passes bytes at once; the port still counts their time on the line at the
+// opened speed, the least a real line takes, and the drain returns as soon as that has passed.
+TEST_F(PtyPortTest, WrittenBytesAreOnTheLineOnlyAfterTheirTimeAtTheOpenedSpeed) {
+    const struct {
+        LineSettings line;
+        qsizetype bytes;
+        qint64 ms;
+    } cases[] = {
+        {{600, Parity::None, FlowControl::None}, 30, 500},
+        {{9600, Parity::Odd, FlowControl::None}, 480, 550},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(port.open(1, c.line).ok());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_TRUE(port.write(QByteArray(c.bytes, 'x')));
+        const qint64 first = port.ms_until_sent();
+        EXPECT_GT(first, c.ms - 100) << c.line.baud;
+        EXPECT_LE(first, c.ms) << c.line.baud;
+        EXPECT_EQ(pty.read_master(c.bytes, 2s).size(), c.bytes);
+        while (port.ms_until_sent() > 0 && elapsed.elapsed() < 3000)
+            pump.wait_for_activity(static_cast<int>(port.ms_until_sent()));
+        EXPECT_GE(elapsed.elapsed(), c.ms - 1) << c.line.baud;
+        QElapsedTimer drain;
+        drain.start();
+        port.drain();
+        EXPECT_LT(drain.elapsed(), 100) << c.line.baud;
+        port.close();
+        EXPECT_EQ(port.ms_until_sent(), 0);
+    }
+}
+
+// Bytes the device sent before the port was opened sit in the driver, not yet in Qt's buffer;
+// clearing the input drops them there too.
+TEST_F(PtyPortTest, ClearingTheInputDropsWhatTheDriverHolds) {
+    ASSERT_TRUE(pty.write_master(QByteArray("\x15stale", 6)));
+    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    port.clear_input();
+    EXPECT_EQ(port.bytes_available(), 0);
+    ASSERT_TRUE(pty.write_master(QByteArray("\x06", 1)));
+    EXPECT_TRUE(pump_until(pump, [&] { return port.bytes_available() >= 1; }));
+    EXPECT_EQ(port.read(port.bytes_available()), QByteArray("\x06", 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, PtyLineTest,
     ::testing::Values(LineCase{"cable_9600_8N1", {9600, Parity::None, FlowControl::None}},

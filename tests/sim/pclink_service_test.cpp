@@ -223,6 +223,7 @@ TEST_F(DevicePcLinkTest, UploadsArriveByteForByteJapaneseNamesIncluded) {
     }
     EXPECT_FALSE(
         upload_file(w.channel, bench, w.monitor, "S1:", "NONE.TXT", dir.filePath("NONE.TXT")));
+    ASSERT_FALSE(bench.file_list_texts().isEmpty());
     EXPECT_EQ(bench.file_list_texts().last(), "Not Found");
 }
 

@@ -109,6 +109,8 @@ OpenResult FakePort::open(int port_number, const LineSettings& settings) {
         return it->second;
     }
     open_ = true;
+    line_ = settings;
+    line_free_at_ = 0.0;
     return {};
 }
 
@@ -128,9 +130,25 @@ bool FakePort::write(const QByteArray& data) {
         busy_until_ms_ = static_cast<qint64>(std::ceil(busy_until_exact_));
         s_.schedule_at(busy_until_ms_, [] {}); // wakes a wait when the queue empties
     }
+    if (line_time && line_.baud > 0) {
+        const double byte_ms = bits_per_byte(line_) * 1000.0 / line_.baud;
+        const double start = std::max(line_free_at_, static_cast<double>(s_.now_ms()));
+        line_free_at_ = start + byte_ms * static_cast<double>(data.size());
+        s_.schedule_at(static_cast<qint64>(std::ceil(line_free_at_)), [this, data] {
+            if (on_write)
+                on_write(data);
+        });
+        return true;
+    }
     if (on_write)
         on_write(data);
     return true;
+}
+
+qint64 FakePort::ms_until_sent() {
+    const double now = static_cast<double>(s_.now_ms());
+    const double left = std::max(busy_until_exact_, line_free_at_) - now;
+    return left > 0 ? static_cast<qint64>(std::ceil(left)) : 0;
 }
 
 qint64 FakePort::bytes_to_write() {

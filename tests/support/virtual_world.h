@@ -114,9 +114,12 @@ public:
     }
     bool is_open() const override { return open_; }
     qint64 bytes_available() override { return inbound_.size(); }
+    void clear_input() override { inbound_.clear(); }
     QByteArray read(qint64 n) override;
     bool write(const QByteArray& data) override;
     qint64 bytes_to_write() override;
+    qint64 ms_until_sent() override;
+    void drain() override { ++drain_calls; }
 
     // Bytes from the device: now, or after a virtual delay.
     void deliver(const QByteArray& bytes) { inbound_.append(bytes); }
@@ -126,6 +129,11 @@ public:
     std::function<void(const QByteArray&)> on_write;
     // When set, written bytes take this long per byte to leave the transmit queue.
     double drain_ms_per_byte = 0.0;
+    // When set, written bytes cross the line at the speed and framing the port was opened with,
+    // the way a driver and an adapter send them after the program's queue has emptied: the
+    // device sees a write when its last byte has crossed, and ms_until_sent() counts down to it.
+    bool line_time = false;
+    int drain_calls = 0;
 
     std::map<int, OpenResult> open_results; // by port number; default Ok
     QList<int> opened_ports;
@@ -146,6 +154,8 @@ private:
     QByteArray inbound_;
     qint64 busy_until_ms_ = 0;
     double busy_until_exact_ = 0.0;
+    LineSettings line_;
+    double line_free_at_ = 0.0;
 };
 
 // A device that answers a fixed script: each step waits for exact bytes from the PC and then

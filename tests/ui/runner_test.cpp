@@ -1,3 +1,4 @@
+#include "pclink/device_names.h"
 #include "tests/ui/runner_fixture.h"
 
 #include <QTest>
@@ -256,15 +257,18 @@ TEST_F(DownloadTest, AStoppedDownloadSaysWhyOnTheMonitor) {
     }
 }
 
-TEST_F(DownloadTest, AFileThatFailsOnThePcSideIsNamedOnTheMonitor) {
+// A name without a code page 932 form cannot reach the device: it is found with the other
+// checks, before the first file goes.
+TEST_F(DownloadTest, AThirdFileWithoutADeviceFormStopsTheCommandBeforeAnythingIsSent) {
     bench->add_send_path(pc_file("A.BAS", "a"));
+    bench->add_send_path(pc_file("B.BAS", "b"));
     bench->add_send_path(pc_file(QStringLiteral("\u00e9.BAS"), "no device form"));
     bench->cmd_cmd(8)->click();
-    ASSERT_EQ(world.dialogs.messages().size(), 1);
-    EXPECT_EQ(monitor->lbl_status()->text(),
-              QStringLiteral("■") + world.dialogs.messages()[0].section('\n', 0, 0));
-    EXPECT_TRUE(monitor->cancel_is_closing());
-    EXPECT_NE(device->files().find("S1", "A.BAS"), nullptr);
+    EXPECT_EQ(world.dialogs.messages(),
+              QStringList{unencodable_name_message(QStringLiteral("\u00e9.BAS"))});
+    EXPECT_TRUE(world.port.writes.isEmpty());
+    EXPECT_EQ(device->files().find("S1", "A.BAS"), nullptr);
+    EXPECT_EQ(visible_panels(), QStringList{"BENCH"});
 }
 
 // --- index 9: delete the selected device files ----------------------------------------------

@@ -1,0 +1,42 @@
+#include "platform/driver_queue.h"
+
+#include <QtGlobal>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
+namespace korinte {
+
+qint64 driver_output_queue(qintptr handle) {
+#if defined(Q_OS_UNIX) && defined(TIOCOUTQ)
+    if (handle < 0)
+        return -1;
+    int queued = 0;
+    if (::ioctl(static_cast<int>(handle), TIOCOUTQ, &queued) != 0)
+        return -1;
+    return queued;
+#else
+    Q_UNUSED(handle);
+    return -1;
+#endif
+}
+
+bool drain_driver(qintptr handle) {
+#if defined(Q_OS_UNIX)
+    if (handle < 0)
+        return false;
+    int result = 0;
+    do {
+        result = ::tcdrain(static_cast<int>(handle));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+#else
+    Q_UNUSED(handle);
+    return false;
+#endif
+}
+
+} // namespace korinte
