@@ -77,6 +77,8 @@ BenchPanel::BenchPanel(QWidget* parent)
     lst_file_ =
         make_sorted_list(this, QStringLiteral("lst_file"), twips_rect(5460, 675, 3855, 2190));
     lst_file_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // One line per entry: a long listing is laid out without measuring every line again.
+    lst_file_->setUniformItemSizes(true);
     lst_file_->setFont(fixed_font());
     lst_file_->setAccessibleName(list_caption);
     cmd_lst_File_ = make_button(this, QStringLiteral("cmd_lst_File"), QStringLiteral("ﾘｽﾄｸﾘｱ"),

@@ -19,6 +19,8 @@ namespace korinte {
 
 namespace {
 
+constexpr int kLogLines = 2000;
+
 // The frame and title bar the platform adds around a panel, as the layout allows for them.
 constexpr int kFrameWidthTwips = 100;
 constexpr int kFrameHeightTwips = 390;
@@ -79,13 +81,16 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     fr_bench_ = new BenchPanel(this);
     fr_dispatch_ = new DispatchPanel(this);
 
-    // The diagnostic log lies beyond the right edge of every panel.
-    List1_ = new QListWidget(this);
+    // The diagnostic log lies beyond the right edge of every panel. Nothing reads the log but a
+    // person debugging; its newest lines are enough, and a log that grows by a few lines a block
+    // must not slow a long transfer.
+    log_model_ = new LogRingModel(kLogLines, this);
+    List1_ = new QListView(this);
     List1_->setObjectName(QStringLiteral("List1"));
     List1_->setAccessibleName(QStringLiteral("List1"));
     List1_->setGeometry(twips_rect(9600, 120, 3000, 3600));
-    // The link logs a few lines per block; equal rows keep each addition from measuring them all.
     List1_->setUniformItemSizes(true);
+    List1_->setModel(log_model_);
     cmd_clear_ = make_button(this, QStringLiteral("cmd_clear"), QStringLiteral("List Clear"),
                              twips_rect(9600, 3840, 1500, 375));
     // Out of view, so out of the keyboard's reach: Tab and then Space would empty the log unseen.
@@ -118,7 +123,7 @@ void frm_tevo::connect_controls() {
             &frm_tevo::cmd_select_file_Click);
     connect(fr_bench_, &BenchPanel::cmd_disp_clicked, this, &frm_tevo::cmd_disp_Click);
     connect(fr_dispatch_, &DispatchPanel::cmd_start_clicked, this, &frm_tevo::cmd_start_Click);
-    connect(cmd_clear_, &QPushButton::clicked, List1_, &QListWidget::clear);
+    connect(cmd_clear_, &QPushButton::clicked, log_model_, &LogRingModel::clear);
 }
 
 void frm_tevo::fill_selection_lists() {
@@ -162,6 +167,9 @@ void frm_tevo::show_panel(const QString& name) {
     hide_panels();
     if (QWidget* shown = panel(name)) {
         setFixedSize(shown->size());
+        // The log lies beyond the right edge of every panel; its rows follow only if a panel
+        // ever reaches it.
+        log_model_->set_in_view(QRect(QPoint(0, 0), shown->size()).intersects(List1_->geometry()));
         shown->move(0, 0);
         shown->show();
         focus_first_control(shown);
@@ -316,16 +324,8 @@ void frm_tevo::set_receive_lamp(bool active) {
     fr_mon_->s_receive()->set_colour(colour_from_bgr(active ? kActiveColour : kIdleColour));
 }
 
-namespace {
-constexpr int kLogLines = 2000;
-} // namespace
-
 void frm_tevo::append_log(const QString& line) {
-    // Nothing reads the log but a person debugging; its newest lines are enough, and a log that
-    // grows by five lines a block would slow a long transfer.
-    if (List1_->count() >= kLogLines)
-        delete List1_->takeItem(0);
-    List1_->addItem(line);
+    log_model_->append(line);
 }
 
 void frm_tevo::show_block_no(const QString& text) {

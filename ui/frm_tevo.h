@@ -10,9 +10,11 @@
 #include "ui/dispatch_panel.h"
 #include "ui/env_panel.h"
 #include "ui/frm_list.h"
+#include "ui/log_ring_model.h"
 #include "ui/main_panel.h"
 #include "ui/monitor_panel.h"
 
+#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -87,7 +89,9 @@ public:
     MonitorPanel* monitor_panel() const { return fr_mon_; }
     BenchPanel* bench_panel() const { return fr_bench_; }
     DispatchPanel* dispatch_panel() const { return fr_dispatch_; }
-    QListWidget* List1() const { return List1_; }
+    QListView* List1() const { return List1_; }
+    // The log's lines: List1 shows them in batches, and not at all while it is out of view.
+    LogRingModel* log_model() const { return log_model_; }
     QPushButton* cmd_clear() const { return cmd_clear_; }
     // The details window while it exists.
     frm_list* details_window() const { return details_; }
@@ -109,7 +113,8 @@ private:
     MonitorPanel* fr_mon_ = nullptr;
     BenchPanel* fr_bench_ = nullptr;
     DispatchPanel* fr_dispatch_ = nullptr;
-    QListWidget* List1_ = nullptr;
+    QListView* List1_ = nullptr;
+    LogRingModel* log_model_ = nullptr;
     QPushButton* cmd_clear_ = nullptr;
     QPointer<frm_list> details_;
     bool closing_ = false;

@@ -167,7 +167,7 @@ TEST_F(KeyboardTest, TabAndSpaceNeverReachTheLogOrTheHiddenCommands) {
 
     for (QWidget* control : reached)
         QTest::keyClick(control, Qt::Key_Space);
-    EXPECT_EQ(items_of(window->List1()), QStringList{"SOH"});
+    EXPECT_EQ(window->log_model()->lines(), QStringList{"SOH"});
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/twips.h"
 
+#include <QCoreApplication>
+
 namespace korinte::testing {
 namespace {
 
@@ -83,18 +85,36 @@ TEST_F(PanelTest, LogListLiesOutsideEveryPanelAndClears) {
     EXPECT_GE(w.cmd_clear()->x(), w.width());
     w.link_view().append_log(QStringLiteral("SOH"));
     w.link_view().append_log(QStringLiteral("EOT"));
-    EXPECT_EQ(items_of(w.List1()), (QStringList{"SOH", "EOT"}));
+    EXPECT_EQ(w.log_model()->lines(), (QStringList{"SOH", "EOT"}));
+    EXPECT_EQ(w.List1()->model(), w.log_model());
     w.cmd_clear()->click();
-    EXPECT_EQ(w.List1()->count(), 0);
+    EXPECT_EQ(w.log_model()->line_count(), 0);
+    EXPECT_EQ(w.log_model()->rowCount(), 0);
 }
 
 TEST_F(PanelTest, TheLogKeepsItsNewestLinesOnly) {
     frm_tevo& w = open_window();
     for (int i = 0; i < 2500; ++i)
         w.link_view().append_log(QString::number(i));
-    EXPECT_EQ(w.List1()->count(), 2000);
-    EXPECT_EQ(w.List1()->item(0)->text(), QStringLiteral("500"));
-    EXPECT_EQ(w.List1()->item(1999)->text(), QStringLiteral("2499"));
+    const QStringList lines = w.log_model()->lines();
+    ASSERT_EQ(lines.size(), 2000);
+    EXPECT_EQ(lines.first(), QStringLiteral("500"));
+    EXPECT_EQ(lines.last(), QStringLiteral("2499"));
+}
+
+TEST_F(PanelTest, TheLogOutOfViewChangesNoRowsWhileLinesArrive) {
+    frm_tevo& w = open_window();
+    w.show_panel(QStringLiteral("MON"));
+    LogRingModel* model = w.log_model();
+    int row_signals = 0;
+    QObject::connect(model, &LogRingModel::rowsInserted, [&] { ++row_signals; });
+    QObject::connect(model, &LogRingModel::rowsRemoved, [&] { ++row_signals; });
+    QObject::connect(model, &LogRingModel::modelReset, [&] { ++row_signals; });
+    for (int i = 0; i < 3000; ++i)
+        w.link_view().append_log(QString::number(i));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row_signals, 0);
+    EXPECT_EQ(model->lines().last(), QStringLiteral("2999"));
 }
 
 } // namespace
