@@ -17,6 +17,16 @@ constexpr int kAnswerCancel = 2;
 DataWizard::DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths)
     : channel_(channel), monitor_(monitor), view_(view), paths_(std::move(paths)) {}
 
+bool DataWizard::send_data(const QString& path, bool infrared) {
+    set_transfer_mode(infrared ? kFramedSend : kTextSend);
+    return run_data_wizard(path, {});
+}
+
+bool DataWizard::receive_data(const QString& path, bool infrared) {
+    set_transfer_mode(infrared ? kFramedReceive : kTextReceive);
+    return run_data_wizard(path, QStringLiteral("receive"));
+}
+
 bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
     view_.set_instructions(wizard_instructions(kind, transfer_mode_));
     view_.set_wizard_answer(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datacomm/wizard_texts.h"
+#include "pclink/data_communication.h"
 #include "settings/paths.h"
 
 #include <QString>
@@ -13,9 +14,14 @@ class WizardView;
 
 // Guides the user through the device's menus for one data-communication transfer: the steps on
 // DISPATCH, the wait for start or cancel, the transfer on MON and its verdict.
-class DataWizard {
+class DataWizard : public DataCommunication {
 public:
     DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths);
+
+    // The bench's two data buttons: the transfer mode for the direction and the connection, and
+    // for a receive the kind "receive".
+    bool send_data(const QString& path, bool infrared) override;
+    bool receive_data(const QString& path, bool infrared) override;
 
     // The transfer the next run carries out (TransferMode); the caller sets it first.
     void set_transfer_mode(int mode) { transfer_mode_ = mode; }

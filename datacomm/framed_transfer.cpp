@@ -130,8 +130,8 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
 
     const qint32 size = monitor_bytes(QFileInfo(path).size());
     qint32 bytes = 0;
-    monitor.update_monitor(monitor_mode::kSendStart, bytes, size, 0, 1);
-    const qint32 start = whole_seconds_now(channel);
+    monitor.update_monitor(MonitorMode::kSendStart, bytes, size, 0, 1);
+    const qint32 start = whole_seconds_now(channel.clock());
 
     const QString& work_path = paths.response_path;
     const WorkFile prepared = prepare_work_file(path, work_path);
@@ -183,17 +183,17 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
                 return failure();
             // The one file stays at 0 of 1 until the end block.
             qint32 step = monitor_bytes(kBlockSize);
-            monitor.update_monitor(monitor_mode::kSendProgress, step, size, 0, 1);
+            monitor.update_monitor(MonitorMode::kSendProgress, step, size, 0, 1);
             continue;
         }
         if (!send_block(channel, kEndBlockNumber, block))
             return failure();
-        monitor.update_monitor(monitor_mode::kSendEnd, bytes, size, 0, 1);
+        monitor.update_monitor(MonitorMode::kSendEnd, bytes, size, 0, 1);
         break;
     }
     channel.close_port();
     work.close();
-    monitor.compute_rate(start, whole_seconds_now(channel), size);
+    monitor.compute_rate(start, whole_seconds_now(channel.clock()), size);
     return true;
 }
 
@@ -202,7 +202,7 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
     if (!open_for_transfer(channel, kNoFlowControl, error))
         return false;
     qint32 bytes = 0;
-    monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
+    monitor.update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
 
     // An earlier file of that name is replaced only when the end block has arrived.
     IncomingFile file(path);
@@ -214,7 +214,7 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
         channel.close_port();
         return false;
     }
-    const qint32 start = whole_seconds_now(channel);
+    const qint32 start = whole_seconds_now(channel.clock());
     const auto failure = [&] {
         file.abandon();
         channel.close_port();
@@ -246,8 +246,8 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
         lines += lf_count;
         received += monitor_bytes(payload.size());
         qint32 step = monitor_bytes(payload.size());
-        monitor.update_monitor(monitor_mode::kReceiveProgress, step, 0,
-                               records.increment_for(lines), 0);
+        monitor.update_monitor(MonitorMode::kReceiveProgress, step, 0, records.increment_for(lines),
+                               0);
         if (number == -1)
             break;
     }
@@ -258,9 +258,9 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QSt
                             error);
         return failure();
     }
-    monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);
+    monitor.update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);
     channel.close_port();
-    monitor.compute_rate(start, whole_seconds_now(channel), received);
+    monitor.compute_rate(start, whole_seconds_now(channel.clock()), received);
     return true;
 }
 

@@ -33,8 +33,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
 
     const qint32 size = monitor_bytes(QFileInfo(path).size());
     qint32 bytes = 0;
-    monitor.update_monitor(monitor_mode::kSendStart, bytes, size, 0, 1);
-    const qint32 start = whole_seconds_now(channel);
+    monitor.update_monitor(MonitorMode::kSendStart, bytes, size, 0, 1);
+    const qint32 start = whole_seconds_now(channel.clock());
 
     QFile file(path);
     const auto early_end = [&] {
@@ -65,7 +65,7 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
             channel.send_text(line);
         // The one file stays at 0 of 1 until the end.
         qint32 step = monitor_bytes(line.size());
-        monitor.update_monitor(monitor_mode::kSendProgress, step, size, 0, 1);
+        monitor.update_monitor(MonitorMode::kSendProgress, step, size, 0, 1);
         while (channel.bytes_to_write() >= kQueueHighWater) {
             if (flags.cancel_requested)
                 return early_end();
@@ -91,8 +91,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
     if (flags.timed_out)
         return early_end();
 
-    monitor.compute_rate(start, whole_seconds_now(channel), size);
-    monitor.update_monitor(monitor_mode::kSendEnd, bytes, size, 0, 1);
+    monitor.compute_rate(start, whole_seconds_now(channel.clock()), size);
+    monitor.update_monitor(MonitorMode::kSendEnd, bytes, size, 0, 1);
     channel.close_port();
     return true;
 }
@@ -102,8 +102,8 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
     if (!open_for_transfer(channel, kXonXoff, error))
         return false;
     qint32 bytes = 0;
-    monitor.update_monitor(monitor_mode::kReceiveStart, bytes, 0, 0, 0);
-    const qint32 start = whole_seconds_now(channel);
+    monitor.update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
+    const qint32 start = whole_seconds_now(channel.clock());
 
     // An earlier file of that name is replaced only when the whole transfer has arrived.
     IncomingFile file(path);
@@ -153,7 +153,7 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
             ++lines;
             // Only completed lines reach the byte count.
             qint32 step = monitor_bytes(line.size());
-            monitor.update_monitor(monitor_mode::kReceiveProgress, step, 0,
+            monitor.update_monitor(MonitorMode::kReceiveProgress, step, 0,
                                    records.increment_for(lines), 0);
             line.clear();
         }
@@ -165,9 +165,9 @@ bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QStri
                             error);
         return early_end();
     }
-    monitor.update_monitor(monitor_mode::kReceiveEnd, bytes, 0, 0, 0);
+    monitor.update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);
     view.set_receive_lamp(false);
-    monitor.compute_rate(start, whole_seconds_now(channel), received);
+    monitor.compute_rate(start, whole_seconds_now(channel.clock()), received);
     channel.close_port();
     return true;
 }

@@ -3,8 +3,6 @@
 #include "link/serial_channel.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace korinte {
 
@@ -15,14 +13,6 @@ bool open_for_transfer(SerialChannel& channel, qint16 flow_control, QString* err
         return false;
     channel.reset_link_flags();
     return true;
-}
-
-qint32 whole_seconds_now(SerialChannel& channel) {
-    return static_cast<qint32>(std::lround(channel.clock().seconds_since_midnight()));
-}
-
-qint32 monitor_bytes(qint64 bytes) {
-    return static_cast<qint32>(std::clamp<qint64>(bytes, 0, std::numeric_limits<qint32>::max()));
 }
 
 qint32 RecordCount::increment_for(qint32 lines) {

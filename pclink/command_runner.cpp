@@ -1,7 +1,5 @@
 #include "pclink/command_runner.h"
 
-#include "datacomm/data_wizard.h"
-#include "datacomm/transfer_support.h"
 #include "files/file_error_codes.h"
 #include "files/file_failure.h"
 #include "link/cp932.h"
@@ -10,6 +8,7 @@
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
 #include "pclink/command_exchange.h"
+#include "pclink/data_communication.h"
 #include "pclink/device_names.h"
 #include "pclink/download.h"
 #include "pclink/file_requests.h"
@@ -48,11 +47,7 @@ const QByteArray& command_packet(int index) {
     return *packets[index];
 }
 
-qint16 monitor_count(qsizetype count) {
-    return static_cast<qint16>(std::min<qsizetype>(count, std::numeric_limits<qint16>::max()));
-}
-
-void update(MonitorView& monitor, qint16 mode, qint32 total_bytes, qint32 count,
+void update(MonitorView& monitor, MonitorMode mode, qint32 total_bytes, qint32 count,
             qint16 total_count) {
     qint32 bytes = 0;
     monitor.update_monitor(mode, bytes, total_bytes, count, total_count);
@@ -81,9 +76,9 @@ private:
 
 CommandRunner::CommandRunner(SerialChannel& channel, BenchView& bench, MonitorView& monitor,
                              Dialogs& dialogs, Paths paths, const Settings& settings,
-                             DataWizard& wizard)
+                             DataCommunication& data)
     : channel_(channel), bench_(bench), monitor_(monitor), dialogs_(dialogs),
-      paths_(std::move(paths)), settings_(settings), wizard_(wizard) {}
+      paths_(std::move(paths)), settings_(settings), data_(data) {}
 
 void CommandRunner::cmd_cmd_Click(int index) {
     if (running_)
@@ -180,11 +175,11 @@ void CommandRunner::download_send_list() {
         total += check.size;
     }
 
-    update(monitor_, monitor_mode::kSendStart, monitor_bytes(total), 0,
+    update(monitor_, MonitorMode::kSendStart, monitor_bytes(total), 0,
            monitor_count(entries.size()));
     bench_.show_panel(QStringLiteral("MON"));
     for (int row = 0; row < entries.size(); ++row) {
-        update(monitor_, monitor_mode::kSendProgress, 0, 1, 0);
+        update(monitor_, MonitorMode::kSendProgress, 0, 1, 0);
         bench_.move_to_row(row);
         bench_.set_row_selected(row, true);
         const QString& path = entries[row].text;
@@ -195,7 +190,7 @@ void CommandRunner::download_send_list() {
             return;
         }
     }
-    update(monitor_, monitor_mode::kSendEnd, 0, 0, 0);
+    update(monitor_, MonitorMode::kSendEnd, 0, 0, 0);
     close_monitor(QStringLiteral("■送信は正常に完了しました"));
     bench_.set_response(QStringLiteral("Send OK"));
 }
@@ -248,10 +243,10 @@ void CommandRunner::upload_selected() {
     const qint64 total = selected_total_size(selected, count);
 
     bench_.show_panel(QStringLiteral("MON"));
-    update(monitor_, monitor_mode::kReceiveStart, monitor_bytes(total), 0, monitor_count(count));
+    update(monitor_, MonitorMode::kReceiveStart, monitor_bytes(total), 0, monitor_count(count));
     for (const int row : rows) {
         bench_.move_to_row(row);
-        update(monitor_, monitor_mode::kReceiveProgress, 0, 1, 0);
+        update(monitor_, MonitorMode::kReceiveProgress, 0, 1, 0);
         const QByteArray device_name = dos_name(entries[row]);
         const QString shown_name = from_cp932(device_name);
         bench_.set_file_name_line(QStringLiteral("受信ファイル名：") + shown_name);
@@ -282,15 +277,13 @@ void CommandRunner::send_data() {
             chosen))
         return;
     bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + chosen);
-    wizard_.set_transfer_mode(settings_.TYPE == 0 ? kTextSend : kFramedSend);
-    wizard_.run_data_wizard(chosen, {});
+    data_.send_data(chosen, settings_.TYPE != 0);
 }
 
 void CommandRunner::receive_data() {
     const QString path = paths_.app_dir + QStringLiteral("rec_data.txt");
     bench_.set_file_name_line(QStringLiteral("受信後保存ファイル名：") + path);
-    wizard_.set_transfer_mode(settings_.TYPE == 0 ? kTextReceive : kFramedReceive);
-    wizard_.run_data_wizard(path, QStringLiteral("receive"));
+    data_.receive_data(path, settings_.TYPE != 0);
 }
 
 // Leaving the bench needs no port: a port that will not open must not keep the user here.

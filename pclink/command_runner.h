@@ -10,7 +10,7 @@
 namespace korinte {
 
 class BenchView;
-class DataWizard;
+class DataCommunication;
 class Dialogs;
 class MonitorView;
 class SerialChannel;
@@ -22,7 +22,7 @@ class SerialChannel;
 class CommandRunner {
 public:
     CommandRunner(SerialChannel& channel, BenchView& bench, MonitorView& monitor, Dialogs& dialogs,
-                  Paths paths, const Settings& settings, DataWizard& wizard);
+                  Paths paths, const Settings& settings, DataCommunication& data);
 
     // One command at a time: a click while a command runs is ignored (the buttons are off then).
     void cmd_cmd_Click(int index);
@@ -52,7 +52,7 @@ private:
     Dialogs& dialogs_;
     Paths paths_;
     const Settings& settings_;
-    DataWizard& wizard_;
+    DataCommunication& data_;
     bool running_ = false;
 };
 

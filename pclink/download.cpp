@@ -11,17 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
 
 namespace korinte {
 
 namespace {
-
-constexpr qint16 kSendProgress = 1;
-
-qint32 whole_seconds_of_day(SerialChannel& channel) {
-    return static_cast<qint32>(std::lround(channel.clock().seconds_since_midnight()));
-}
 
 // Everything between the opened port and its closing.
 bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& monitor, QFile& file,
@@ -47,7 +40,7 @@ bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& moni
         channel.let_events_run();
         if (!data.isEmpty()) {
             qint32 bytes = static_cast<qint32>(data.size());
-            monitor.update_monitor(kSendProgress, bytes, 0, 0, 0);
+            monitor.update_monitor(MonitorMode::kSendProgress, bytes, 0, 0, 0);
             if (!send_data_block(channel, block_counter, data))
                 return false;
         }
@@ -104,7 +97,7 @@ bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monito
         return false;
     }
     channel.reset_link_flags();
-    const qint32 start_seconds = whole_seconds_of_day(channel);
+    const qint32 start_seconds = whole_seconds_now(channel.clock());
     bool ok = false;
     {
         const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
@@ -114,7 +107,7 @@ bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monito
     const qint64 size = file.size();
     file.close();
     if (ok)
-        monitor.compute_rate(start_seconds, whole_seconds_of_day(channel),
+        monitor.compute_rate(start_seconds, whole_seconds_now(channel.clock()),
                              static_cast<qint32>(size));
     return ok;
 }

@@ -13,12 +13,6 @@
 
 namespace korinte {
 
-namespace {
-
-constexpr qint16 kReceiveProgress = 4;
-
-} // namespace
-
 bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                  const QByteArray& drive, const QByteArray& device_name, const QString& local_path,
                  QString* local_error) {
@@ -47,7 +41,7 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                 return false;
             }
             qint32 bytes = static_cast<qint32>(data.size());
-            monitor.update_monitor(kReceiveProgress, bytes, 0, 0, 0);
+            monitor.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
             return true;
         });
     if (!frames.ok)

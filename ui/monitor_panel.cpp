@@ -173,10 +173,10 @@ void MonitorPanel::add_progress(qint32& bytes, qint32 count) {
     lbl_status_->hide();
 }
 
-void MonitorPanel::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
+void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
                                   qint16 total_count) {
     switch (mode) {
-    case 0:
+    case MonitorMode::kSendStart:
         p_guage_->setValue(0);
         p_guage_->show();
         p_guage_size_->setTitle(QStringLiteral("送信バイト数"));
@@ -187,15 +187,15 @@ void MonitorPanel::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes
         lbl_total_num_->setText(QString::number(total_count));
         lbl_status_->show();
         break;
-    case 1:
+    case MonitorMode::kSendProgress:
         add_progress(bytes, count);
         break;
-    case 2:
+    case MonitorMode::kSendEnd:
         lbl_send_size_->setText(lbl_total_size_->text());
         lbl_send_num_->setText(lbl_total_num_->text());
         p_guage_->setValue(100);
         break;
-    case 3:
+    case MonitorMode::kReceiveStart:
         lbl_send_size_->setText(QStringLiteral("0"));
         lbl_send_num_->setText(QStringLiteral("0"));
         p_guage_size_->setTitle(QStringLiteral("受信バイト数"));
@@ -214,15 +214,13 @@ void MonitorPanel::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes
             lbl_total_num_->setText(signed_number_text(total_count));
         }
         break;
-    case 4:
+    case MonitorMode::kReceiveProgress:
         if (field_number(lbl_total_size_->text()) == 0)
             lbl_guage_receive_status_->setText(QStringLiteral("ザウルスのデータを受信中です"));
         add_progress(bytes, count);
         break;
-    case 5:
+    case MonitorMode::kReceiveEnd:
         lbl_guage_receive_status_->setText(QStringLiteral("データの受信を完了しました"));
-        break;
-    default:
         break;
     }
 }

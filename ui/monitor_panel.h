@@ -24,7 +24,7 @@ class MonitorPanel : public QGroupBox, public MonitorView {
 public:
     MonitorPanel(QWidget* parent, EventPump& pump);
 
-    void update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
+    void update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
                         qint16 total_count) override;
     void compute_rate(qint32 start_seconds, qint32 end_seconds, qint32 bytes) override;
 

@@ -254,22 +254,24 @@ QStringList RecordingDialogs::messages() const {
     return texts;
 }
 
-void RecordingMonitor::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
-                                      qint16 total_count) {
-    calls.append({mode, bytes, total_bytes, count, total_count});
-    if (mode == 0 || mode == 3)
+void RecordingMonitor::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes,
+                                      qint32 count, qint16 total_count) {
+    calls.append({static_cast<qint16>(mode), bytes, total_bytes, count, total_count});
+    const bool start = mode == MonitorMode::kSendStart || mode == MonitorMode::kReceiveStart;
+    const bool progress =
+        mode == MonitorMode::kSendProgress || mode == MonitorMode::kReceiveProgress;
+    if (start) {
         done_bytes = 0;
-    if (mode == 1 || mode == 4) {
+        done_count = 0;
+        shown_total_count =
+            mode == MonitorMode::kReceiveStart && total_bytes == 0 ? 0 : total_count;
+    }
+    if (progress) {
         done_bytes += bytes;
         bytes = done_bytes;
-    }
-    if (mode == 0 || mode == 3) {
-        done_count = 0;
-        shown_total_count = mode == 3 && total_bytes == 0 ? 0 : total_count;
-    }
-    if (mode == 1 || mode == 4)
         done_count += count;
-    if (mode == 2)
+    }
+    if (mode == MonitorMode::kSendEnd)
         done_count = shown_total_count;
 }
 

@@ -218,13 +218,13 @@ public:
 class RecordingMonitor : public MonitorView {
 public:
     struct Call {
-        qint16 mode;
+        qint16 mode; // the mode's number, 0 to 5
         qint32 bytes;
         qint32 total_bytes;
         qint32 count;
         qint16 total_count;
     };
-    void update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
+    void update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
                         qint16 total_count) override;
     void compute_rate(qint32 start_seconds, qint32 end_seconds, qint32 bytes) override;
     QList<Call> calls;

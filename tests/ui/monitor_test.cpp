@@ -14,9 +14,11 @@ protected:
         open_window();
         mon = window->monitor_panel();
     }
+    // mode by its number, so a number that names no mode can be given too.
     qint32 update(qint16 mode, qint32 bytes = 0, qint32 total_bytes = 0, qint32 count = 0,
                   qint16 total_count = 0) {
-        window->monitor_view().update_monitor(mode, bytes, total_bytes, count, total_count);
+        window->monitor_view().update_monitor(static_cast<MonitorMode>(mode), bytes, total_bytes,
+                                              count, total_count);
         return bytes;
     }
     QString sizes() const {
