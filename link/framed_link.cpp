@@ -15,7 +15,6 @@ constexpr int kFirstBlockEnquiries = 720; // six minutes of half-second waits
 constexpr int kLaterBlockEnquiries = 20;
 constexpr int kBlockAttempts = 2;
 constexpr int kAckFailuresAllowed = 2;
-constexpr int kAckWaitMs = 4000;
 
 bool read_byte(SerialChannel& channel, char& byte) {
     QByteArray one;
@@ -66,9 +65,19 @@ const char* trace_for(char code) {
     }
 }
 
+// answer_link; with nak_fails an infrared NAK ends the wait as a failure too (after a block the
+// device that refused it waits for a new enquiry and sends nothing more).
+bool await_control(SerialChannel& channel, char code, bool nak_fails);
+
 } // namespace
 
 bool answer_link(SerialChannel& channel, char code) {
+    return await_control(channel, code, false);
+}
+
+namespace {
+
+bool await_control(SerialChannel& channel, char code, bool nak_fails) {
     const char* trace = trace_for(code);
     if (trace == nullptr)
         return true;
@@ -101,10 +110,26 @@ bool answer_link(SerialChannel& channel, char code) {
             channel.flags().can_received = true;
             break;
         }
+        if (nak_fails && byte == ctl::NAK)
+            break;
     }
     channel.stop_timeout();
     return false;
 }
+
+// The ACK for a block just sent. A slow device may take its time: the wait ends on the ACK, on
+// a NAK or CAN (a failed ACK), and otherwise only after the device's silence limit, counted from
+// the block's last byte on the line, so that a late ACK is never taken for a repeat's.
+bool await_block_ack(SerialChannel& channel) {
+    const SilenceLimit silence(channel, kDeviceSilenceLimitMs);
+    if (!await_control(channel, ctl::ACK, true))
+        return false;
+    // As after a SYN: the ACK is in, so a limit that ran out meanwhile is no failure.
+    channel.flags().timed_out = false;
+    return true;
+}
+
+} // namespace
 
 bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, qint32& lf_count) {
     const LinkStrings& strings = link_strings();
@@ -200,11 +225,7 @@ bool send_block(SerialChannel& channel, qint32 block, const QByteArray& payload)
             continue;
         }
         channel.send_text(ir_data_block(static_cast<quint16>(block), payload));
-        // A device that answered NAK waits for a new enquiry while the NAK is skipped here, so
-        // the ACK wait has a limit; running out counts as a failed ACK and the block is offered
-        // again.
-        channel.start_timeout(kAckWaitMs);
-        if (answer_link(channel, ctl::ACK))
+        if (await_block_ack(channel))
             return true;
         if (++failed_ack >= kAckFailuresAllowed) {
             flags.link_failed = true;

@@ -24,8 +24,10 @@ bool answer_link(SerialChannel& channel, char code);
 bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, qint32& lf_count);
 
 // Offers one block to the device until it is acknowledged: block 1 for up to 720 enquiries of
-// half a second, later blocks for 20. False on cancel, on an infrared CAN in place of the SYN
-// (can_received set) or when the device stays silent or fails to acknowledge twice (link_failed).
+// half a second, later blocks for 20. The ACK wait ends on the ACK, on an infrared NAK or CAN,
+// or after the device's silence limit from the block's last byte on the line. False on cancel,
+// on an infrared CAN in place of the SYN (can_received set) or when the device stays silent or
+// fails to acknowledge twice (link_failed).
 bool send_block(SerialChannel& channel, qint32 block, const QByteArray& payload);
 
 } // namespace korinte

@@ -13,6 +13,11 @@
 
 namespace korinte {
 
+// How long a wait for the device's answer lasts without a new byte before it gives up with
+// timed_out set, counted from the last byte sent being on the line. The device answers within a
+// fraction of a second; ten seconds of silence mean it has gone away.
+inline constexpr int kDeviceSilenceLimitMs = 10'000;
+
 // Everything the link needs from the world, bundled so the operations can share it.
 struct LinkContext {
     SerialPort& port;

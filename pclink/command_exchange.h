@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/serial_channel.h"
+
 #include <QByteArray>
 
 namespace korinte {
@@ -8,9 +10,8 @@ class SerialChannel;
 class PcLinkView;
 
 // How long a PC-link exchange waits for the next byte from the device before it gives up with
-// timed_out set. The device answers within a fraction of a second; ten seconds of silence
-// means it has gone away.
-inline constexpr int kPcLinkSilenceLimitMs = 10'000;
+// timed_out set.
+inline constexpr int kPcLinkSilenceLimitMs = kDeviceSilenceLimitMs;
 
 // The first three bytes of an answer payload, upper-cased: "DOK", "ANG", "AFV", "DER", "AEX".
 QByteArray answer_code(const QByteArray& answer);

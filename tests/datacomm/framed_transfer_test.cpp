@@ -1,4 +1,5 @@
 #include "datacomm/framed_transfer.h"
+#include "datacomm/wizard_texts.h"
 #include "link/framed_link.h"
 #include "link/frames.h"
 #include "settings/paths.h"
@@ -41,11 +42,15 @@ struct BlockTaker {
                 malformed = true;
             numbers.append(number);
             payloads.append(payload);
-            w.port.deliver(ir().ir_ack);
+            if (ack_delay_ms > 0)
+                w.port.deliver_in(ack_delay_ms, ir().ir_ack);
+            else
+                w.port.deliver(ir().ir_ack);
         };
     }
     QByteArray data() const { return payloads.join(); }
     std::function<bool(int)> syn_for_enquiry = [](int) { return true; };
+    qint64 ack_delay_ms = 0;
     int enquiries = 0;
     bool malformed = false;
     QList<qint32> numbers;
@@ -144,6 +149,34 @@ TEST_F(FramedTransferTest, TheItemCountStaysAtZeroOfOneUntilTheEndBlock) {
     EXPECT_TRUE(send_data_framed(ch, w.monitor, paths, path, &error));
     EXPECT_EQ(counts, (QList<qint32>{0, 0, 0, 0}));
     EXPECT_EQ(w.monitor.done_count, 1);
+}
+
+// A device that takes its time over each ACK gets each block once, and the transfer ends as a
+// success with the success verdict: an ACK that comes at or after four seconds is still the
+// block's own.
+TEST_F(FramedTransferTest, ADeviceThatAcknowledgesSlowlyGetsEveryBlockOnce) {
+    const struct {
+        qsizetype data_bytes;
+        qint64 ack_delay_ms;
+        QList<qint32> numbers;
+    } cases[] = {
+        {1000, 4000, {1, 65535}},
+        {1100, 5000, {1, 2, 65535}},
+        {0, 4000, {65535}},
+        {0, 9000, {65535}},
+    };
+    for (const auto& c : cases) {
+        VirtualWorld world;
+        const QString path = folder.write("send.dat", sample(c.data_bytes));
+        BlockTaker device(world);
+        device.ack_delay_ms = c.ack_delay_ms;
+        const bool result = send_data_framed(world.channel, world.monitor, paths, path, &error);
+        EXPECT_TRUE(result) << c.ack_delay_ms;
+        EXPECT_EQ(device.numbers, c.numbers) << c.ack_delay_ms;
+        EXPECT_FALSE(world.flags.timed_out) << c.ack_delay_ms;
+        EXPECT_EQ(wizard_verdict(world.flags, result), QStringLiteral("転送は正常に終了しました"))
+            << c.ack_delay_ms;
+    }
 }
 
 struct ZrsCase {

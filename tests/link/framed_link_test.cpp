@@ -404,8 +404,9 @@ TEST_F(FramedLinkTest, ACanInPlaceOfTheDevicesEnqEndsTheReceive) {
     EXPECT_FALSE(w.view.receive_active());
 }
 
-TEST_F(FramedLinkTest, ANakedBlockIsOfferedAgainAfterTheAckWait) {
-    // The device refuses the first copy with NAK and then waits for a new enquiry.
+// The device that refuses a block with NAK waits for a new enquiry: the NAK ends the ACK wait at
+// once as a failed ACK.
+TEST_F(FramedLinkTest, ANakEndsTheAckWaitAndTheBlockIsOfferedAgainAtOnce) {
     int blocks = 0;
     react(w, [&blocks](const QByteArray& bytes) {
         if (bytes == ir().ir_enq)
@@ -417,19 +418,75 @@ TEST_F(FramedLinkTest, ANakedBlockIsOfferedAgainAfterTheAckWait) {
     EXPECT_TRUE(send_block(ch, 2, "x"));
     EXPECT_EQ(blocks, 2);
     EXPECT_EQ(count_writes(w, ir().ir_enq), 2);
-    EXPECT_EQ(w.scheduler.now_ms(), 4000);
+    EXPECT_EQ(w.scheduler.now_ms(), 0);
     EXPECT_FALSE(w.flags.timed_out);
+    EXPECT_FALSE(w.flags.link_failed);
 }
 
-TEST_F(FramedLinkTest, ADeviceThatNeverAcknowledgesFailsTheLinkAfterTwoAckWaits) {
+TEST_F(FramedLinkTest, TwoNaksFailTheLink) {
+    react(w,
+          [](const QByteArray& bytes) { return bytes == ir().ir_enq ? ir().ir_syn : ir().ir_nak; });
+    EXPECT_FALSE(send_block(ch, 2, "x"));
+    EXPECT_TRUE(w.flags.link_failed);
+    EXPECT_EQ(count_writes(w, ir_data_block(2, "x")), 2);
+    EXPECT_EQ(w.scheduler.now_ms(), 0);
+}
+
+// A slow device's ACK is the block's own however late it comes within the silence limit, and it
+// leaves no time-out behind.
+TEST_F(FramedLinkTest, ALateAckIsTakenForTheBlockAndLeavesNoStaleTimeOut) {
+    for (const qint64 delay : {qint64{4000}, qint64{4001}, qint64{kDeviceSilenceLimitMs - 1}}) {
+        VirtualWorld world;
+        world.open_port();
+        react(world, [&world, delay](const QByteArray& bytes) {
+            if (bytes == ir().ir_enq)
+                return ir().ir_syn;
+            world.port.deliver_in(delay, ir().ir_ack);
+            return QByteArray();
+        });
+        EXPECT_TRUE(send_block(world.channel, 2, "x")) << delay;
+        EXPECT_EQ(count_writes(world, ir_data_block(2, "x")), 1) << delay;
+        EXPECT_EQ(world.scheduler.now_ms(), delay);
+        EXPECT_FALSE(world.flags.timed_out) << delay;
+        EXPECT_FALSE(world.timer.is_active()) << delay;
+    }
+}
+
+TEST_F(FramedLinkTest, ADeviceThatNeverAcknowledgesFailsTheLinkAfterTwoSilenceLimits) {
     react(w, [](const QByteArray& bytes) {
         return bytes == ir().ir_enq ? ir().ir_syn : QByteArray();
     });
     EXPECT_FALSE(send_block(ch, 2, "x"));
     EXPECT_EQ(count_writes(w, ir().ir_enq), 2);
-    EXPECT_EQ(w.scheduler.now_ms(), 8000);
+    EXPECT_EQ(w.scheduler.now_ms(), 2 * kDeviceSilenceLimitMs);
     EXPECT_TRUE(w.flags.link_failed);
     EXPECT_FALSE(w.timer.is_active());
+    EXPECT_EQ(ch.silence_limit_ms(), 0) << "the limit holds for the ACK wait only";
+}
+
+// At 9600 bit/s with odd parity a full block (529 bytes) is 606 ms on the line; the silence
+// limit of the ACK wait starts after its last byte.
+TEST_F(FramedLinkTest, TheAckWaitCountsFromTheBlocksLastByteOnTheLine) {
+    VirtualWorld world;
+    world.settings.TYPE = 1;
+    world.open_port();
+    world.port.line_time = true;
+    react(world, [](const QByteArray& bytes) {
+        return bytes == ir().ir_enq ? ir().ir_syn : QByteArray();
+    });
+    const QByteArray payload(512, 'p');
+    const QByteArray block = ir_data_block(2, payload);
+    ASSERT_EQ(block.size(), 529);
+    EXPECT_FALSE(send_block(world.channel, 2, payload));
+    QList<qint64> block_writes, enquiry_writes;
+    for (const auto& write : world.port.writes)
+        (write.bytes == block ? block_writes : enquiry_writes).append(write.at_ms);
+    ASSERT_EQ(block_writes.size(), 2);
+    ASSERT_EQ(enquiry_writes.size(), 2);
+    const double wire_ms = 529.0 * 11 * 1000 / 9600;
+    const qint64 gap = enquiry_writes[1] - block_writes[0];
+    EXPECT_GE(static_cast<double>(gap), wire_ms + kDeviceSilenceLimitMs);
+    EXPECT_LE(static_cast<double>(gap), wire_ms + kDeviceSilenceLimitMs + 2);
 }
 
 } // namespace
