@@ -55,25 +55,32 @@ BenchPanel::BenchPanel(QWidget* parent)
     const QString drive_caption = QStringLiteral("ｻﾞｳﾙｽﾄﾞﾗｲﾌﾞ");
     const QString file_caption = QStringLiteral("RFF,RFVﾌｧｲﾙ名");
     const QString status_caption = QStringLiteral("ｽﾃｰﾀｽ");
-    make_label(this, QStringLiteral("lbl_drive"), drive_caption, twips_rect(3900, 420, 1455, 255));
+    QLabel* drive_label = make_label(this, QStringLiteral("lbl_drive"), drive_caption,
+                                     twips_rect(3900, 420, 1455, 255));
     cmb_drive_ = make_editable_list(this, QStringLiteral("cmb_drive"), drive_caption,
                                     twips_rect(3900, 675, 1455, 345));
-    make_label(this, QStringLiteral("lbl_file"), file_caption, twips_rect(3900, 1095, 1455, 255));
+    drive_label->setBuddy(cmb_drive_);
+    QLabel* file_label = make_label(this, QStringLiteral("lbl_file"), file_caption,
+                                    twips_rect(3900, 1095, 1455, 255));
     cmb_file_ = make_editable_list(this, QStringLiteral("cmb_file"), file_caption,
                                    twips_rect(3900, 1350, 1455, 345));
+    file_label->setBuddy(cmb_file_);
     cmb_file_->setFont(fixed_font());
-    make_label(this, QStringLiteral("lbl_status_caption"), status_caption,
-               twips_rect(3900, 1770, 1455, 255));
-    lbl_response_ = make_label(this, QStringLiteral("lbl_response"), QString(),
-                               twips_rect(3900, 2025, 1455, 675), Qt::AlignLeft | Qt::AlignTop);
+    QLabel* status_label = make_label(this, QStringLiteral("lbl_status_caption"), status_caption,
+                                      twips_rect(3900, 1770, 1455, 255));
+    lbl_response_ =
+        make_eliding_label(this, QStringLiteral("lbl_response"), QString(),
+                           twips_rect(3900, 2025, 1455, 675), Qt::AlignLeft | Qt::AlignTop);
     lbl_response_->setFrameShape(QFrame::Box);
     lbl_response_->setWordWrap(true);
-    lbl_response_->setAccessibleName(status_caption);
+    // A screen reader reads what the box says as its name; the caption labels it.
+    lbl_response_->setAccessibleDescription(status_caption);
+    status_label->setBuddy(lbl_response_);
     add_command(this, 19, "閉じる(&C)", twips_rect(3900, 2775, 1455, 450));
 
     const QString list_caption = QStringLiteral("RFC,RFU用ﾌｧｲﾙ名");
-    make_label(this, QStringLiteral("lbl_lst_file"), list_caption,
-               twips_rect(5460, 420, 3855, 255));
+    QLabel* list_label = make_label(this, QStringLiteral("lbl_lst_file"), list_caption,
+                                    twips_rect(5460, 420, 3855, 255));
     lst_file_ =
         make_sorted_list(this, QStringLiteral("lst_file"), twips_rect(5460, 675, 3855, 2190));
     lst_file_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -81,6 +88,7 @@ BenchPanel::BenchPanel(QWidget* parent)
     lst_file_->setUniformItemSizes(true);
     lst_file_->setFont(fixed_font());
     lst_file_->setAccessibleName(list_caption);
+    list_label->setBuddy(lst_file_);
     cmd_lst_File_ = make_button(this, QStringLiteral("cmd_lst_File"), QStringLiteral("ﾘｽﾄｸﾘｱ"),
                                 twips_rect(5460, 2895, 1890, 375));
     cmd_disp_ = make_button(this, QStringLiteral("cmd_disp"), QStringLiteral("取得ﾌｧｲﾙ情報詳細"),

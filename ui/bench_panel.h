@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pclink/pclink_view.h"
+#include "ui/eliding_label.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,7 +33,7 @@ public:
 
     QComboBox* cmb_drive() const { return cmb_drive_; }
     QComboBox* cmb_file() const { return cmb_file_; }
-    QLabel* lbl_response() const { return lbl_response_; }
+    ElidingLabel* lbl_response() const { return lbl_response_; }
     QListWidget* lst_file() const { return lst_file_; }
     QPushButton* cmd_cmd(int index) const { return cmd_cmd_.at(static_cast<size_t>(index)); }
     QPushButton* cmd_select_file() const { return cmd_select_file_; }
@@ -48,7 +49,7 @@ signals:
 private:
     QComboBox* cmb_drive_;
     QComboBox* cmb_file_;
-    QLabel* lbl_response_;
+    ElidingLabel* lbl_response_;
     QListWidget* lst_file_;
     std::array<QPushButton*, kCommandButtonCount> cmd_cmd_{};
     QPushButton* cmd_select_file_;

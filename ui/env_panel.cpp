@@ -48,18 +48,21 @@ EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設�
     const QString type_caption = QStringLiteral("ｻﾞｳﾙｽ/Wizとの通信方法");
     const QString port_caption = QStringLiteral("接続に使うシリアルポート");
     const QString speed_caption = QStringLiteral("転送スピード");
-    make_label(this, QStringLiteral("lbl_type"), type_caption, twips_rect(960, 600, 2715, 255),
-               right);
+    QLabel* lbl_type = make_label(this, QStringLiteral("lbl_type"), type_caption,
+                                  twips_rect(960, 600, 2715, 255), right);
     cmb_type_ = make_pick_list(this, QStringLiteral("cmb_type"), type_caption,
                                twips_rect(4020, 540, 2115, 390));
-    make_label(this, QStringLiteral("lbl_port"), port_caption, twips_rect(600, 1020, 3075, 255),
-               right);
+    QLabel* lbl_port = make_label(this, QStringLiteral("lbl_port"), port_caption,
+                                  twips_rect(600, 1020, 3075, 255), right);
     cmb_port_ = make_pick_list(this, QStringLiteral("cmb_port"), port_caption,
                                twips_rect(4020, 960, 2115, 390));
-    make_label(this, QStringLiteral("lbl_speed"), speed_caption, twips_rect(2100, 1440, 1575, 255),
-               right);
+    QLabel* lbl_speed = make_label(this, QStringLiteral("lbl_speed"), speed_caption,
+                                   twips_rect(2100, 1440, 1575, 255), right);
     cmb_speed_ = make_pick_list(this, QStringLiteral("cmb_speed"), speed_caption,
                                 twips_rect(4020, 1380, 2115, 390));
+    lbl_type->setBuddy(cmb_type_);
+    lbl_port->setBuddy(cmb_port_);
+    lbl_speed->setBuddy(cmb_speed_);
 
     lbl_opt_ = make_label(this, QStringLiteral("lbl_opt"),
                           QStringLiteral("光通信の場合は転送スピードは９６００固定です"),
@@ -83,6 +86,7 @@ EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設�
     lst_port_ = new QListWidget(fr_test_);
     lst_port_->setObjectName(QStringLiteral("lst_port"));
     lst_port_->setAccessibleName(lbl_test->text());
+    lbl_test->setBuddy(lst_port_);
     lst_port_->setGeometry(twips_rect(60, 660, 4995, 1110));
     cmd_test_ = make_button(fr_test_, QStringLiteral("cmd_test"), QStringLiteral("ﾃｽﾄ完了(&X)"),
                             twips_rect(5100, 1320, 1275, 435));

@@ -77,6 +77,13 @@ MainPanel::MainPanel(QWidget* parent, const Paths& paths)
         text->setFont(gothic_font(8));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
+
+    // With a style sheet of its own the panel no longer hands the window's font list down (the
+    // kana would come from whatever face has them), so every control gets it here.
+    setFont(gothic_font());
+    for (QWidget* control : findChildren<QWidget*>())
+        if (!control->testAttribute(Qt::WA_SetFont))
+            control->setFont(gothic_font());
 }
 
 } // namespace korinte

@@ -72,8 +72,8 @@ MonitorPanel::MonitorPanel(QWidget* parent, EventPump& pump)
     name_box->setFrameShape(QFrame::Panel);
     name_box->setFrameShadow(QFrame::Raised);
     name_box->setGeometry(twips_rect(120, 90, 5475, 405));
-    lbl_file_name_ = make_label(name_box, QStringLiteral("lbl_file_name"),
-                                QStringLiteral("ﾌｧｲﾙ名："), twips_rect(60, 45, 5355, 315));
+    lbl_file_name_ = make_eliding_label(name_box, QStringLiteral("lbl_file_name"),
+                                        QStringLiteral("ﾌｧｲﾙ名："), twips_rect(60, 45, 5355, 315));
     s_send_ = new Lamp(inner);
     s_send_->setObjectName(QStringLiteral("s_send"));
     s_send_->setAccessibleName(QStringLiteral("送信"));
@@ -179,8 +179,8 @@ void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_
     case MonitorMode::kSendStart:
         p_guage_->setValue(0);
         p_guage_->show();
-        p_guage_size_->setTitle(QStringLiteral("送信バイト数"));
-        p_guage_num_->setTitle(QStringLiteral("送信ファイル本数"));
+        set_caption(p_guage_size_, QStringLiteral("送信バイト数"));
+        set_caption(p_guage_num_, QStringLiteral("送信ファイル本数"));
         lbl_send_size_->setText(QStringLiteral("0"));
         lbl_total_size_->setText(QString::number(total_bytes));
         lbl_send_num_->setText(QStringLiteral("0"));
@@ -198,9 +198,11 @@ void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_
     case MonitorMode::kReceiveStart:
         lbl_send_size_->setText(QStringLiteral("0"));
         lbl_send_num_->setText(QStringLiteral("0"));
-        p_guage_size_->setTitle(QStringLiteral("受信バイト数"));
-        p_guage_num_->setTitle(QStringLiteral("受信データ件数"));
+        set_caption(p_guage_size_, QStringLiteral("受信バイト数"));
+        set_caption(p_guage_num_, QStringLiteral("受信データ件数"));
         if (total_bytes == 0) {
+            // Hidden, but shown again with the closing line: it must not hold the last value.
+            p_guage_->setValue(0);
             p_guage_->hide();
             lbl_guage_receive_status_->setText(
                 QStringLiteral("ザウルスからデータが送られてくるのを待っています"));

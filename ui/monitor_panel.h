@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/monitor_view.h"
+#include "ui/eliding_label.h"
 #include "ui/lamp.h"
 
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ public:
     void set_cancel_closing();
     bool cancel_is_closing() const { return cmd_cancel_->text() == closing_caption(); }
 
-    QLabel* lbl_file_name() const { return lbl_file_name_; }
+    ElidingLabel* lbl_file_name() const { return lbl_file_name_; }
     QProgressBar* p_guage() const { return p_guage_; }
     QLabel* lbl_status() const { return lbl_status_; }
     QLabel* lbl_guage_receive_status() const { return lbl_guage_receive_status_; }
@@ -62,7 +63,7 @@ private:
     EventPump& pump_;
     PanelKeys* keys_;
     QElapsedTimer repaint_clock_;
-    QLabel* lbl_file_name_;
+    ElidingLabel* lbl_file_name_;
     QProgressBar* p_guage_;
     QLabel* lbl_status_;
     QLabel* lbl_guage_receive_status_;

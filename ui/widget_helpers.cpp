@@ -37,9 +37,12 @@ QPushButton* make_indexed_button(QWidget* parent, const QString& group, int inde
     return button;
 }
 
-QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+namespace {
+
+template <typename Label>
+Label* place_label(Label* label, const QString& name, const QString& text, const QRect& geometry,
                    Qt::Alignment alignment) {
-    auto* label = new QLabel(text, parent);
+    label->setText(text);
     if (!name.isEmpty())
         label->setObjectName(name);
     label->setGeometry(geometry);
@@ -48,12 +51,30 @@ QLabel* make_label(QWidget* parent, const QString& name, const QString& text, co
     return label;
 }
 
+} // namespace
+
+QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                   Qt::Alignment alignment) {
+    return place_label(new QLabel(parent), name, text, geometry, alignment);
+}
+
+ElidingLabel* make_eliding_label(QWidget* parent, const QString& name, const QString& text,
+                                 const QRect& geometry, Qt::Alignment alignment) {
+    return place_label(new ElidingLabel(parent), name, text, geometry, alignment);
+}
+
 QGroupBox* make_box(QWidget* parent, const QString& name, const QString& caption,
                     const QRect& geometry) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
+    box->setAccessibleName(caption);
     return box;
+}
+
+void set_caption(QGroupBox* box, const QString& caption) {
+    box->setTitle(caption);
+    box->setAccessibleName(caption);
 }
 
 void set_text_colour(QWidget* widget, const QColor& colour) {

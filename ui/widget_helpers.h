@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include "ui/eliding_label.h"
+
 namespace korinte {
 
 // Controls placed absolutely (geometry in pixels, from twips_rect), named as the program knows
@@ -19,9 +21,16 @@ QPushButton* make_indexed_button(QWidget* parent, const QString& group, int inde
                                  const QString& caption, const QRect& geometry);
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
-// A captioned, raised frame.
+// A label for a text that may not fit its box (see ElidingLabel).
+ElidingLabel* make_eliding_label(QWidget* parent, const QString& name, const QString& text,
+                                 const QRect& geometry,
+                                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// A captioned, raised frame. Its accessible name is its own caption (unnamed, a box inside another
+// box would be read with the outer box's caption).
 QGroupBox* make_box(QWidget* parent, const QString& name, const QString& caption,
                     const QRect& geometry);
+// A new caption for a box made by make_box, for the eye and for assistive tools.
+void set_caption(QGroupBox* box, const QString& caption);
 void set_text_colour(QWidget* widget, const QColor& colour);
 
 // A list that keeps its entries in ascending order without regard to case; duplicates allowed.

@@ -1,5 +1,8 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/twips.h"
+#include "ui/ui_fonts.h"
+
+#include <QFontInfo>
 
 #include <QCoreApplication>
 
@@ -115,6 +118,38 @@ TEST_F(PanelTest, TheLogOutOfViewChangesNoRowsWhileLinesArrive) {
     QCoreApplication::processEvents();
     EXPECT_EQ(row_signals, 0);
     EXPECT_EQ(model->lines().last(), QStringLiteral("2999"));
+}
+
+TEST_F(PanelTest, EveryControlUsesOneOfTheProgramsFontLists) {
+    frm_tevo& w = open_window();
+    const QList<QStringList> lists = {gothic_font().families(), fixed_font().families(),
+                                      serif_font(24).families()};
+    // Everything that shows text: labels, buttons, captions, lists.
+    for (QWidget* control : w.findChildren<QWidget*>()) {
+        const bool shows_text =
+            qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+            qobject_cast<QGroupBox*>(control) || qobject_cast<QComboBox*>(control) ||
+            qobject_cast<QListWidget*>(control);
+        if (!shows_text)
+            continue;
+        EXPECT_TRUE(lists.contains(control->font().families()))
+            << control->objectName().toStdString() << ": "
+            << control->font().families().join(QLatin1Char(',')).toStdString();
+    }
+    // The main panel's buttons and blue lines get the same face as the bench's.
+    const QString bench_face = QFontInfo(w.bench_panel()->cmd_cmd(6)->font()).family();
+    MainPanel* main = w.main_panel();
+    for (QWidget* control :
+         {static_cast<QWidget*>(main->cmd_check()), static_cast<QWidget*>(main->cmd_bench()),
+          static_cast<QWidget*>(main->cmd_end()),
+          main->findChild<QWidget*>(QStringLiteral("lbl_feature1")),
+          main->findChild<QWidget*>(QStringLiteral("lbl_feature2"))}) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->font().families(), gothic_font().families())
+            << control->objectName().toStdString();
+        EXPECT_EQ(QFontInfo(control->font()).family(), bench_face)
+            << control->objectName().toStdString();
+    }
 }
 
 } // namespace
