@@ -52,14 +52,14 @@ TEST_F(MonitorReadingTest, AShortNameIsShownWholeWithoutTooltip) {
 
 TEST_F(MonitorReadingTest, AReceiveWithoutTotalDoesNotShowTheLastTransfersBar) {
     qint32 bytes = 0;
-    mon->update_monitor(0, bytes, 1000, 0, 1);
-    mon->update_monitor(2, bytes, 0, 0, 0);
+    mon->update_monitor(MonitorMode::kSendStart, bytes, 1000, 0, 1);
+    mon->update_monitor(MonitorMode::kSendEnd, bytes, 0, 0, 0);
     ASSERT_EQ(mon->p_guage()->value(), 100);
 
-    mon->update_monitor(3, bytes, 0, 0, 0);
+    mon->update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
     bytes = 300;
-    mon->update_monitor(4, bytes, 0, 3, 0);
-    mon->update_monitor(5, bytes, 0, 0, 0);
+    mon->update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 3, 0);
+    mon->update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);
     // The closing line brings the bar's box back into view.
     WindowViews(*window).show_status(QStringLiteral("転送は正常に終了しました"));
     EXPECT_FALSE(mon->p_guage()->isHidden());

@@ -42,7 +42,8 @@ TEST_F(ScreenReaderTest, EveryTextAndCaptionInViewIsReadAsItStands) {
     window->dispatch_panel()->p_message()->setText(
         QStringLiteral("１．ザウルスの画面を【スケジュール】にして下さい。"));
     qint32 bytes = 0;
-    window->monitor_view().update_monitor(0, bytes, 1000, 0, 3); // the boxes' send captions
+    window->monitor_view().update_monitor(MonitorMode::kSendStart, bytes, 1000, 0,
+                                          3); // the boxes' send captions
 
     for (const char* name : {"MAIN", "ENV", "BENCH", "MON", "DISPATCH"}) {
         window->show_panel(QString::fromLatin1(name));
@@ -66,7 +67,7 @@ TEST_F(ScreenReaderTest, EveryTextAndCaptionInViewIsReadAsItStands) {
         EXPECT_GT(texts, 0) << name;
     }
     // The count boxes' captions follow the transfer's direction.
-    window->monitor_view().update_monitor(3, bytes, 0, 0, 0);
+    window->monitor_view().update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
     window->show_panel(QStringLiteral("MON"));
     EXPECT_EQ(reader_tree()[window->monitor_panel()->p_guage_num()]->text(QAccessible::Name),
               QStringLiteral("受信データ件数"));
