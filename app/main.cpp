@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "platform/app_folders.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
@@ -11,9 +12,40 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
+#ifndef KORINTE_APP_ID
+#define KORINTE_APP_ID "korinte"
+#endif
+
+namespace {
+
+int print_and_end(const korinte::CommandLine& command_line) {
+    std::fprintf(command_line.exit_code == 0 ? stdout : stderr, "%s\n",
+                 qPrintable(command_line.text));
+    return command_line.exit_code;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("korinte"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORINTE_VERSION));
+    // --help and --version answer without a display, so they are read before the window's
+    // application object exists; that object then takes Qt's own options (-platform, -style)
+    // away before the rest of the command line is checked.
+    {
+        const QCoreApplication probe(argc, argv);
+        const korinte::CommandLine early = korinte::parse_command_line(probe.arguments());
+        if (!early.start_window && early.exit_code == 0)
+            return print_and_end(early);
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("korinte"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KORINTE_APP_ID));
+    if (const korinte::CommandLine command_line =
+            korinte::parse_command_line(QApplication::arguments());
+        !command_line.start_window)
+        return print_and_end(command_line);
     korinte::install_japanese_translations(app);
 
     const QString title = QString::fromUtf8(korinte::kProgramTitle);

@@ -3,6 +3,7 @@
 #include "platform/app_folders.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,12 +11,27 @@
 #ifndef KORINTE_SAMPLE_DEVICE
 #define KORINTE_SAMPLE_DEVICE ""
 #endif
+#ifndef KORINTE_INSTALLED_SAMPLE_DEVICE
+#define KORINTE_INSTALLED_SAMPLE_DEVICE ""
+#endif
+#ifndef KORINTE_VERSION
+#define KORINTE_VERSION "unknown"
+#endif
 
 namespace korinte::sim {
 
 namespace {
 
+// The installed program finds the sample device beside it (relative to its own folder, so the
+// install prefix can move); a program run from the build tree finds the one in the sources.
 QString default_device_folder() {
+    const QString installed = QStringLiteral(KORINTE_INSTALLED_SAMPLE_DEVICE);
+    if (!installed.isEmpty()) {
+        const QString beside =
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(installed);
+        if (QFileInfo(beside).isDir())
+            return QDir::cleanPath(beside);
+    }
     const QString built_in = QStringLiteral(KORINTE_SAMPLE_DEVICE);
     if (!built_in.isEmpty() && QFileInfo(built_in).isDir())
         return built_in;
@@ -81,6 +97,7 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
     parser.addHelpOption();
+    const QCommandLineOption version("version", "Print the version and end.");
     const QCommandLineOption device({"d", "device"},
                                     "The device folder (default: the sample device).", "folder",
                                     default_device_folder());
@@ -110,8 +127,8 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
                                    "ms", "0");
     const QCommandLineOption fault("fault", "A fault to make (repeatable; see below).", "spec");
     const QCommandLineOption quiet({"q", "quiet"}, "Print only the pseudo-terminal and errors.");
-    parser.addOptions(
-        {device, in_place, port, settings, pace, data, save, execute, delay, fault, quiet});
+    parser.addOptions({version, device, in_place, port, settings, pace, data, save, execute, delay,
+                       fault, quiet});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\nTry --help.");
@@ -120,6 +137,11 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
     }
     if (parser.isSet(QStringLiteral("help"))) {
         message = parser.helpText();
+        exit_code = 0;
+        return std::nullopt;
+    }
+    if (parser.isSet(version)) {
+        message = QStringLiteral("korinte-sim " KORINTE_VERSION);
         exit_code = 0;
         return std::nullopt;
     }
