@@ -1,5 +1,7 @@
 #include "link/serial_channel.h"
 
+#include "link/port_messages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,15 +37,7 @@ bool SerialChannel::init_port(qint16 flow_control) {
         return true;
     }
     ctx_.port.close();
-    if (result.kind == OpenResult::Kind::MissingOrBusy) {
-        ctx_.dialogs.message(QStringLiteral("シリアルポート Com") + QString::number(port_number) +
-                             QStringLiteral("は使えません\n"
-                                            "他のデバイスが利用しているか、シリアルポートそのものが"
-                                            "存在しません"));
-    } else {
-        ctx_.dialogs.message(QStringLiteral("init_port でエラー、コード ") +
-                             QString::number(result.error_code));
-    }
+    ctx_.dialogs.message(init_port_message(port_number, result));
     return false;
 }
 

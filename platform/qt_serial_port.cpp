@@ -2,28 +2,18 @@
 
 #include "platform/driver_queue.h"
 #include "platform/port_names.h"
+#include "platform/serial_device_info.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace korinte {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcSerial, "korinte.serial")
-
-// Linux numbers the slave ends of pseudo-terminals with majors 136 to 143.
-bool is_pseudo_terminal(const QString& path) {
-    struct stat info {};
-    if (::stat(path.toLocal8Bit().constData(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return false;
-    const unsigned int device_major = major(info.st_rdev);
-    return device_major >= 136 && device_major <= 143;
-}
 
 qint64 steady_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -109,7 +99,8 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     port_.clearError();
 
     if (!port_.open(QIODevice::ReadWrite)) {
-        const OpenResult result = open_failure(port_.error(), port_.errorString());
+        OpenResult result = open_failure(port_.error(), port_.errorString());
+        explain_open_failure(result, port_.error(), path);
         qCInfo(lcSerial) << "COM" << port_number << "at" << path
                          << "cannot be opened:" << result.detail;
         port_.clearError();
@@ -117,7 +108,8 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     }
 
     if (!accept_refusal(port_.setRequestToSend(true), "RTS")) {
-        const OpenResult result = open_failure(port_.error(), port_.errorString());
+        OpenResult result = open_failure(port_.error(), port_.errorString());
+        result.device = path;
         close();
         return result;
     }

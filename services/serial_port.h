@@ -22,9 +22,15 @@ inline int bits_per_byte(const LineSettings& settings) {
 
 struct OpenResult {
     enum class Kind { Ok, MissingOrBusy, OtherError };
+    // Why a port did not open, as far as the platform can tell.
+    enum class Cause { Unknown, Missing, Busy, NoPermission };
     Kind kind = Kind::Ok;
     int error_code = 0; // platform error number, meaningful for OtherError
     QString detail;     // human-readable cause, for logs and messages
+    Cause cause = Cause::Unknown;
+    QString device{};      // the device file the port number led to (empty: not known)
+    qint64 holder_pid = 0; // for Busy: the process a lock file names (0: none named)
+    QString holder_name{}; // and that process's program name, when the lock file gives it
     bool ok() const { return kind == Kind::Ok; }
 };
 

@@ -1,0 +1,48 @@
+#include "link/port_messages.h"
+
+namespace korinte {
+
+QString open_failure_cause(const OpenResult& result) {
+    switch (result.cause) {
+    case OpenResult::Cause::Missing:
+        return QStringLiteral("デバイスがありません");
+    case OpenResult::Cause::Busy:
+        if (result.holder_pid > 0) {
+            const QString program =
+                result.holder_name.isEmpty() ? QString() : result.holder_name + QLatin1Char(' ');
+            return QStringLiteral("ほかのプログラムが使用中です（%1プロセス %2）")
+                .arg(program)
+                .arg(result.holder_pid);
+        }
+        return QStringLiteral("ほかのプログラムが使用中です");
+    case OpenResult::Cause::NoPermission:
+        return QStringLiteral("開く権限がありません。\n"
+                              "sudo usermod -aG dialout $USER を実行してから、ログインし直して"
+                              "ください");
+    case OpenResult::Cause::Unknown:
+        break;
+    }
+    return result.detail;
+}
+
+QString init_port_message(int port_number, const OpenResult& result) {
+    QString message;
+    if (result.kind == OpenResult::Kind::MissingOrBusy) {
+        message = QStringLiteral("シリアルポート Com") + QString::number(port_number) +
+                  QStringLiteral("は使えません\n"
+                                 "他のデバイスが利用しているか、シリアルポートそのものが"
+                                 "存在しません");
+    } else {
+        message =
+            QStringLiteral("init_port でエラー、コード ") + QString::number(result.error_code);
+    }
+    if (!result.device.isEmpty()) {
+        const QString cause = open_failure_cause(result);
+        message += QStringLiteral("\n\n") + result.device;
+        if (!cause.isEmpty())
+            message += QStringLiteral(": ") + cause;
+    }
+    return message;
+}
+
+} // namespace korinte
