@@ -24,7 +24,7 @@ bool DataWizard::send_data(const QString& path, bool infrared) {
 
 bool DataWizard::receive_data(const QString& path, bool infrared) {
     set_transfer_mode(infrared ? kFramedReceive : kTextReceive);
-    return run_data_wizard(path, QStringLiteral("receive"));
+    return run_data_wizard(path, wizard_kind::kReceive);
 }
 
 bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {

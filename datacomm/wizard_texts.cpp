@@ -14,22 +14,21 @@ bool device_receives(int mode) {
 
 QString wizard_function_name(const QString& kind, int mode) {
     struct Entry {
-        const char* kind;
+        QLatin1String kind;
         const char* name;
     };
     static const Entry table[] = {
-        {"RECEIVE", "送信したい機能"},
-        {"P", "パソコンリンク"},
-        {"D", "手書きメモ"},
-        {"M", "名刺管理"},
-        {"R", "レポート（または自由帳）"},
-        {"S", "スケジュール"},
-        {"T", "電話帳１（または電話帳２）"},
-        {"B", "パソコンリンク"},
+        {wizard_kind::kReceive, "送信したい機能"},
+        {wizard_kind::kPcLink, "パソコンリンク"},
+        {wizard_kind::kHandwrittenMemo, "手書きメモ"},
+        {wizard_kind::kBusinessCards, "名刺管理"},
+        {wizard_kind::kReport, "レポート（または自由帳）"},
+        {wizard_kind::kSchedule, "スケジュール"},
+        {wizard_kind::kTelephoneBook, "電話帳１（または電話帳２）"},
+        {wizard_kind::kPcLinkB, "パソコンリンク"},
     };
-    const QString upper = kind.toUpper();
     for (const auto& entry : table) {
-        if (upper == QLatin1String(entry.kind))
+        if (kind.compare(entry.kind, Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(entry.name);
     }
     return device_receives(mode) ? QStringLiteral("受信したい機能")

@@ -14,8 +14,21 @@ enum TransferMode : int {
     kFramedReceive = 6,
 };
 
-// The device function named in step 1 for a kind ("receive", "S", ...), compared without regard
-// to case. An empty or unknown kind names the function that takes part in the transfer.
+// The kinds of run_data_wizard, each naming the device function step 1 asks for. They are
+// compared without regard to case; an empty or unknown kind names the function that takes part
+// in the transfer.
+namespace wizard_kind {
+inline constexpr QLatin1String kReceive{"receive"}; // the function whose data is to be sent
+inline constexpr QLatin1String kPcLink{"P"};
+inline constexpr QLatin1String kHandwrittenMemo{"D"};
+inline constexpr QLatin1String kBusinessCards{"M"};
+inline constexpr QLatin1String kReport{"R"};
+inline constexpr QLatin1String kSchedule{"S"};
+inline constexpr QLatin1String kTelephoneBook{"T"};
+inline constexpr QLatin1String kPcLinkB{"B"}; // names the PC link as "P" does
+} // namespace wizard_kind
+
+// The device function named in step 1 for a kind.
 QString wizard_function_name(const QString& kind, int mode);
 
 // The numbered steps the user follows on the device, lines separated by CR LF.

@@ -52,7 +52,7 @@ void run_receive_block(FuzzWorld& world) {
         check(lf_count == payload.count('\n'), "line feeds counted");
         const QByteArray sum = frame_checksum(payload).checksum;
         check(world.port.consumed.endsWith(payload + sum), "the payload is what the device sent");
-        check(world.port.written().mid(sent_before).endsWith(link_strings().ir_ack),
+        check(world.port.written().mid(sent_before).endsWith(wire_packets().ir_ack),
               "an accepted block is acknowledged");
         if (block == -1)
             return;

@@ -89,8 +89,9 @@ bool run_listing(FuzzWorld& world, ListView& view, const QString& folder) {
         check(view.response == QStringLiteral("取得完了"), "a listing ends with its mark");
         QByteArray joined;
         for (const FileListEntry& entry : view.file_list) {
-            check(!entry.raw.contains('\r') && !entry.raw.contains('\n'), "lines split at ends");
-            joined += entry.raw;
+            check(!entry.device_bytes.contains('\r') && !entry.device_bytes.contains('\n'),
+                  "lines split at ends");
+            joined += entry.device_bytes;
         }
         QByteArray stored = file_bytes(response);
         stored.replace('\r', "").replace('\n', "");
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWorld world(in);
     ListView view;
     const QString folder = fresh_folder();
-    const LinkStrings& strings = link_strings();
+    const WirePackets& strings = wire_packets();
     bool ok = false;
     try {
         const int op = (in.option & 0x07) % 5;

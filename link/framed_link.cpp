@@ -1,6 +1,7 @@
 #include "link/framed_link.h"
 
 #include "link/frames.h"
+#include "link/number_text.h"
 #include "link/serial_channel.h"
 
 #include <QString>
@@ -22,11 +23,6 @@ bool read_byte(SerialChannel& channel, char& byte) {
         return false;
     byte = one[0];
     return true;
-}
-
-// Numbers in the log and in lbl_block_no: a leading blank for values of 0 and above.
-QString with_blank(qint32 n) {
-    return n >= 0 ? QStringLiteral(" ") + QString::number(n) : QString::number(n);
 }
 
 // Consumes bytes up to and including a 96 that directly follows at least four zero bytes.
@@ -132,7 +128,7 @@ bool await_block_ack(SerialChannel& channel) {
 } // namespace
 
 bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, qint32& lf_count) {
-    const LinkStrings& strings = link_strings();
+    const WirePackets& strings = wire_packets();
     LinkFlags& flags = channel.flags();
     LinkView& view = channel.view();
     const auto finish = [&](bool ok) {
@@ -146,7 +142,7 @@ bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, q
     };
 
     for (qint32 attempt = 0;; ++attempt) {
-        view.append_log(QStringLiteral("retry = ") + with_blank(attempt));
+        view.append_log(QStringLiteral("retry = ") + signed_number_text(attempt));
         if (attempt >= kBlockAttempts) {
             flags.link_failed = true;
             return finish(false);
@@ -198,10 +194,10 @@ bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, q
 }
 
 bool send_block(SerialChannel& channel, qint32 block, const QByteArray& payload) {
-    const LinkStrings& strings = link_strings();
+    const WirePackets& strings = wire_packets();
     LinkFlags& flags = channel.flags();
     LinkView& view = channel.view();
-    const QString number = with_blank(block);
+    const QString number = signed_number_text(block);
     view.append_log(number);
     view.show_block_no(number);
 

@@ -34,9 +34,9 @@ QByteArray ir_block_fixed_bytes() {
     return QByteArray("\x01\x40\xFE", 3);
 }
 
-const LinkStrings& link_strings() {
-    static const LinkStrings strings = [] {
-        LinkStrings s;
+const WirePackets& wire_packets() {
+    static const WirePackets strings = [] {
+        WirePackets s;
         s.ir_enq = ir_control_frame(kIrKindControl, ctl::ENQ);
         s.ir_syn = ir_control_frame(kIrKindControl, ctl::SYN);
         s.ir_ack = ir_control_frame(kIrKindControl, ctl::ACK);
@@ -89,7 +89,7 @@ QByteArray request_frame(const QByteArray& payload) {
 }
 
 QByteArray ir_data_block(quint16 block, const QByteArray& payload) {
-    return link_strings().ir_data_header + encode_le16(block) + ir_block_fixed_bytes() +
+    return wire_packets().ir_data_header + encode_le16(block) + ir_block_fixed_bytes() +
            build_frame(payload);
 }
 

@@ -30,12 +30,12 @@ QByteArray ir_control_frame(char kind, char code);
 // The fixed bytes 01 40 FE at offsets 10..12 of an infrared data block.
 QByteArray ir_block_fixed_bytes();
 
-// The fixed strings, built once when the main window starts.
-struct LinkStrings {
+// The fixed packets: the infrared control frames and the six command packets, built once.
+struct WirePackets {
     QByteArray ir_enq, ir_syn, ir_ack, ir_nak, ir_data_header, ir_can;
     QByteArray cfv, cff, cfd, cfc, cfu, cle;
 };
-const LinkStrings& link_strings();
+const WirePackets& wire_packets();
 
 struct FrameSums {
     QByteArray checksum;     // 16-bit sum of the payload, little-endian

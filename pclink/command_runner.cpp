@@ -42,7 +42,7 @@ const QString kNoAnswer = QStringLiteral("パソコンとザウルスの間で�
 const QString kRefused = QStringLiteral("■ザウルスが要求を受け付けませんでした");
 
 const QByteArray& command_packet(int index) {
-    const LinkStrings& s = link_strings();
+    const WirePackets& s = wire_packets();
     const QByteArray* packets[] = {&s.cfv, &s.cff, &s.cfd, &s.cfc, &s.cfu, &s.cle};
     return *packets[index];
 }
@@ -210,7 +210,7 @@ void CommandRunner::delete_selected() {
     for (const int row : bench_.selected_rows()) {
         bench_.move_to_row(row);
         QByteArray answer;
-        if (!send_command(channel_, bench_, link_strings().cfc, answer))
+        if (!send_command(channel_, bench_, wire_packets().cfc, answer))
             return;
         bench_.set_response(QStringLiteral("RFC"));
         QByteArray reply;

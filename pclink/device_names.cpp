@@ -24,8 +24,8 @@ QByteArray trim_spaces(QByteArray bytes) {
 }
 
 QByteArray entry_bytes(const FileListEntry& entry) {
-    if (!entry.raw.isEmpty())
-        return entry.raw;
+    if (!entry.device_bytes.isEmpty())
+        return entry.device_bytes;
     return to_cp932(entry.text).value_or(entry.text.toLatin1());
 }
 

@@ -20,7 +20,7 @@ namespace {
 bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& monitor, QFile& file,
                      const QByteArray& device_name, QString* local_error) {
     QByteArray answer;
-    if (!send_command(channel, view, link_strings().cfd, answer))
+    if (!send_command(channel, view, wire_packets().cfd, answer))
         return false;
     if (!send_data_block(channel, 1, device_name))
         return false;

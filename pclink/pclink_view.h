@@ -9,7 +9,7 @@ namespace korinte {
 // which every request about that file sends back unchanged.
 struct FileListEntry {
     QString text;
-    QByteArray raw; // empty for PC paths of the send list
+    QByteArray device_bytes; // the listing line as the device sent it; empty for PC paths
 };
 
 // What the PC-link operations show on the test bench.

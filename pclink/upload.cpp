@@ -21,7 +21,7 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
     };
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     QByteArray answer;
-    if (!send_command(channel, view, link_strings().cfu, answer))
+    if (!send_command(channel, view, wire_packets().cfu, answer))
         return false;
     if (!send_request(channel, request_frame(rfu_payload(drive, device_name))))
         return false;

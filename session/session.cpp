@@ -2,7 +2,7 @@
 
 #include "datacomm/data_wizard.h"
 #include "pclink/command_runner.h"
-#include "settings/port_test.h"
+#include "settings/port_probe.h"
 
 #include <QFile>
 
@@ -51,11 +51,11 @@ ResponseFileRead Session::read_response_file() const {
 }
 
 void Session::run_port_test(const std::function<void(const QString&)>& add_line) {
-    PortTestHooks hooks;
+    PortProbeHooks hooks;
     hooks.wait_seconds = [this](double seconds) { channel_.wait_seconds(seconds); };
     hooks.add_line = add_line;
     hooks.show_error = [this](const QString& text) { services_.dialogs.message(text); };
-    korinte::run_port_test(services_.port, hooks);
+    korinte::run_port_probe(services_.port, hooks);
 }
 
 void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor) {

@@ -145,8 +145,8 @@ void BenchPanel::clear_file_list() {
 
 void BenchPanel::add_file_list_line(const FileListEntry& entry) {
     QListWidgetItem* item = add_sorted_item(lst_file_, entry.text);
-    if (!entry.raw.isEmpty())
-        item->setData(kRawBytesRole, entry.raw);
+    if (!entry.device_bytes.isEmpty())
+        item->setData(kDeviceBytesRole, entry.device_bytes);
 }
 
 void BenchPanel::add_send_path(const QString& path) {
@@ -154,7 +154,7 @@ void BenchPanel::add_send_path(const QString& path) {
 }
 
 FileListEntry BenchPanel::entry_of(const QListWidgetItem* item) {
-    return FileListEntry{item->text(), item->data(kRawBytesRole).toByteArray()};
+    return FileListEntry{item->text(), item->data(kDeviceBytesRole).toByteArray()};
 }
 
 } // namespace korinte

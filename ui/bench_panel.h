@@ -13,7 +13,7 @@
 namespace korinte {
 
 inline constexpr int kCommandButtonCount = 21;
-inline constexpr int kRawBytesRole = Qt::UserRole + 1;
+inline constexpr int kDeviceBytesRole = Qt::UserRole + 1;
 
 // The BENCH panel: the drive and pattern boxes, the status box, lst_file and the 21 command
 // buttons. The "コマンド" box lies beyond the right edge, out of view.

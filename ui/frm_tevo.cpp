@@ -67,11 +67,12 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     setWindowIcon(program_icon());
     setFont(gothic_font());
 
-    // Step 1: the size of a standard panel, centred, until the first panel sizes the window.
+    // A standard panel's size, centred, until the first panel shown sizes the window.
     setFixedSize(twips_size(6615, 4635));
     centre_on_screen();
 
-    // Steps 2 to 4: the folders, the two file paths and the settings file.
+    // The settings from their file, which is created when missing; a file that cannot be read
+    // or written is reported.
     if (auto error = session_.load_settings())
         session_.dialogs().message(settings_error_text(*error));
 
@@ -99,9 +100,10 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
 
     connect_controls();
 
-    // Steps 5 to 9, then 10 to 12.
+    // The selection lists and the fixed wire packets, then the environment panel's help text and
+    // the main panel in view.
     fill_selection_lists();
-    link_strings();
+    (void)wire_packets();
     show_env_help(0);
     show_panel(QStringLiteral("MAIN"));
 }
@@ -295,7 +297,7 @@ void frm_tevo::cmd_cancel_Click() {
         session_.request_cancel();
         return;
     }
-    fr_mon_->cmd_cancel()->setText(MonitorPanel::cancel_caption());
+    fr_mon_->set_cancel_cancelling();
     show_panel(QStringLiteral("BENCH"));
     session_.channel().stop_timeout();
 }

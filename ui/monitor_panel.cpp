@@ -1,5 +1,6 @@
 #include "ui/monitor_panel.h"
 
+#include "link/number_text.h"
 #include "services/event_pump.h"
 #include "ui/lamp_colours.h"
 #include "ui/panel_keys.h"
@@ -237,8 +238,14 @@ void MonitorPanel::compute_rate(qint32 start_seconds, qint32 end_seconds, qint32
 }
 
 void MonitorPanel::set_cancel_closing() {
+    cancel_closing_ = true;
     cmd_cancel_->setText(closing_caption());
     keys_->set_default_button(cmd_cancel_);
+}
+
+void MonitorPanel::set_cancel_cancelling() {
+    cancel_closing_ = false;
+    cmd_cancel_->setText(cancel_caption());
 }
 
 } // namespace korinte

@@ -34,7 +34,9 @@ public:
     static QString cancel_caption() { return QStringLiteral("転送中止"); }
     // Turns cmd_cancel into the close button and makes it the panel's default (Enter).
     void set_cancel_closing();
-    bool cancel_is_closing() const { return cmd_cancel_->text() == closing_caption(); }
+    // Turns cmd_cancel back into the cancel button for the next transfer.
+    void set_cancel_cancelling();
+    bool cancel_is_closing() const { return cancel_closing_; }
 
     ElidingLabel* lbl_file_name() const { return lbl_file_name_; }
     QProgressBar* p_guage() const { return p_guage_; }
@@ -76,6 +78,7 @@ private:
     Lamp* s_send_;
     Lamp* s_receive_;
     QPushButton* cmd_cancel_;
+    bool cancel_closing_ = false;
     QLabel* lbl_rate_;
     QLabel* lbl_block_no_;
 };

@@ -98,10 +98,6 @@ QListWidgetItem* add_sorted_item(QListWidget* list, const QString& text) {
     return item;
 }
 
-QString signed_number_text(qint64 value) {
-    return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
-}
-
 qint64 field_number(const QString& text) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);

@@ -37,8 +37,6 @@ void set_text_colour(QWidget* widget, const QColor& colour);
 QListWidget* make_sorted_list(QWidget* parent, const QString& name, const QRect& geometry);
 QListWidgetItem* add_sorted_item(QListWidget* list, const QString& text);
 
-// Numbers as the program shows them: one blank in front of zero or positive, a minus otherwise.
-QString signed_number_text(qint64 value);
 // The number a field shows; an empty or non-numeric text reads as 0.
 qint64 field_number(const QString& text);
 

@@ -145,7 +145,7 @@ private:
     void event(const QString& line);
     qint64 scaled_timeout(qsizetype bytes) const;
 
-    // PC-link file service (pclink_service.cpp).
+    // PC-link file service (virtual_device_pclink.cpp).
     Task<void> serve_pclink();
     Task<QByteArray> need(qsizetype n, QString what);
     Task<void> expect(char c, QString what);
@@ -166,7 +166,7 @@ private:
     Task<void> send_can_marked(QByteArray payload);
     void send_pclink_frame(int block, const QByteArray& payload);
 
-    // Data communication (datacomm_service.cpp).
+    // Data communication (virtual_device_datacomm.cpp).
     Task<void> send_text();
     Task<void> receive_text();
     Task<void> send_framed();

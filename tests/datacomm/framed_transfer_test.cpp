@@ -14,8 +14,8 @@ namespace {
 using testing::TestFolder;
 using testing::VirtualWorld;
 
-const LinkStrings& ir() {
-    return link_strings();
+const WirePackets& ir() {
+    return wire_packets();
 }
 
 qint32 le16(const QByteArray& two) {

@@ -13,8 +13,8 @@ using testing::hex;
 using testing::ScriptedDevice;
 using testing::VirtualWorld;
 
-const LinkStrings& ir() {
-    return link_strings();
+const WirePackets& ir() {
+    return wire_packets();
 }
 
 int count_writes(const VirtualWorld& w, const QByteArray& bytes) {

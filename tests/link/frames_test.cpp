@@ -10,27 +10,27 @@ using testing::hex;
 
 struct FixedString {
     const char* name;
-    QByteArray LinkStrings::*member;
+    QByteArray WirePackets::*member;
     const char* bytes;
 };
 
 TEST(FramesTest, TheFixedStringsAreByteExact) {
     const FixedString table[] = {
-        {"CFV", &LinkStrings::cfv, "01 01 FE 03 00 43 46 56 DF 00"},
-        {"CFF", &LinkStrings::cff, "01 01 FE 03 00 43 46 46 CF 00"},
-        {"CFD", &LinkStrings::cfd, "01 01 FE 03 00 43 46 44 CD 00"},
-        {"CFC", &LinkStrings::cfc, "01 01 FE 03 00 43 46 43 CC 00"},
-        {"CFU", &LinkStrings::cfu, "01 01 FE 03 00 43 46 55 DE 00"},
-        {"CLE", &LinkStrings::cle, "01 01 FE 03 00 43 4C 45 D4 00"},
-        {"ir ENQ", &LinkStrings::ir_enq, "00 00 00 00 00 96 82 05"},
-        {"ir SYN", &LinkStrings::ir_syn, "00 00 00 00 00 96 82 16"},
-        {"ir ACK", &LinkStrings::ir_ack, "00 00 00 00 00 96 82 06"},
-        {"ir NAK", &LinkStrings::ir_nak, "00 00 00 00 00 96 82 15"},
-        {"ir header", &LinkStrings::ir_data_header, "00 00 00 00 00 96 81 10"},
-        {"ir CAN", &LinkStrings::ir_can, "00 00 00 00 00 96 82 18"},
+        {"CFV", &WirePackets::cfv, "01 01 FE 03 00 43 46 56 DF 00"},
+        {"CFF", &WirePackets::cff, "01 01 FE 03 00 43 46 46 CF 00"},
+        {"CFD", &WirePackets::cfd, "01 01 FE 03 00 43 46 44 CD 00"},
+        {"CFC", &WirePackets::cfc, "01 01 FE 03 00 43 46 43 CC 00"},
+        {"CFU", &WirePackets::cfu, "01 01 FE 03 00 43 46 55 DE 00"},
+        {"CLE", &WirePackets::cle, "01 01 FE 03 00 43 4C 45 D4 00"},
+        {"ir ENQ", &WirePackets::ir_enq, "00 00 00 00 00 96 82 05"},
+        {"ir SYN", &WirePackets::ir_syn, "00 00 00 00 00 96 82 16"},
+        {"ir ACK", &WirePackets::ir_ack, "00 00 00 00 00 96 82 06"},
+        {"ir NAK", &WirePackets::ir_nak, "00 00 00 00 00 96 82 15"},
+        {"ir header", &WirePackets::ir_data_header, "00 00 00 00 00 96 81 10"},
+        {"ir CAN", &WirePackets::ir_can, "00 00 00 00 00 96 82 18"},
     };
     for (const auto& row : table)
-        EXPECT_EQ(link_strings().*row.member, hex(row.bytes)) << row.name;
+        EXPECT_EQ(wire_packets().*row.member, hex(row.bytes)) << row.name;
 }
 
 struct ChecksumCase {
@@ -63,7 +63,7 @@ TEST(FramesTest, FrameChecksumGivesLengthSumAndCount) {
 TEST(FramesTest, BuildFrameLaysOutLengthPayloadAndSum) {
     EXPECT_EQ(build_frame({}), hex("00 00 00 00"));
     EXPECT_EQ(build_frame("DOK"), hex("03 00 44 4F 4B DE 00"));
-    EXPECT_EQ(request_frame("CFV"), link_strings().cfv);
+    EXPECT_EQ(request_frame("CFV"), wire_packets().cfv);
 }
 
 TEST(FramesTest, TheLastInfraredBlockIsNumberedFFFFEvenWithData) {

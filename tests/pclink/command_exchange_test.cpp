@@ -15,7 +15,7 @@ protected:
     VirtualWorld w;
     ScriptedDevice device{w.port};
     RecordingPcLinkView bench;
-    const QByteArray& cfv = link_strings().cfv;
+    const QByteArray& cfv = wire_packets().cfv;
     const QByteArray refused = hex("18") + device_frame(1, "ANG") + kEot + kEnq;
     const QByteArray closing_answer = hex("05 06 06");
 

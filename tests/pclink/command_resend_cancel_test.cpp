@@ -15,7 +15,7 @@ TEST(CommandResendCancel, ACancelDuringThePauseKeepsThePacketBack) {
     w.open_port();
     ScriptedDevice device{w.port};
     RecordingPcLinkView bench;
-    const QByteArray& cfv = link_strings().cfv;
+    const QByteArray& cfv = wire_packets().cfv;
     script_frame_and_hand_over(device, cfv, hex("18") + device_frame(1, "ANG") + kEot + kEnq);
     device.expect(hex("05 06 06"));
     // Would the packet go again, the device would accept it.

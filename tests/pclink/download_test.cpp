@@ -34,7 +34,7 @@ protected:
     // answered with closing_code.
     void script_download(const QByteArray& name_bytes, const QByteArray& data,
                          const QByteArray& closing_code = "AEX", qint64 ack_delay_ms = 0) {
-        script_accepted_command(device, link_strings().cfd);
+        script_accepted_command(device, wire_packets().cfd);
         device.expect(numbered_frame(1, "RFDS1:" + name_bytes + '\0'), kAck);
         int block = 1;
         for (qsizetype at = 0; at < data.size(); at += kDownloadBlockBytes)
@@ -152,7 +152,7 @@ TEST_F(DownloadTest, CancelDuringTheBlocksStopsAndClosesThePort) {
 
 TEST_F(DownloadTest, ABlockNotAcknowledgedEndsTheDownload) {
     const QByteArray data = sample(600);
-    script_accepted_command(device, link_strings().cfd);
+    script_accepted_command(device, wire_packets().cfd);
     device.expect(numbered_frame(1, "RFDS1:DATA.BIN" + QByteArray(1, '\0')), kAck);
     device.expect(numbered_frame(2, "RFD" + data.left(253)), hex("15"));
     EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));
@@ -170,7 +170,7 @@ TEST_F(DownloadTest, StaleFlagsAreClearedAtTheStart) {
 }
 
 TEST_F(DownloadTest, ASilentDeviceEndsTheDownloadAfterTheLimitAndClosesThePort) {
-    script_accepted_command(device, link_strings().cfd); // block 1 is never acknowledged
+    script_accepted_command(device, wire_packets().cfd); // block 1 is never acknowledged
     EXPECT_FALSE(download(make_file(QStringLiteral("A.TXT"), "abc")));
     EXPECT_TRUE(w.flags.timed_out);
     EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
@@ -213,7 +213,7 @@ TEST_P(SlowLineDownloadTest, ASilentDeviceEndsAtTheLimitAfterTheBlocksLastByte) 
     const QByteArray data = sample(253);
     const QByteArray block = numbered_frame(2, "RFD" + data);
     ASSERT_EQ(block.size(), 263);
-    script_accepted_command(device, link_strings().cfd);
+    script_accepted_command(device, wire_packets().cfd);
     device.expect(numbered_frame(1, "RFDS1:DATA.BIN" + QByteArray(1, '\0')), kAck);
     device.expect(block); // and then nothing
     EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));

@@ -61,7 +61,7 @@ TEST_F(FileRequestsTest, AListingOverSeveralFramesJoinsALineBrokenBetweenThem) {
     EXPECT_EQ(response_file(), first + second);
     EXPECT_EQ(bench.file_list_texts(),
               (QStringList{"MEMO    .TXT     1234 93-01-02", "DIARY   .DAT       56 93-01-03"}));
-    EXPECT_EQ(bench.file_list[1].raw, "DIARY   .DAT       56 93-01-03");
+    EXPECT_EQ(bench.file_list[1].device_bytes, "DIARY   .DAT       56 93-01-03");
     EXPECT_EQ(bench.responses, (QStringList{" 1", " 2", "-1", "取得完了"}));
     EXPECT_EQ(bench.clears, 1);
 }

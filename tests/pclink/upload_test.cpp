@@ -25,7 +25,7 @@ protected:
     // CFU accepted, RFU taken, then one data frame per chunk and the end mark.
     void script_upload(const QList<QByteArray>& chunks, qint64 frame_delay_ms = 0,
                        const QByteArray& code = "DOK") {
-        script_accepted_command(device, link_strings().cfu);
+        script_accepted_command(device, wire_packets().cfu);
         device.expect(request_frame(rfu_payload("S1:", device_name)), kAck).expect(kEot, kAck);
         int block = 1;
         QByteArray trigger = kEnq;
@@ -99,7 +99,7 @@ TEST_F(UploadTest, AnAngInLowerCaseIsARefusal) {
 }
 
 TEST_F(UploadTest, ACanMarkedRefusalEndsWithoutTheLineBack) {
-    script_accepted_command(device, link_strings().cfu);
+    script_accepted_command(device, wire_packets().cfu);
     script_frame_and_hand_over(device, request_frame(rfu_payload("S1:", device_name)),
                                hex("18") + device_frame(1, "ANG") + kEot + kEnq);
     device.expect(hex("05 06 06"));
@@ -161,7 +161,7 @@ TEST_F(UploadTest, AnEarlierSymbolicLinkIsReplacedNotFollowed) {
 }
 
 TEST_F(UploadTest, ASilentDeviceEndsTheUploadAfterTheLimit) {
-    script_accepted_command(device, link_strings().cfu);
+    script_accepted_command(device, wire_packets().cfu);
     script_frame_and_hand_over(device, request_frame(rfu_payload("S1:", device_name)),
                                device_frame(1, "DOKabc"));
     // No further frame and no end mark.
@@ -173,7 +173,7 @@ TEST_F(UploadTest, ASilentDeviceEndsTheUploadAfterTheLimit) {
 
 TEST_F(UploadTest, AFileThatCannotBeCreatedIsReportedWithItsCause) {
     local_path = dir.filePath(QStringLiteral("no-such-folder/MEMO.TXT"));
-    script_accepted_command(device, link_strings().cfu);
+    script_accepted_command(device, wire_packets().cfu);
     device.expect(request_frame(rfu_payload("S1:", device_name)), kAck).expect(kEot, kAck);
     EXPECT_FALSE(upload());
     ASSERT_EQ(w.dialogs.messages().size(), 1);

@@ -108,7 +108,7 @@ TEST_F(SimProgramTest, AnswersACommandByteForByteOverTheTerminal) {
     const auto send = [fd](const QByteArray& b) {
         ASSERT_EQ(::write(fd, b.constData(), static_cast<size_t>(b.size())), b.size());
     };
-    send(link_strings().cfv);
+    send(wire_packets().cfv);
     EXPECT_EQ(read_exactly(fd, 1), bytes("\x06", 1));
     send(bytes("\x04", 1));
     EXPECT_EQ(read_exactly(fd, 1), bytes("\x06", 1));
@@ -141,7 +141,7 @@ TEST_F(SimProgramTest, ServesThePcLinkThroughTheProgramsOwnSerialPortAndStopsCle
 
     ASSERT_TRUE(channel.init_port(0)) << dialogs.messages().join("\n").toStdString();
     QByteArray answer;
-    ASSERT_TRUE(send_command(channel, bench, link_strings().cff, answer));
+    ASSERT_TRUE(send_command(channel, bench, wire_packets().cff, answer));
     ASSERT_TRUE(file_request(channel, bench, monitor, local_dir.filePath("KORINTE.$$$"), "RFF",
                              "S1:", {}, "*.*"));
     ASSERT_EQ(bench.file_list.size(), 1);

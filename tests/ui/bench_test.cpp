@@ -98,7 +98,7 @@ TEST_F(BenchTest, FileListSortsWithoutRegardToCaseKeepsDuplicatesAndRawBytes) {
     view.add_file_list_line({QStringLiteral("A.BAS"), QByteArray("A.BAS")});
     QListWidget* list = bench->lst_file();
     EXPECT_EQ(items_of(list), (QStringList{"A.BAS", "A.BAS", "b.BAS", "C.BAS"}));
-    EXPECT_EQ(BenchPanel::entry_of(list->item(2)).raw, QByteArray("b.BAS\x81\x40", 7));
+    EXPECT_EQ(BenchPanel::entry_of(list->item(2)).device_bytes, QByteArray("b.BAS\x81\x40", 7));
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     view.set_response(QStringLiteral("DOK"));
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("DOK"));

@@ -215,12 +215,15 @@ TEST_F(MonitorTest, CancelEndsAWaitThatIsRunning) {
 
 TEST_F(MonitorTest, CloseAfterTheTransferReturnsToTheBench) {
     window->show_panel(QStringLiteral("MON"));
+    EXPECT_FALSE(mon->cancel_is_closing());
     mon->set_cancel_closing();
+    EXPECT_TRUE(mon->cancel_is_closing());
     EXPECT_EQ(mon->cmd_cancel()->text(), QStringLiteral("閉じる(&C)"));
     EXPECT_TRUE(mon->cmd_cancel()->isDefault());
     window->channel().start_timeout(500);
     mon->cmd_cancel()->click();
     EXPECT_EQ(visible_panels(), QStringList{"BENCH"});
+    EXPECT_FALSE(mon->cancel_is_closing());
     EXPECT_EQ(mon->cmd_cancel()->text(), QStringLiteral("転送中止"));
     EXPECT_FALSE(window->flags().cancel_requested);
     EXPECT_FALSE(world.timer.is_active());

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(DeviceBytesTest, EveryCommandIsAcceptedWithTheTurnTaking) {
-    const auto& s = link_strings();
+    const auto& s = wire_packets();
     for (const QByteArray& packet : {s.cfv, s.cff, s.cfd, s.cfc, s.cfu, s.cle}) {
         EXPECT_EQ(answer_to(packet), bytes("\x06", 1));
         EXPECT_EQ(answer_to(bytes("\x04", 1)), bytes("\x06", 1));
@@ -78,33 +78,33 @@ TEST_F(DeviceBytesTest, EveryCommandIsAcceptedWithTheTurnTaking) {
 
 TEST_F(DeviceBytesTest, ACanMarkedRefusalIsClosedWithEotEnqAndExpectsEnqAckAck) {
     device.faults().can_refusal = {1, 1};
-    answer_to(link_strings().cfv);
+    answer_to(wire_packets().cfv);
     answer_to(bytes("\x04", 1));
     EXPECT_EQ(answer_to(bytes("\x05", 1)), bytes("\x18\x01\x01\xFE\x03\x00"
                                                  "ANG\xD6\x00\x04\x05",
                                                  13));
     EXPECT_EQ(answer_to(bytes("\x05\x06\x06", 3)), "");
     // Back at rest: the next command is accepted.
-    EXPECT_EQ(answer_to(link_strings().cfv), bytes("\x06", 1));
+    EXPECT_EQ(answer_to(wire_packets().cfv), bytes("\x06", 1));
 }
 
 TEST_F(DeviceBytesTest, AFrameWithAWrongChecksumIsAnsweredNak) {
-    QByteArray packet = link_strings().cfv;
+    QByteArray packet = wire_packets().cfv;
     packet[8] = static_cast<char>(0xDE);
     EXPECT_EQ(answer_to(packet), bytes("\x15", 1));
-    EXPECT_EQ(answer_to(link_strings().cfv), bytes("\x06", 1));
+    EXPECT_EQ(answer_to(wire_packets().cfv), bytes("\x06", 1));
 }
 
 TEST_F(DeviceBytesTest, StrayBytesAtRestAreIgnored) {
     EXPECT_EQ(answer_to(bytes("\x06\x05\xFF", 3)), "");
-    EXPECT_EQ(answer_to(link_strings().cff), bytes("\x06", 1));
+    EXPECT_EQ(answer_to(wire_packets().cff), bytes("\x06", 1));
 }
 
 TEST_F(DeviceBytesTest, APcThatStartsOverInTheMiddleIsServedAfresh) {
-    answer_to(link_strings().cfv);
+    answer_to(wire_packets().cfv);
     answer_to(bytes("\x04", 1));
     answer_to(bytes("\x05", 1)); // the DOK frame goes out; the PC never acknowledges it
-    EXPECT_EQ(answer_to(link_strings().cff), bytes("\x06", 1));
+    EXPECT_EQ(answer_to(wire_packets().cff), bytes("\x06", 1));
     EXPECT_EQ(answer_to(bytes("\x04", 1)), bytes("\x06", 1));
 }
 
@@ -151,7 +151,7 @@ protected:
 };
 
 TEST_F(DevicePcLinkTest, ACommandIsAccepted) {
-    EXPECT_TRUE(command(link_strings().cfv));
+    EXPECT_TRUE(command(wire_packets().cfv));
     EXPECT_EQ(answer, "DOK");
     EXPECT_TRUE(saw("CFV: DOK"));
 }
@@ -161,7 +161,7 @@ TEST_F(DevicePcLinkTest, AListingSpreadOverFramesWithLinesSplitArrivesWhole) {
     config.listing_frame_bytes = 20; // every line of 37 bytes is split across frames
     VirtualDevice small(sample_files(), config);
     DeviceOnFakePort small_host(w, small);
-    ASSERT_TRUE(command(link_strings().cff));
+    ASSERT_TRUE(command(wire_packets().cff));
     ASSERT_TRUE(request("RFF", "S1:", "*.*"));
     const QStringList expected = {
         QStringLiteral("MEMO     TXT       7 24-01-02 03:04"),
@@ -177,33 +177,33 @@ TEST_F(DevicePcLinkTest, AListingSpreadOverFramesWithLinesSplitArrivesWhole) {
 }
 
 TEST_F(DevicePcLinkTest, APatternSelectsFilesAndNoMatchGivesNotFound) {
-    ASSERT_TRUE(command(link_strings().cff));
+    ASSERT_TRUE(command(wire_packets().cff));
     ASSERT_TRUE(request("RFF", "S1:", "*.BA*"));
     EXPECT_EQ(bench.file_list_texts(), QStringList{"PROG     BAS      10 24-01-02 03:04"});
-    ASSERT_TRUE(command(link_strings().cff));
+    ASSERT_TRUE(command(wire_packets().cff));
     EXPECT_FALSE(request("RFF", "S1:", "*.XYZ"));
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
-    ASSERT_TRUE(command(link_strings().cff));
+    ASSERT_TRUE(command(wire_packets().cff));
     EXPECT_FALSE(request("RFF", "S7:", "*.*"));
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
 }
 
 TEST_F(DevicePcLinkTest, CheckAnswersAfvForAFileAndAngOtherwise) {
-    ASSERT_TRUE(command(link_strings().cfv));
+    ASSERT_TRUE(command(wire_packets().cfv));
     ASSERT_TRUE(request("RFV", "S1:", cp932("予定表.TXT")));
     EXPECT_TRUE(bench.response.startsWith(QString::fromUtf8("AFV予定表   TXT      12")))
         << bench.response.toStdString();
-    ASSERT_TRUE(command(link_strings().cfv));
+    ASSERT_TRUE(command(wire_packets().cfv));
     ASSERT_TRUE(request("RFV", "S1:", "NONE.TXT"));
     EXPECT_EQ(bench.response, "Not Found");
 }
 
 TEST_F(DevicePcLinkTest, DeleteAnswersAexThenDerForTheSameFile) {
-    ASSERT_TRUE(command(link_strings().cfc));
+    ASSERT_TRUE(command(wire_packets().cfc));
     ASSERT_TRUE(request("RFC", "S1:", "MEMO.TXT"));
     EXPECT_EQ(bench.response, "AEX");
     EXPECT_FALSE(device.files().find("S1", "MEMO.TXT"));
-    ASSERT_TRUE(command(link_strings().cfc));
+    ASSERT_TRUE(command(wire_packets().cfc));
     ASSERT_TRUE(request("RFC", "S1:", "MEMO.TXT"));
     EXPECT_EQ(bench.response, "BAD request");
 }
@@ -244,9 +244,9 @@ TEST_F(DevicePcLinkTest, DownloadsAreStoredByteForByteAcrossTheBlockNumberWrap) 
 
 TEST_F(DevicePcLinkTest, NamesThatWouldLeaveTheDriveAreRefusedCanMarked) {
     for (const char* req : {"RFV", "RFF", "RFC"}) {
-        const QByteArray packet = QByteArray(req) == "RFV"   ? link_strings().cfv
-                                  : QByteArray(req) == "RFF" ? link_strings().cff
-                                                             : link_strings().cfc;
+        const QByteArray packet = QByteArray(req) == "RFV"   ? wire_packets().cfv
+                                  : QByteArray(req) == "RFF" ? wire_packets().cff
+                                                             : wire_packets().cfc;
         ASSERT_TRUE(command(packet));
         events.clear();
         request(req, "S1:", "..\\MEMO.TXT");
@@ -256,7 +256,7 @@ TEST_F(DevicePcLinkTest, NamesThatWouldLeaveTheDriveAreRefusedCanMarked) {
     EXPECT_FALSE(upload_file(w.channel, bench, w.monitor, "S1:", "../MEMO.TXT", dir.filePath("X")));
     EXPECT_TRUE(saw("RFU S1:../MEMO.TXT refused (CAN-marked)"));
     // The service is still at rest and answers the next command.
-    EXPECT_TRUE(command(link_strings().cfv));
+    EXPECT_TRUE(command(wire_packets().cfv));
 }
 
 TEST_F(DevicePcLinkTest, ADownloadUnderAnEscapingNameIsNeverWritten) {
@@ -268,7 +268,7 @@ TEST_F(DevicePcLinkTest, ADownloadUnderAnEscapingNameIsNeverWritten) {
     DeviceOnFakePort disk_host(w, disk_device);
     for (const QByteArray& name : {QByteArray("../ESCAPE.TXT"), QByteArray("inner/X.TXT"),
                                    QByteArray("..\\ESCAPE.TXT"), QByteArray("A\x01.TXT")}) {
-        ASSERT_TRUE(command(link_strings().cfd));
+        ASSERT_TRUE(command(wire_packets().cfd));
         ASSERT_TRUE(send_data_block(w.channel, 1, "S1:" + name + QByteArray(1, '\0')));
         ASSERT_TRUE(send_data_block(w.channel, 2, "evil"));
         ASSERT_TRUE(hand_over_line(w.channel));
@@ -287,7 +287,7 @@ TEST_F(DevicePcLinkTest, ADownloadUnderAnEscapingNameIsNeverWritten) {
 
 TEST_F(DevicePcLinkTest, OneCanMarkedRefusalIsOvercomeByTheResend) {
     device.faults().can_refusal = {1, 1};
-    EXPECT_TRUE(command(link_strings().cfv));
+    EXPECT_TRUE(command(wire_packets().cfv));
     EXPECT_TRUE(bench.responses.contains("ANG_ret"));
     EXPECT_GE(w.scheduler.now_ms(), 3000); // the PC's pause before it sends again
     EXPECT_TRUE(saw("CFV: ANG (CAN-marked)"));
@@ -295,21 +295,21 @@ TEST_F(DevicePcLinkTest, OneCanMarkedRefusalIsOvercomeByTheResend) {
 
 TEST_F(DevicePcLinkTest, TwoCanMarkedRefusalsMakeTheCommandFail) {
     device.faults().can_refusal = {1, 2};
-    EXPECT_FALSE(command(link_strings().cfv));
+    EXPECT_FALSE(command(wire_packets().cfv));
     EXPECT_EQ(answer, "ANG");
-    EXPECT_TRUE(command(link_strings().cfv)); // the third command is accepted
+    EXPECT_TRUE(command(wire_packets().cfv)); // the third command is accepted
 }
 
 TEST_F(DevicePcLinkTest, AFrameWithABadChecksumFailsTheExchangeAndTheNextOneWorks) {
     device.faults().bad_checksum = {1, 1};
-    EXPECT_FALSE(command(link_strings().cfv));
+    EXPECT_FALSE(command(wire_packets().cfv));
     EXPECT_TRUE(saw("frame 1 sent with a wrong checksum"));
-    EXPECT_TRUE(command(link_strings().cfv));
+    EXPECT_TRUE(command(wire_packets().cfv));
 }
 
 TEST_F(DevicePcLinkTest, ADeviceThatFallsSilentEndsTheExchangeOnThePcsLimit) {
     device.faults().silence_after_bytes = 2; // the two ACKs, then nothing
-    EXPECT_FALSE(command(link_strings().cfv));
+    EXPECT_FALSE(command(wire_packets().cfv));
     EXPECT_TRUE(w.flags.timed_out);
     EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
     EXPECT_TRUE(saw("falls silent after 2 bytes"));
@@ -317,7 +317,7 @@ TEST_F(DevicePcLinkTest, ADeviceThatFallsSilentEndsTheExchangeOnThePcsLimit) {
 
 TEST_F(DevicePcLinkTest, NoiseBeforeAFrameBreaksTheExchange) {
     device.faults().noise = {1, 1};
-    EXPECT_FALSE(command(link_strings().cfv));
+    EXPECT_FALSE(command(wire_packets().cfv));
     EXPECT_TRUE(saw("noise before frame 1"));
 }
 
@@ -325,13 +325,13 @@ TEST_F(DevicePcLinkTest, ADroppedLineIsReportedAndGoesQuiet) {
     int drops = 0;
     device.on_line_dropped = [&drops] { ++drops; };
     device.faults().drop_after_bytes = 2;
-    EXPECT_FALSE(command(link_strings().cfv));
+    EXPECT_FALSE(command(wire_packets().cfv));
     EXPECT_EQ(drops, 1);
     EXPECT_TRUE(device.line_down());
     device.reconnect(host.now_us());
     host.rearm();
     w.flags = {};
-    EXPECT_TRUE(command(link_strings().cfv));
+    EXPECT_TRUE(command(wire_packets().cfv));
 }
 
 TEST_F(DevicePcLinkTest, ANakOnADownloadBlockFailsTheDownloadAndStoresNothing) {

@@ -1,4 +1,4 @@
-#include "settings/port_test.h"
+#include "settings/port_probe.h"
 #include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
@@ -6,29 +6,29 @@
 namespace korinte::testing {
 namespace {
 
-class PortTestLogic : public ::testing::Test {
+class PortProbeLogic : public ::testing::Test {
 protected:
     void run() {
-        PortTestHooks hooks;
+        PortProbeHooks hooks;
         hooks.wait_seconds = [this](double seconds) { world.channel.wait_seconds(seconds); };
         hooks.add_line = [this](const QString& line) { lines << line; };
         hooks.show_error = [this](const QString& text) { errors << text; };
-        run_port_test(world.port, hooks);
+        run_port_probe(world.port, hooks);
     }
     VirtualWorld world;
     QStringList lines;
     QStringList errors;
 };
 
-TEST(PortTestLine, TextsPerOutcome) {
-    EXPECT_EQ(port_test_line(1, PortTestOutcome::Unusable), QStringLiteral("COM1 は使えません"));
-    EXPECT_EQ(port_test_line(2, PortTestOutcome::Modem),
+TEST(PortProbeLine, TextsPerOutcome) {
+    EXPECT_EQ(port_probe_line(1, PortProbeOutcome::Unusable), QStringLiteral("COM1 は使えません"));
+    EXPECT_EQ(port_probe_line(2, PortProbeOutcome::Modem),
               QStringLiteral("COM2 はモデムが接続されています"));
-    EXPECT_EQ(port_test_line(6, PortTestOutcome::Free),
+    EXPECT_EQ(port_probe_line(6, PortProbeOutcome::Free),
               QStringLiteral("COM6 はｻﾞｳﾙｽ/Wizとの接続に利用可能です"));
 }
 
-TEST_F(PortTestLogic, ProbesEachPortAt9600WithoutFlowControl) {
+TEST_F(PortProbeLogic, ProbesEachPortAt9600WithoutFlowControl) {
     world.port.on_write = [this](const QByteArray&) {
         if (world.port.opened_ports.last() == 5)
             world.port.deliver_in(999, "\r\nOK\r\n");
@@ -52,7 +52,7 @@ TEST_F(PortTestLogic, ProbesEachPortAt9600WithoutFlowControl) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(PortTestLogic, AnswerAfterTheSecondCountsAsFree) {
+TEST_F(PortProbeLogic, AnswerAfterTheSecondCountsAsFree) {
     world.port.on_write = [this](const QByteArray&) {
         if (world.port.opened_ports.last() == 6)
             world.port.deliver_in(1001, "OK");
@@ -61,7 +61,7 @@ TEST_F(PortTestLogic, AnswerAfterTheSecondCountsAsFree) {
     EXPECT_EQ(lines[5], QStringLiteral("COM6 はｻﾞｳﾙｽ/Wizとの接続に利用可能です"));
 }
 
-TEST_F(PortTestLogic, MissingOrBusyPortsAreUnusableWithoutAMessage) {
+TEST_F(PortProbeLogic, MissingOrBusyPortsAreUnusableWithoutAMessage) {
     for (int n : {1, 3})
         world.port.open_results[n] = OpenResult{OpenResult::Kind::MissingOrBusy, 2, "missing"};
     run();
@@ -71,7 +71,7 @@ TEST_F(PortTestLogic, MissingOrBusyPortsAreUnusableWithoutAMessage) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(PortTestLogic, OtherOpenErrorsShowTheirNumberAndAreNotCalledFree) {
+TEST_F(PortProbeLogic, OtherOpenErrorsShowTheirNumberAndAreNotCalledFree) {
     world.port.open_results[2] = OpenResult{OpenResult::Kind::OtherError, 12, "resource"};
     run();
     EXPECT_EQ(errors, QStringList{"エラー 12"});
@@ -79,7 +79,7 @@ TEST_F(PortTestLogic, OtherOpenErrorsShowTheirNumberAndAreNotCalledFree) {
     EXPECT_EQ(lines.size(), 6);
 }
 
-TEST_F(PortTestLogic, ClosesAPortLeftOpenFirst) {
+TEST_F(PortProbeLogic, ClosesAPortLeftOpenFirst) {
     world.open_port();
     run();
     EXPECT_EQ(world.port.close_count, 7);

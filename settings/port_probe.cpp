@@ -1,15 +1,15 @@
-#include "settings/port_test.h"
+#include "settings/port_probe.h"
 
 namespace korinte {
 
-QString port_test_line(int port_number, PortTestOutcome outcome) {
+QString port_probe_line(int port_number, PortProbeOutcome outcome) {
     QString line = QStringLiteral("COM") + QString::number(port_number);
     switch (outcome) {
-    case PortTestOutcome::Unusable:
+    case PortProbeOutcome::Unusable:
         return line + QStringLiteral(" は使えません");
-    case PortTestOutcome::Modem:
+    case PortProbeOutcome::Modem:
         return line + QStringLiteral(" はモデムが接続されています");
-    case PortTestOutcome::Free:
+    case PortProbeOutcome::Free:
         break;
     }
     return line + QStringLiteral(" はｻﾞｳﾙｽ/Wizとの接続に利用可能です");
@@ -17,40 +17,40 @@ QString port_test_line(int port_number, PortTestOutcome outcome) {
 
 namespace {
 
-PortTestOutcome probe_port(SerialPort& port, int port_number, const PortTestHooks& hooks) {
+PortProbeOutcome probe_port(SerialPort& port, int port_number, const PortProbeHooks& hooks) {
     LineSettings line;
     line.baud = 9600;
     line.parity = Parity::None;
     line.flow = FlowControl::None;
     const OpenResult opened = port.open(port_number, line);
     if (opened.kind == OpenResult::Kind::MissingOrBusy)
-        return PortTestOutcome::Unusable;
+        return PortProbeOutcome::Unusable;
     if (!opened.ok()) {
         // A port that never opened cannot be called free, whatever the probe would read.
         hooks.show_error(QStringLiteral("エラー ") + QString::number(opened.error_code));
         port.close();
-        return PortTestOutcome::Unusable;
+        return PortProbeOutcome::Unusable;
     }
     if (!port.write(QByteArrayLiteral("ATV1\r\n"))) {
         hooks.show_error(QStringLiteral("エラー COM") + QString::number(port_number) +
                          QStringLiteral(" に書き込めません"));
         port.close();
-        return PortTestOutcome::Unusable;
+        return PortProbeOutcome::Unusable;
     }
     hooks.wait_seconds(1.0);
     const qint64 waiting = port.bytes_available();
     const QByteArray answer = waiting > 0 ? port.read(waiting) : QByteArray();
     port.close();
-    return answer.contains("OK") ? PortTestOutcome::Modem : PortTestOutcome::Free;
+    return answer.contains("OK") ? PortProbeOutcome::Modem : PortProbeOutcome::Free;
 }
 
 } // namespace
 
-void run_port_test(SerialPort& port, const PortTestHooks& hooks) {
+void run_port_probe(SerialPort& port, const PortProbeHooks& hooks) {
     if (port.is_open())
         port.close();
     for (int n = kFirstTestedPort; n <= kLastTestedPort; ++n)
-        hooks.add_line(port_test_line(n, probe_port(port, n, hooks)));
+        hooks.add_line(port_probe_line(n, probe_port(port, n, hooks)));
 }
 
 } // namespace korinte
