@@ -87,9 +87,11 @@ WorkFile prepare_work_file(const QString& path, const QString& response_path) {
             result.cause = source.errorString();
             return result;
         }
+        // QSaveFile's commit does not see a write that fails in its closing flush (a full disk
+        // then leaves a cut-off copy in place): the flush is checked first.
         QSaveFile copy(response_path);
         if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() ||
-            !copy.commit()) {
+            !copy.flush() || !copy.commit()) {
             result.failure = QStringLiteral("送信ファイルを作業ファイルにコピーできません");
             result.cause = copy.errorString();
             return result;

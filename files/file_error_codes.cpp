@@ -1,7 +1,10 @@
 #include "files/file_error_codes.h"
 
+#include "files/incoming_file.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace korinte {
 
@@ -41,14 +44,21 @@ SendFileCheck check_file_to_send(const QString& path) {
 }
 
 int check_writable(const QString& path) {
-    QFile file(path);
-    if (QFileInfo::exists(path)) {
-        // Append never truncates; closing without a write leaves the file as it was.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return file_error_code(file.error());
-        file.close();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return file_error::kPathAccess; // a folder of that name is never replaced by a file
+    if (info.exists() || info.isSymLink()) {
+        // The upload writes a hidden file beside the earlier one and renames it over it: the
+        // folder must take a new file, whether or not the earlier file could be written.
+        QTemporaryFile probe(IncomingFile::stand_in_template(path));
+        if (!probe.open())
+            return file_error_code(probe.error());
+        probe.close();
+        if (!probe.remove())
+            return file_error_code(probe.error());
         return file_error::kNone;
     }
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return file_error_code(file.error());
     file.close();

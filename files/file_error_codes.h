@@ -30,9 +30,10 @@ struct SendFileCheck {
 };
 SendFileCheck check_file_to_send(const QString& path);
 
-// Whether a file can be written at path, found without harming a file already there: an
-// existing file is opened for appending and closed unchanged; where none exists one is
-// created and removed again. Gives kNone or the number of the failure.
+// Whether an arriving file can be stored at path, tested the way it will be written and without
+// harming a file already there: beside an existing file a hidden stand-in is created and removed
+// again (the folder must take a new file to replace it); where none exists the file itself is
+// created and removed. A folder of that name is a path error. Gives kNone or the failure's number.
 int check_writable(const QString& path);
 
 } // namespace korinte

@@ -7,7 +7,14 @@
 
 namespace korinte {
 
-IncomingFile::IncomingFile(QString target) : target_(std::move(target)) {}
+IncomingFile::IncomingFile(QString target, DiskSync sync)
+    : target_(std::move(target)), sync_(sync) {}
+
+QString IncomingFile::stand_in_template(const QString& target) {
+    const QFileInfo info(target);
+    return info.absolutePath() + QLatin1String("/.") + info.fileName() +
+           QLatin1String(".XXXXXX.part");
+}
 
 IncomingFile::~IncomingFile() {
     if (!done_)
@@ -24,9 +31,7 @@ bool IncomingFile::open() {
     const QFileInfo info(target_);
     // A symbolic link counts as an earlier file, dangling or not: it is replaced, never followed.
     if (info.exists() || info.isSymLink()) {
-        temporary_ =
-            std::make_unique<QTemporaryFile>(info.absolutePath() + QLatin1String("/.") +
-                                             info.fileName() + QLatin1String(".XXXXXX.part"));
+        temporary_ = std::make_unique<QTemporaryFile>(stand_in_template(target_));
         temporary_->setAutoRemove(false);
         if (!temporary_->open()) {
             error_ = temporary_->errorString();
@@ -61,9 +66,11 @@ bool IncomingFile::commit() {
     QFileDevice* file = device();
     if (file == nullptr)
         return false;
-    const bool flushed = file->flush();
+    const bool flushed = sync_(*file);
     if (!flushed)
-        error_ = file->errorString();
+        error_ = file->error() != QFileDevice::NoError
+                     ? file->errorString()
+                     : QString::fromLocal8Bit(std::strerror(errno));
     file->close();
     if (!temporary_) {
         done_ = true;

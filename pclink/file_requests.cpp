@@ -1,6 +1,7 @@
 #include "pclink/file_requests.h"
 
 #include "files/file_failure.h"
+#include "files/incoming_file.h"
 #include "link/cp932.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
@@ -82,18 +83,20 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
     view.clear_file_list();
     if (!send_request(channel, request_frame(rff_payload(drive, pattern))))
         return false;
-    QFile response(response_path);
-    if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        report_file_failure(channel.dialogs(), save_error_message(response.errorString()), nullptr);
+    IncomingFile response(response_path);
+    if (!response.open()) {
+        report_file_failure(channel.dialogs(), save_error_message(response.error_string()),
+                            nullptr);
         return false;
     }
+    bool write_failed = false;
     const AnswerFrames frames =
         receive_answer_frames(channel, [&](qint16 block, const QByteArray& payload) {
             if (block != kEndOfFrames) {
-                const QByteArray lines = payload.mid(3);
-                if (response.write(lines) != lines.size()) {
+                if (!response.write(payload.mid(3))) {
+                    write_failed = true;
                     report_file_failure(channel.dialogs(),
-                                        save_error_message(response.errorString()), nullptr);
+                                        save_error_message(response.error_string()), nullptr);
                     return false;
                 }
             }
@@ -101,13 +104,19 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
                                                     : QLatin1Char(' ') + QString::number(block));
             return true;
         });
-    if (!frames.ok)
-        return false;
-    if (!response.flush()) {
-        report_file_failure(channel.dialogs(), save_error_message(response.errorString()), nullptr);
+    // What arrived replaces the last listing even when the device broke off; a file that could
+    // not be written never does.
+    if (write_failed) {
+        response.abandon();
         return false;
     }
-    response.close();
+    if (!response.commit()) {
+        report_file_failure(channel.dialogs(), save_error_message(response.error_string()),
+                            nullptr);
+        return false;
+    }
+    if (!frames.ok)
+        return false;
     if (!frames.any_frame || answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line(kNotFoundLine);
         return false;

@@ -102,11 +102,13 @@ QByteArray settings_file_text(const Settings& settings) {
 
 std::optional<SettingsFileError> save_settings(const Settings& settings, const QString& path) {
     // Written beside the old file and renamed over it, so a full disk never leaves half a file.
+    // QSaveFile's commit does not see a write that fails in its closing flush: the flush is
+    // checked first.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return SettingsFileError{path, file.errorString()};
     const QByteArray text = settings_file_text(settings);
-    if (file.write(text) != text.size() || !file.commit())
+    if (file.write(text) != text.size() || !file.flush() || !file.commit())
         return SettingsFileError{path, file.errorString()};
     return std::nullopt;
 }

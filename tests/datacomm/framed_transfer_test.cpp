@@ -4,6 +4,7 @@
 #include "link/frames.h"
 #include "settings/paths.h"
 #include "tests/datacomm/datacomm_test_files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,29 @@ TEST_F(FramedTransferTest, SendingTheResponseFileItselfKeepsItsData) {
     EXPECT_TRUE(send_data_framed(ch, w.monitor, paths, paths.response_path, &error));
     EXPECT_EQ(device.data(), "listing\x1A\r\n");
     EXPECT_EQ(response(), "listing\x1A\r\n");
+}
+
+// A full disk while the work copy is written, as a file size limit in a child process: nothing
+// is sent, the failure is reported and the last listing stays in the response file.
+TEST_F(FramedTransferTest, AWorkCopyOntoAFullDiskSendsNothingAndKeepsTheResponseFile) {
+    folder.write("KORINTE.$$$", "the last listing");
+    const QString path = folder.write("send.dat", sample(4000));
+    constexpr int kReportedSuccess = 1;
+    constexpr int kSentSomething = 2;
+    constexpr int kNoReason = 4;
+    const int outcome = testing::run_in_child(testing::file_size_limit(100), [&] {
+        BlockTaker device(w);
+        int result = 0;
+        if (send_data_framed(ch, w.monitor, paths, path, &error))
+            result |= kReportedSuccess;
+        if (!w.port.writes.isEmpty())
+            result |= kSentSomething;
+        if (!error.contains(QStringLiteral("作業ファイル")))
+            result |= kNoReason;
+        return result;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(response(), "the last listing");
 }
 
 TEST_F(FramedTransferTest, SendOfAMissingFileFailsWithItsCause) {

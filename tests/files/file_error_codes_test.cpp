@@ -1,4 +1,5 @@
 #include "files/file_error_codes.h"
+#include "tests/support/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,30 @@ TEST_F(FileErrorCodesTest, AFolderOrAMissingFolderInTheWayIsAPathError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("TAKEN.TXT"));
     EXPECT_EQ(check_writable(dir.filePath("TAKEN.TXT")), file_error::kPathAccess);
     EXPECT_EQ(check_writable(dir.filePath("NO/SUCH.TXT")), file_error::kPathAccess);
+}
+
+// Replacing an earlier file takes a new file in its folder: a folder that takes none fails the
+// check, even though the earlier file itself could be written. (Outside root's rights, in a
+// child process, so that the folder's permissions hold.)
+TEST_F(FileErrorCodesTest, AFolderThatTakesNoNewFileFailsTheCheckBesideAWritableFile) {
+    const QString path = write("MEMO.TXT", "earlier");
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                     QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto read_only_folder = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                  QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path, all));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only_folder));
+    const int beside_earlier =
+        testing::run_in_child(testing::without_root(), [&] { return check_writable(path); });
+    const int new_name = testing::run_in_child(
+        testing::without_root(), [&] { return check_writable(dir.filePath("NEW.TXT")); });
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only_folder | QFileDevice::WriteOwner));
+    EXPECT_EQ(beside_earlier, file_error::kPathAccess);
+    EXPECT_EQ(new_name, file_error::kPathAccess);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier"));
 }
 
 } // namespace

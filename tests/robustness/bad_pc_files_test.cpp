@@ -8,6 +8,7 @@
 #include "sim/core/virtual_device.h"
 #include "tests/sim/device_on_fake_port.h"
 #include "tests/soak/recording_window.h"
+#include "tests/support/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,64 @@ TEST_F(BadPcFilesTest, AnUploadIntoAWorkingFolderThatCannotBeCreatedAsksThenStop
     EXPECT_EQ(window.status, QStringLiteral("転送を中断しました"));
     EXPECT_TRUE(window.cancel_closing);
     EXPECT_NE(window.response, QStringLiteral("Receive OK"));
+}
+
+// An earlier file that could be written is not enough: the upload writes a new file beside it.
+// A working folder that takes no new file is found before anything is sent. (In a child process
+// without root's rights, so that the folder's permissions hold.)
+TEST_F(BadPcFilesTest, AnUploadBesideAWritableFileInAFolderThatTakesNoNewFileSendsNothing) {
+    const QString earlier = write_file(QStringLiteral("MEMO.TXT"), "earlier");
+    const auto read_only = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(earlier, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadOther |
+                                                   QFileDevice::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only));
+    const QByteArray line = sim::listing_line(QStringLiteral("MEMO.TXT"), 7, {});
+    window.entries = {
+        {QString::fromLatin1(line.left(line.size() - 2)), line.left(line.size() - 2)}};
+    window.selected = {0};
+    w.dialogs.input_answers = {QStringLiteral("OTHER.TXT"), std::nullopt};
+    constexpr int kSomethingSent = 1;
+    constexpr int kWrongStatus = 2;
+    constexpr int kNotAskedTwice = 4;
+    const int outcome = run_in_child(without_root(), [&] {
+        runner->cmd_cmd_Click(10);
+        int result = 0;
+        if (!w.port.written().isEmpty())
+            result |= kSomethingSent;
+        if (window.status != QStringLiteral("転送を中断しました"))
+            result |= kWrongStatus;
+        int asked = 0;
+        for (const auto& shown : w.dialogs.shown)
+            asked += shown.kind == QLatin1String("input") ? 1 : 0;
+        if (asked != 2)
+            result |= kNotAskedTwice;
+        return result;
+    });
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only | QFileDevice::WriteOwner));
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(read_file(earlier), QByteArray("earlier"));
+}
+
+// A full disk while a listing arrives, as a file size limit in a child process: the last listing
+// stays in the response file, the failure is shown and no list is.
+TEST_F(BadPcFilesTest, AListingOntoAFullDiskKeepsTheLastListing) {
+    const QByteArray last_listing = "OLD     .TXT        1\r\n";
+    write_file(QStringLiteral("KORINTE.$$$"), last_listing);
+    constexpr int kNoMessage = 1;
+    constexpr int kListShown = 2;
+    const int outcome = run_in_child(file_size_limit(5), [&] {
+        runner->cmd_cmd_Click(7);
+        int result = 0;
+        if (!messages().contains(QStringLiteral("ファイルの保存でエラーが発生しました")))
+            result |= kNoMessage;
+        if (window.response == QStringLiteral("取得完了") || !window.entries.isEmpty())
+            result |= kListShown;
+        return result;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(read_file(paths.response_path), last_listing);
 }
 
 TEST_F(BadPcFilesTest, AListingWhoseResponseFileCannotBeWrittenSaysSoAndShowsNoList) {

@@ -1,5 +1,6 @@
 #include "settings/paths.h"
 #include "settings/settings_file.h"
+#include "tests/support/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,19 @@ TEST(SettingsFile, SavingKeepsTheEarlierFileWhenTheWriteFails) {
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(read_all(path), settings_file_text(Settings{1, 1, 1, 1}));
+}
+
+// A full disk, as a file size limit in a child process: the save fails and the earlier file stays.
+TEST(SettingsFile, SavingOntoAFullDiskKeepsTheEarlierFileAndSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("KORINTE2.INI");
+    ASSERT_FALSE(save_settings(Settings{1, 1, 1, 1}, path).has_value());
+    const int outcome = testing::run_in_child(testing::file_size_limit(10), [&] {
+        return save_settings(Settings{0, 0, 0, 0}, path).has_value() ? 1 : 0;
+    });
+    EXPECT_EQ(outcome, 1) << "the failed save is reported";
+    EXPECT_EQ(read_all(path), settings_file_text(Settings{1, 1, 1, 1}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KORINTE2.INI"});
 }
 
 TEST(SettingsFile, AFileFarTooLargeIsReportedAndChangesNothing) {

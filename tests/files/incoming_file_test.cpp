@@ -1,0 +1,163 @@
+#include "files/incoming_file.h"
+#include "tests/support/child_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+using testing::file_size_limit;
+using testing::run_in_child;
+
+class IncomingFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QByteArray read(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // Everything in the folder, hidden files included.
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    static QByteArray data(qsizetype n) { return QByteArray(n, 'd'); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(IncomingFileTest, ANewFileIsWrittenUnderItsName) {
+    IncomingFile file(path("NEW.TXT"));
+    ASSERT_TRUE(file.open());
+    EXPECT_FALSE(file.replaces_earlier_file());
+    ASSERT_TRUE(file.write("abc"));
+    ASSERT_TRUE(file.write("def"));
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(read("NEW.TXT"), "abcdef");
+    EXPECT_EQ(entries(), QStringList{"NEW.TXT"});
+}
+
+TEST_F(IncomingFileTest, AnEarlierFileIsReplacedOnlyByACommit) {
+    write("MEMO.TXT", "earlier");
+    {
+        IncomingFile abandoned(path("MEMO.TXT"));
+        ASSERT_TRUE(abandoned.open());
+        EXPECT_TRUE(abandoned.replaces_earlier_file());
+        ASSERT_TRUE(abandoned.write("half"));
+        EXPECT_EQ(read("MEMO.TXT"), "earlier");
+        abandoned.abandon();
+    }
+    EXPECT_EQ(read("MEMO.TXT"), "earlier");
+    EXPECT_EQ(entries(), QStringList{"MEMO.TXT"}) << "no stand-in left behind";
+
+    IncomingFile file(path("MEMO.TXT"));
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("whole"));
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(read("MEMO.TXT"), "whole");
+    EXPECT_EQ(entries(), QStringList{"MEMO.TXT"});
+}
+
+// The data is on the disk before the earlier file goes: the sync sees the whole stand-in while
+// the earlier file is still in place.
+TEST_F(IncomingFileTest, TheNewDataIsSyncedBeforeItReplacesTheEarlierFile) {
+    write("MEMO.TXT", "earlier");
+    int syncs = 0;
+    QByteArray target_at_sync;
+    qint64 synced_size = -1;
+    IncomingFile file(path("MEMO.TXT"), [&](QFileDevice& device) {
+        ++syncs;
+        const bool ok = sync_to_disk(device);
+        target_at_sync = read("MEMO.TXT");
+        synced_size = QFileInfo(device.fileName()).size();
+        return ok;
+    });
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write(data(100)));
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(target_at_sync, "earlier");
+    EXPECT_EQ(synced_size, 100);
+    EXPECT_EQ(read("MEMO.TXT"), data(100));
+}
+
+TEST_F(IncomingFileTest, AFailedSyncNeverReplacesTheEarlierFileNorCountsAsSuccess) {
+    const auto failing_sync = [](QFileDevice&) {
+        errno = EIO;
+        return false;
+    };
+    write("MEMO.TXT", "earlier");
+    IncomingFile replacing(path("MEMO.TXT"), failing_sync);
+    ASSERT_TRUE(replacing.open());
+    ASSERT_TRUE(replacing.write("new"));
+    EXPECT_FALSE(replacing.commit());
+    EXPECT_FALSE(replacing.error_string().isEmpty());
+    EXPECT_EQ(read("MEMO.TXT"), "earlier");
+    EXPECT_EQ(entries(), QStringList{"MEMO.TXT"});
+
+    IncomingFile fresh(path("NEW.TXT"), failing_sync);
+    ASSERT_TRUE(fresh.open());
+    ASSERT_TRUE(fresh.write("new"));
+    EXPECT_FALSE(fresh.commit());
+    EXPECT_FALSE(fresh.error_string().isEmpty());
+}
+
+// A full disk, as a file size limit in a child process: a large write fails at once, a small one
+// sits in the buffer and fails at the commit's flush. Either way the earlier file stays and the
+// commit fails.
+TEST_F(IncomingFileTest, AWriteOrFlushThatTheDiskRefusesNeverReplacesTheEarlierFile) {
+    const struct {
+        const char* name;
+        qsizetype bytes;
+        bool earlier;
+    } cases[] = {
+        {"write", 200'000, true},
+        {"flush", 4'000, true},
+        {"write of a new file", 200'000, false},
+        {"flush of a new file", 4'000, false},
+    };
+    constexpr int kWriteFailed = 1;
+    constexpr int kCommitFailed = 2;
+    constexpr int kErrorGiven = 4;
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name).replace(' ', '_') + ".DAT";
+        if (c.earlier)
+            write(name, "earlier");
+        const int outcome = run_in_child(file_size_limit(1000), [&] {
+            IncomingFile file(path(name));
+            if (!file.open())
+                return 100;
+            int result = 0;
+            if (!file.write(data(c.bytes)))
+                result |= kWriteFailed;
+            else if (!file.commit())
+                result |= kCommitFailed;
+            if (!file.error_string().isEmpty())
+                result |= kErrorGiven;
+            return result;
+        });
+        EXPECT_TRUE(outcome == (kWriteFailed | kErrorGiven) ||
+                    outcome == (kCommitFailed | kErrorGiven))
+            << c.name << ": " << outcome;
+        if (QString::fromLatin1(c.name).startsWith("flush")) {
+            EXPECT_EQ(outcome, kCommitFailed | kErrorGiven) << c.name;
+        }
+        if (c.earlier) {
+            EXPECT_EQ(read(name), "earlier") << c.name;
+        }
+    }
+    for (const QString& entry : entries())
+        EXPECT_FALSE(entry.startsWith('.')) << "stand-in left behind: " << entry.toStdString();
+}
+
+} // namespace
+} // namespace korinte
