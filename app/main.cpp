@@ -1,8 +1,10 @@
 #include "app/command_line.h"
+#include "link/wire_log.h"
 #include "platform/app_folders.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
+#include "platform/support_log.h"
 #include "platform/system_clock.h"
 #include "platform/widget_dialogs.h"
 #include "ui/frm_tevo.h"
@@ -55,8 +57,16 @@ int main(int argc, char** argv) {
         QMessageBox::warning(nullptr, title,
                              QStringLiteral("フォルダを作成できません。\n") + folders.error);
 
+    // The wire log goes to the support log file whenever it is on: by the environment panel's
+    // switch, or by QT_LOGGING_RULES.
+    korinte::SupportLog support_log(korinte::SupportLog::default_folder());
+    support_log.capture_wire_messages();
+    if (korinte::SupportLog::stored_switch(folders.settings_folder))
+        korinte::SupportLog::set_wire_logging(true);
+
     korinte::QtEventPump pump;
-    korinte::QtSerialPort port(pump, folders.settings_folder);
+    korinte::QtSerialPort serial_port(pump, folders.settings_folder);
+    korinte::WireLoggedPort port(serial_port);
     korinte::QtOneShotTimer tim_out;
     korinte::SystemClock clock;
     korinte::WidgetDialogs dialogs(nullptr, title);

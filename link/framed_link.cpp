@@ -3,6 +3,7 @@
 #include "link/frames.h"
 #include "link/number_text.h"
 #include "link/serial_channel.h"
+#include "link/wire_log.h"
 
 #include <QString>
 
@@ -182,10 +183,12 @@ bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, q
         if (!channel.read_exact(2, bytes))
             return finish(false);
         if (bytes != sums.checksum) {
+            log_wire_step(QStringLiteral("block %1: wrong checksum, NAK").arg(number));
             // The device starts the block again with ENQ; the 4-second limit keeps running.
             channel.send_text(strings.ir_nak);
             continue;
         }
+        log_wire_step(QStringLiteral("block %1 received, %2 bytes").arg(number).arg(length));
         block = number;
         payload = data;
         lf_count = sums.count;
@@ -211,8 +214,14 @@ bool send_block(SerialChannel& channel, qint32 block, const QByteArray& payload)
         view.append_log(QStringLiteral("send enq"));
         channel.send_text(strings.ir_enq);
         if (!answer_link(channel, ctl::SYN)) {
-            if (flags.can_received)
+            if (flags.can_received) {
+                log_wire_step(QStringLiteral("block %1: CAN from the device").arg(block));
                 return false;
+            }
+            log_wire_step(QStringLiteral("block %1: no SYN, enquiry %2 of %3")
+                              .arg(block)
+                              .arg(failed_syn + 1)
+                              .arg(limit));
             // ">=": after a failed ACK the limit drops to 20, possibly below the count so far.
             if (++failed_syn >= limit) {
                 flags.link_failed = true;
@@ -220,9 +229,12 @@ bool send_block(SerialChannel& channel, qint32 block, const QByteArray& payload)
             }
             continue;
         }
+        log_wire_step(QStringLiteral("block %1 sent, %2 bytes").arg(block).arg(payload.size()));
         channel.send_text(ir_data_block(static_cast<quint16>(block), payload));
         if (await_block_ack(channel))
             return true;
+        log_wire_step(
+            QStringLiteral("block %1: no ACK, failure %2").arg(block).arg(failed_ack + 1));
         if (++failed_ack >= kAckFailuresAllowed) {
             flags.link_failed = true;
             return false;

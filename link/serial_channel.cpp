@@ -1,6 +1,7 @@
 #include "link/serial_channel.h"
 
 #include "link/port_messages.h"
+#include "link/wire_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,7 @@ void SerialChannel::start_timeout(int interval_ms) {
 }
 
 void SerialChannel::tim_out_Timer() {
+    log_wire_step(QStringLiteral("time-out"));
     stop_timeout();
     ctx_.flags.timed_out = true;
     ctx_.pump.wake();
@@ -202,6 +204,7 @@ void SerialChannel::wait_for_activity(int max_ms) {
 }
 
 void SerialChannel::request_cancel() {
+    log_wire_step(QStringLiteral("cancel requested"));
     ctx_.flags.cancel_requested = true;
     stop_timeout();
     ctx_.pump.wake();

@@ -3,6 +3,7 @@
 #include "link/frame_reception.h"
 #include "link/frames.h"
 #include "link/serial_channel.h"
+#include "link/wire_log.h"
 #include "pclink/pclink_view.h"
 
 namespace korinte {
@@ -34,6 +35,7 @@ bool take_back_line(SerialChannel& channel) {
 }
 
 bool send_request(SerialChannel& channel, const QByteArray& frame) {
+    log_wire_step(QStringLiteral("request %1 sent").arg(QString::fromLatin1(frame.mid(5, 3))));
     channel.send_text(frame);
     if (!channel.expect_char(ctl::ACK))
         return false;
@@ -45,6 +47,9 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     for (int attempt = 1;; ++attempt) {
         bool can_flag = false;
+        log_wire_step(QStringLiteral("command %1 sent, attempt %2")
+                          .arg(QString::fromLatin1(packet.mid(5, 3)))
+                          .arg(attempt));
         channel.send_text(packet);
         if (!channel.expect_char(ctl::ACK))
             return false;
@@ -53,11 +58,17 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
         qint16 block = 0;
         if (!receive_frame(channel, block, answer, can_flag))
             return false;
+        log_wire_step(QStringLiteral("answer %1%2")
+                          .arg(QString::fromLatin1(answer.left(3)))
+                          .arg(can_flag ? QStringLiteral(" (CAN)") : QString()));
         if (can_flag && answer.startsWith("ANG")) {
             // receive_frame has already closed a CAN-marked answer; the packet simply goes again.
             view.set_response(QStringLiteral("ANG_ret"));
-            if (attempt >= kAttempts)
+            if (attempt >= kAttempts) {
+                log_wire_step(QStringLiteral("refused %1 times, given up").arg(attempt));
                 return false;
+            }
+            log_wire_step(QStringLiteral("refused: the command goes again"));
             channel.wait_seconds(kResendPauseSeconds);
             // A cancel pressed during the pause ends the command: the packet does not go again.
             if (channel.flags().cancel_requested || channel.flags().timed_out)
@@ -71,6 +82,7 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
 }
 
 bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data) {
+    log_wire_step(QStringLiteral("block %1 sent, %2 bytes").arg(n).arg(data.size()));
     channel.send_text(numbered_frame(n, QByteArray("RFD") + data));
     return channel.expect_char(ctl::ACK);
 }

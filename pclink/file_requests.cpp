@@ -6,6 +6,7 @@
 #include "link/frame_reception.h"
 #include "link/frames.h"
 #include "link/serial_channel.h"
+#include "link/wire_log.h"
 #include "pclink/answer_frames.h"
 #include "pclink/command_exchange.h"
 #include "pclink/download.h"
@@ -90,20 +91,24 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     }
     bool write_failed = false;
-    const AnswerFrames frames =
-        receive_answer_frames(channel, [&](qint16 block, const QByteArray& payload) {
-            if (block != kEndOfFrames) {
-                if (!response.write(payload.mid(3))) {
-                    write_failed = true;
-                    report_file_failure(channel.dialogs(),
-                                        save_error_message(response.error_string()), nullptr);
-                    return false;
-                }
+    const AnswerFrames frames = receive_answer_frames(channel, [&](qint16 block,
+                                                                   const QByteArray& payload) {
+        log_wire_step(
+            block == kEndOfFrames
+                ? QStringLiteral("end of the listing")
+                : QStringLiteral("listing frame %1, %2 bytes").arg(block).arg(payload.size() - 3));
+        if (block != kEndOfFrames) {
+            if (!response.write(payload.mid(3))) {
+                write_failed = true;
+                report_file_failure(channel.dialogs(), save_error_message(response.error_string()),
+                                    nullptr);
+                return false;
             }
-            view.set_response(block == kEndOfFrames ? QStringLiteral("-1")
-                                                    : QLatin1Char(' ') + QString::number(block));
-            return true;
-        });
+        }
+        view.set_response(block == kEndOfFrames ? QStringLiteral("-1")
+                                                : QLatin1Char(' ') + QString::number(block));
+        return true;
+    });
     // What arrived replaces the last listing even when the device broke off; a file that could
     // not be written never does.
     if (write_failed) {

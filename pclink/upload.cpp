@@ -6,6 +6,7 @@
 #include "link/frames.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
+#include "link/wire_log.h"
 #include "pclink/answer_frames.h"
 #include "pclink/command_exchange.h"
 #include "pclink/file_requests.h"
@@ -31,19 +32,22 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
         file_failed(file.error_string());
         return false;
     }
-    const AnswerFrames frames =
-        receive_answer_frames(channel, [&](qint16 block, const QByteArray& payload) {
-            if (block == kEndOfFrames)
-                return true;
-            const QByteArray data = payload.mid(3);
-            if (!file.write(data)) {
-                file_failed(file.error_string());
-                return false;
-            }
-            qint32 bytes = static_cast<qint32>(data.size());
-            monitor.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
+    const AnswerFrames frames = receive_answer_frames(channel, [&](qint16 block,
+                                                                   const QByteArray& payload) {
+        if (block == kEndOfFrames) {
+            log_wire_step(QStringLiteral("end of the file"));
             return true;
-        });
+        }
+        const QByteArray data = payload.mid(3);
+        log_wire_step(QStringLiteral("block %1 received, %2 bytes").arg(block).arg(data.size()));
+        if (!file.write(data)) {
+            file_failed(file.error_string());
+            return false;
+        }
+        qint32 bytes = static_cast<qint32>(data.size());
+        monitor.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
+        return true;
+    });
     if (!frames.ok)
         return false;
     if (answer_code(frames.last_payload) == "ANG") {

@@ -1,0 +1,88 @@
+#include "link/wire_log.h"
+
+namespace korinte {
+
+// Off until switched on: only warnings pass by default.
+Q_LOGGING_CATEGORY(lcWire, "korinte.wire", QtWarningMsg)
+
+QStringList wire_dump(char direction, const QByteArray& bytes) {
+    constexpr qsizetype kPerLine = 16;
+    QStringList lines;
+    for (qsizetype offset = 0; offset < bytes.size(); offset += kPerLine) {
+        const QByteArray chunk = bytes.mid(offset, kPerLine);
+        QString hex;
+        QString ascii;
+        for (const char c : chunk) {
+            const auto byte = static_cast<unsigned char>(c);
+            hex += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+            ascii += byte >= 0x20 && byte < 0x7f ? QLatin1Char(c) : QLatin1Char('.');
+        }
+        lines << QStringLiteral("%1 %2  %3|%4|")
+                     .arg(QLatin1Char(direction))
+                     .arg(offset, 4, 16, QLatin1Char('0'))
+                     .arg(hex.leftJustified(kPerLine * 3))
+                     .arg(ascii);
+    }
+    return lines;
+}
+
+void log_wire_step(const QString& step) {
+    qCInfo(lcWire).noquote() << "--" << step;
+}
+
+namespace {
+
+void log_dump(char direction, const QByteArray& bytes) {
+    if (!lcWire().isDebugEnabled() || bytes.isEmpty())
+        return;
+    for (const QString& line : wire_dump(direction, bytes))
+        qCDebug(lcWire).noquote() << line;
+}
+
+} // namespace
+
+OpenResult WireLoggedPort::open(int port_number, const LineSettings& settings) {
+    const OpenResult result = port_.open(port_number, settings);
+    if (lcWire().isInfoEnabled()) {
+        const QString line =
+            QStringLiteral("COM%1 %2 bit/s, %3, flow %4")
+                .arg(port_number)
+                .arg(settings.baud)
+                .arg(settings.parity == Parity::Odd ? QStringLiteral("8O1") : QStringLiteral("8N1"))
+                .arg(settings.flow == FlowControl::XonXoff ? QStringLiteral("XON/XOFF")
+                                                           : QStringLiteral("none"));
+        log_wire_step(result.ok() ? QStringLiteral("open ") + line
+                                  : QStringLiteral("cannot open ") + line + QStringLiteral(": ") +
+                                        result.device + QLatin1Char(' ') + result.detail);
+    }
+    return result;
+}
+
+void WireLoggedPort::close() {
+    if (port_.is_open())
+        log_wire_step(QStringLiteral("close"));
+    port_.close();
+}
+
+void WireLoggedPort::clear_input() {
+    const qint64 dropped = port_.bytes_available();
+    if (dropped > 0)
+        log_wire_step(QStringLiteral("input cleared, %1 bytes not read").arg(dropped));
+    port_.clear_input();
+}
+
+QByteArray WireLoggedPort::read(qint64 n) {
+    const QByteArray bytes = port_.read(n);
+    log_dump('<', bytes);
+    return bytes;
+}
+
+bool WireLoggedPort::write(const QByteArray& data) {
+    const bool queued = port_.write(data);
+    log_dump('>', data);
+    if (!queued)
+        log_wire_step(QStringLiteral("the port refused %1 bytes").arg(data.size()));
+    return queued;
+}
+
+} // namespace korinte

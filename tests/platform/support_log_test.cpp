@@ -1,0 +1,98 @@
+#include "link/wire_log.h"
+#include "platform/support_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+QStringList file_lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(SupportLogTest, LinesCarryRisingSecondsAndTheFolderIsCreated) {
+    QTemporaryDir dir;
+    SupportLog log(dir.filePath(QStringLiteral("state/korinte")));
+    ASSERT_TRUE(log.append(QStringLiteral("first")));
+    ASSERT_TRUE(log.append(QStringLiteral("second")));
+    const QStringList lines = file_lines(log.file_path());
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("== log opened ")));
+    const double t1 =
+        lines[1].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toDouble();
+    const double t2 =
+        lines[2].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toDouble();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" first")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" second")));
+    EXPECT_LE(t1, t2);
+}
+
+TEST(SupportLogTest, RotatesAtTheLimitAndKeepsThreeFiles) {
+    QTemporaryDir dir;
+    SupportLog log(dir.path(), 1000, 3);
+    for (int n = 0; n < 200; ++n)
+        ASSERT_TRUE(log.append(QStringLiteral("line %1 ").arg(n, 4, 10, QLatin1Char('0')) +
+                               QString(30, QLatin1Char('x'))));
+    const QString base = log.file_path();
+    for (const QString& path : {base, base + ".1", base + ".2"}) {
+        ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_LE(QFileInfo(path).size(), 1000) << path.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(base + ".3"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    // The newest line is in the current file, the one before the current file's first line
+    // ends the first rotated file, and the earliest lines are gone.
+    const QStringList current = file_lines(base);
+    EXPECT_TRUE(current.last().contains(QStringLiteral("line 0199 ")));
+    const QStringList older = file_lines(base + ".1");
+    const int first_current = current[1].section(QStringLiteral("line "), 1).left(4).toInt();
+    EXPECT_TRUE(older.last().contains(
+        QStringLiteral("line %1 ").arg(first_current - 1, 4, 10, QLatin1Char('0'))));
+    EXPECT_FALSE(file_lines(base + ".2").join('\n').contains(QStringLiteral("line 0000 ")));
+}
+
+TEST(SupportLogTest, DefaultFolderFollowsXdgStateHome) {
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", "/somewhere/state");
+    EXPECT_EQ(SupportLog::default_folder(), QStringLiteral("/somewhere/state/korinte"));
+    qunsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(SupportLog::default_folder(), QDir::home().filePath(".local/state/korinte"));
+    if (!saved.isEmpty())
+        qputenv("XDG_STATE_HOME", saved);
+}
+
+TEST(SupportLogTest, CapturesTheWireCategoryOnlyWhileItIsOn) {
+    QTemporaryDir dir;
+    {
+        SupportLog log(dir.path());
+        log.capture_wire_messages();
+        qCInfo(lcWire) << "not yet";
+        SupportLog::set_wire_logging(true);
+        log_wire_step(QStringLiteral("block 7 sent"));
+        SupportLog::set_wire_logging(false);
+        qCInfo(lcWire) << "no more";
+    }
+    const QString text = file_lines(QDir(dir.path()).filePath("korinte.log")).join('\n');
+    EXPECT_TRUE(text.contains(QStringLiteral(" -- block 7 sent"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("not yet")));
+    EXPECT_FALSE(text.contains(QStringLiteral("no more")));
+}
+
+TEST(SupportLogTest, TheSwitchIsKeptApartFromTheSettingsFile) {
+    QTemporaryDir dir;
+    EXPECT_FALSE(SupportLog::stored_switch(dir.path()));
+    ASSERT_TRUE(SupportLog::store_switch(dir.path(), true));
+    EXPECT_TRUE(SupportLog::stored_switch(dir.path()));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("KORINTE2.INI")));
+    ASSERT_TRUE(SupportLog::store_switch(dir.path(), false));
+    EXPECT_FALSE(SupportLog::stored_switch(dir.path()));
+}
+
+} // namespace
+} // namespace korinte
