@@ -92,7 +92,7 @@ TEST(WireLogTest, AListingsLogLinesGiveBackTheBytesThatCrossed) {
         device.expect(from_pc, reply);
         replies += reply;
     };
-    step(link_strings().cff, kAck);
+    step(wire_packets().cff, kAck);
     step(kEot, kAck);
     step(kEnq, device_frame(1, "DOK"));
     step(kAck, kEot);
@@ -107,7 +107,7 @@ TEST(WireLogTest, AListingsLogLinesGiveBackTheBytesThatCrossed) {
     CapturedWireLog log;
     ASSERT_TRUE(logged.open(1, line_settings_for(w.settings, 0)).ok());
     QByteArray answer;
-    ASSERT_TRUE(send_command(channel, bench, link_strings().cff, answer));
+    ASSERT_TRUE(send_command(channel, bench, wire_packets().cff, answer));
     ASSERT_TRUE(file_request(channel, bench, w.monitor, dir.filePath(QStringLiteral("R.$$$")),
                              QStringLiteral("RFF"), "S1:", {}, "*.*"));
     EXPECT_TRUE(device.finished()) << device.error.toStdString();
