@@ -86,6 +86,16 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     line_ = settings;
     line_time_.set_line(settings);
 
+    // A UART node without a UART behind it takes writes and sends them nowhere: it is not a port.
+    if (!serial_device_present(path)) {
+        OpenResult absent = open_failure(QSerialPort::DeviceNotFoundError,
+                                         QStringLiteral("no UART behind this device file"));
+        absent.cause = OpenResult::Cause::Missing;
+        absent.device = path;
+        qCInfo(lcSerial) << "COM" << port_number << "at" << path << "has no UART; not opened";
+        return absent;
+    }
+
     // Line settings before open(): QSerialPort applies them while opening, where a
     // pseudo-terminal accepts them; set afterwards, a pseudo-terminal refuses the parity.
     port_.setPortName(path);

@@ -8,6 +8,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 namespace korinte {
 
@@ -20,6 +21,14 @@ bool is_pseudo_terminal(const QString& path);
 // Unknown when the system gives no better reason.
 void explain_open_failure(OpenResult& result, QSerialPort::SerialPortError error,
                           const QString& path);
+
+// Whether a device file is a serial port that exists: a UART node (/dev/ttyS<n>) only when the
+// system lists it among its serial ports (`listed`, the system locations QSerialPortInfo
+// reports; Linux creates ttyS nodes whether or not a UART is behind them); every other file as
+// far as this check goes (opening it tells).
+bool serial_device_present(const QString& path, const QStringList& listed);
+// The same against the system's own list (QSerialPortInfo::availablePorts).
+bool serial_device_present(const QString& path);
 
 // The lock file QSerialPort keeps for an open device (`LCK..name` in the first usable lock
 // folder). Empty where ports are not locked by file.

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <cerrno>
@@ -43,6 +45,28 @@ bool is_pseudo_terminal(const QString& path) {
         return false;
     const unsigned int device_major = major(info.st_rdev);
     return device_major >= 136 && device_major <= 143;
+}
+
+namespace {
+
+bool is_uart_node(const QString& path) {
+    static const QRegularExpression uart(QStringLiteral("^/dev/ttyS[0-9]+$"));
+    return uart.match(path).hasMatch();
+}
+
+} // namespace
+
+bool serial_device_present(const QString& path, const QStringList& listed) {
+    return !is_uart_node(path) || listed.contains(path);
+}
+
+bool serial_device_present(const QString& path) {
+    if (!is_uart_node(path))
+        return true;
+    QStringList listed;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        listed << info.systemLocation();
+    return serial_device_present(path, listed);
 }
 
 QString serial_lock_file_path(const QString& path) {

@@ -9,6 +9,14 @@ bool is_pseudo_terminal(const QString&) {
     return false; // Windows has no pseudo-terminal serial devices.
 }
 
+bool serial_device_present(const QString&, const QStringList&) {
+    return true; // COMn names only ports that exist; opening tells the rest.
+}
+
+bool serial_device_present(const QString&) {
+    return true;
+}
+
 QString serial_lock_file_path(const QString&) {
     return {}; // Windows locks an open port itself; there is no lock file.
 }

@@ -129,3 +129,24 @@ TEST(PortOpenFailureTest, ADeviceWeMayNotOpenIsReportedWithTheDialoutFix) {
 
 } // namespace
 } // namespace korinte
+
+namespace korinte {
+namespace {
+
+// Linux makes /dev/ttyS0..31 whether or not a UART is behind them; only the listed ones are
+// ports. Nothing here opens a device.
+TEST(SerialDevicePresentTest, AUartNodeCountsOnlyWhenTheSystemListsIt) {
+    const QStringList listed{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
+    const struct {
+        const char* path;
+        bool present;
+    } cases[] = {
+        {"/dev/ttyS0", true},   {"/dev/ttyS1", false},  {"/dev/ttyS12", false},
+        {"/dev/ttyUSB0", true}, {"/dev/ttyUSB3", true}, {"/dev/pts/4", true},
+        {"/dev/ttySx", true},   {"/tmp/ttyS1", true},   {"/dev/serial/by-id/usb-adapter", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(serial_device_present(QString::fromLatin1(c.path), listed), c.present) << c.path;
+}
+
+} // namespace
+} // namespace korinte
