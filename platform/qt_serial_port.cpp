@@ -166,11 +166,19 @@ QByteArray QtSerialPort::read(qint64 n) {
 }
 
 bool QtSerialPort::write(const QByteArray& data) {
-    if (!port_.isOpen())
+    if (!port_.isOpen()) {
+        last_write_error_ = static_cast<int>(QSerialPort::NotOpenError);
         return false;
+    }
     if (data.isEmpty())
         return true;
     const bool queued = port_.write(data) == data.size();
+    if (!queued) {
+        // A refusal without a reason still gets a number the user can report.
+        const QSerialPort::SerialPortError error = port_.error();
+        last_write_error_ =
+            static_cast<int>(error == QSerialPort::NoError ? QSerialPort::WriteError : error);
+    }
     if (queued)
         line_time_.written(data.size(), steady_us());
     // QSerialPort otherwise writes on its next pass through the event loop; handing the bytes to

@@ -32,6 +32,7 @@ public:
     void clear_input() override;
     QByteArray read(qint64 n) override;
     bool write(const QByteArray& data) override;
+    int last_write_error() const override { return last_write_error_; }
     qint64 bytes_to_write() override;
     qint64 ms_until_sent() override;
     void drain() override;
@@ -52,6 +53,7 @@ private:
     LineSettings line_;
     LineTime line_time_;
     bool close_queued_ = false;
+    int last_write_error_ = 0;
 };
 
 } // namespace korinte

@@ -50,6 +50,8 @@ public:
     virtual QByteArray read(qint64 n) = 0;
     // Queues all of data in one call; false when the port refused it.
     virtual bool write(const QByteArray& data) = 0;
+    // The platform's error number for the last write() that returned false; 0 before any.
+    virtual int last_write_error() const = 0;
     // Bytes queued by write() that the driver has not taken yet.
     virtual qint64 bytes_to_write() = 0;
     // Milliseconds until the last byte written so far is on the line, as far as the platform can

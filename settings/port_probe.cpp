@@ -32,8 +32,7 @@ PortProbeOutcome probe_port(SerialPort& port, int port_number, const PortProbeHo
         return PortProbeOutcome::Unusable;
     }
     if (!port.write(QByteArrayLiteral("ATV1\r\n"))) {
-        hooks.show_error(QStringLiteral("エラー COM") + QString::number(port_number) +
-                         QStringLiteral(" に書き込めません"));
+        hooks.show_error(QStringLiteral("エラー ") + QString::number(port.last_write_error()));
         port.close();
         return PortProbeOutcome::Unusable;
     }

@@ -3,6 +3,7 @@
 #include "ui/panel_keys.h"
 #include "ui/selection_lists.h"
 #include "ui/twips.h"
+#include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"
 
 #include <QFrame>
@@ -79,15 +80,20 @@ EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設�
     fr_test_ = make_box(this, QStringLiteral("fr_test"), QStringLiteral("ｼﾘｱﾙﾎﾟｰﾄﾃｽﾄ"),
                         twips_rect(60, 1920, 6495, 1935));
     fr_test_->setAutoFillBackground(true);
+    // The six result lines are read without scrolling: the list takes the frame's whole height
+    // in a face a point smaller, and the note stands beside it, over the button.
     QLabel* lbl_test = make_label(fr_test_, QStringLiteral("lbl_test"),
                                   QStringLiteral("ポートが存在するか、利用可能かのチェック"),
-                                  twips_rect(60, 360, 5355, 255));
+                                  twips_rect(5100, 345, 1275, 930), Qt::AlignLeft | Qt::AlignTop);
+    lbl_test->setWordWrap(true);
     set_text_colour(lbl_test, Qt::blue);
     lst_port_ = new QListWidget(fr_test_);
     lst_port_->setObjectName(QStringLiteral("lst_port"));
     lst_port_->setAccessibleName(lbl_test->text());
     lbl_test->setBuddy(lst_port_);
-    lst_port_->setGeometry(twips_rect(60, 660, 4995, 1110));
+    lst_port_->setGeometry(twips_rect(60, 345, 4995, 1530));
+    lst_port_->setFont(gothic_font(8));
+    lst_port_->setUniformItemSizes(true);
     cmd_test_ = make_button(fr_test_, QStringLiteral("cmd_test"), QStringLiteral("ﾃｽﾄ完了(&X)"),
                             twips_rect(5100, 1320, 1275, 435));
     fr_test_->hide();

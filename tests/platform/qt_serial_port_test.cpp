@@ -190,7 +190,18 @@ TEST(QtSerialPortTest, ClosedPortHasNothingAndTakesNothing) {
     EXPECT_EQ(port.bytes_available(), 0);
     EXPECT_EQ(port.bytes_to_write(), 0);
     EXPECT_TRUE(port.read(4).isEmpty());
+    EXPECT_EQ(port.last_write_error(), 0);
     EXPECT_FALSE(port.write("abc"));
+    EXPECT_EQ(port.last_write_error(), static_cast<int>(QSerialPort::NotOpenError));
+}
+
+TEST_F(PtyPortTest, AWriteAfterThePortClosedGivesItsErrorNumber) {
+    ASSERT_TRUE(port.open(1, LineSettings{}).ok());
+    EXPECT_TRUE(port.write("ATV1\r\n"));
+    EXPECT_EQ(port.last_write_error(), 0);
+    port.close();
+    EXPECT_FALSE(port.write("ATV1\r\n"));
+    EXPECT_EQ(port.last_write_error(), static_cast<int>(QSerialPort::NotOpenError));
 }
 
 TEST(OpenFailureTest, MissingAndBusyAreOneCaseAndOthersKeepTheirOwnNumber) {

@@ -79,6 +79,27 @@ TEST_F(PortProbeLogic, OtherOpenErrorsShowTheirNumberAndAreNotCalledFree) {
     EXPECT_EQ(lines.size(), 6);
 }
 
+TEST_F(PortProbeLogic, AWriteErrorShowsItsNumberAndTheTestGoesOn) {
+    world.port.write_errors[3] = 7;
+    world.port.on_write = [this](const QByteArray&) {
+        if (world.port.opened_ports.last() == 4)
+            world.port.deliver_in(100, "OK\r\n");
+    };
+    const qint64 started = world.scheduler.now_ms();
+    run();
+    EXPECT_EQ(errors, QStringList{"エラー 7"});
+    EXPECT_EQ(lines, (QStringList{"COM1 はｻﾞｳﾙｽ/Wizとの接続に利用可能です",
+                                  "COM2 はｻﾞｳﾙｽ/Wizとの接続に利用可能です", "COM3 は使えません",
+                                  "COM4 はモデムが接続されています",
+                                  "COM5 はｻﾞｳﾙｽ/Wizとの接続に利用可能です",
+                                  "COM6 はｻﾞｳﾙｽ/Wizとの接続に利用可能です"}));
+    // No one-second wait for the port that took nothing; it is closed like every other.
+    EXPECT_EQ(world.scheduler.now_ms() - started, 5000);
+    EXPECT_EQ(world.port.opened_ports, (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(world.port.close_count, 6);
+    EXPECT_FALSE(world.port.is_open());
+}
+
 TEST_F(PortProbeLogic, ClosesAPortLeftOpenFirst) {
     world.open_port();
     run();

@@ -109,6 +109,7 @@ OpenResult FakePort::open(int port_number, const LineSettings& settings) {
         return it->second;
     }
     open_ = true;
+    port_number_ = port_number;
     line_ = settings;
     line_free_at_ = 0.0;
     return {};
@@ -123,6 +124,10 @@ QByteArray FakePort::read(qint64 n) {
 bool FakePort::write(const QByteArray& data) {
     if (!open_)
         return false;
+    if (const auto failing = write_errors.find(port_number_); failing != write_errors.end()) {
+        last_write_error_ = failing->second;
+        return false;
+    }
     writes.append({s_.now_ms(), data});
     if (drain_ms_per_byte > 0) {
         const double start = std::max(busy_until_exact_, static_cast<double>(s_.now_ms()));

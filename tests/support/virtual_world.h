@@ -117,6 +117,7 @@ public:
     void clear_input() override { inbound_.clear(); }
     QByteArray read(qint64 n) override;
     bool write(const QByteArray& data) override;
+    int last_write_error() const override { return last_write_error_; }
     qint64 bytes_to_write() override;
     qint64 ms_until_sent() override;
     void drain() override { ++drain_calls; }
@@ -136,6 +137,7 @@ public:
     int drain_calls = 0;
 
     std::map<int, OpenResult> open_results; // by port number; default Ok
+    std::map<int, int> write_errors;        // by port number: its writes fail with this number
     QList<int> opened_ports;
     QList<LineSettings> opened_settings;
     int close_count = 0;
@@ -151,6 +153,8 @@ public:
 private:
     VirtualScheduler& s_;
     bool open_ = false;
+    int port_number_ = 0;
+    int last_write_error_ = 0;
     QByteArray inbound_;
     qint64 busy_until_ms_ = 0;
     double busy_until_exact_ = 0.0;

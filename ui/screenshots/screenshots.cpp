@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
     korinte::MonitorPanel* mon = window.monitor_panel();
     mon->lbl_file_name()->setText(QStringLiteral("送信ファイル名：/home/user/GAME.BAS"));
     qint32 bytes = 0;
-    window.monitor_view().update_monitor(MonitorMode::kSendStart, bytes, 11264, 0, 3);
+    window.monitor_view().update_monitor(korinte::MonitorMode::kSendStart, bytes, 11264, 0, 3);
     bytes = 2048;
-    window.monitor_view().update_monitor(MonitorMode::kSendProgress, bytes, 0, 1, 0);
+    window.monitor_view().update_monitor(korinte::MonitorMode::kSendProgress, bytes, 0, 1, 0);
     bytes = 4096;
-    window.monitor_view().update_monitor(MonitorMode::kSendProgress, bytes, 0, 1, 0);
+    window.monitor_view().update_monitor(korinte::MonitorMode::kSendProgress, bytes, 0, 1, 0);
     window.link_view().set_send_lamp(true);
     ok = grab(window, QStringLiteral("MON"), out + QStringLiteral("monitor.png")) && ok;
     return ok ? 0 : 1;
