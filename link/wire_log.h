@@ -35,6 +35,7 @@ public:
     void clear_input() override;
     QByteArray read(qint64 n) override;
     bool write(const QByteArray& data) override;
+    int last_write_error() const override { return port_.last_write_error(); }
     qint64 bytes_to_write() override { return port_.bytes_to_write(); }
     qint64 ms_until_sent() override { return port_.ms_until_sent(); }
     void drain() override { port_.drain(); }
