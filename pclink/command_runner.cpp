@@ -12,6 +12,7 @@
 #include "pclink/device_names.h"
 #include "pclink/download.h"
 #include "pclink/file_requests.h"
+#include "pclink/macro_commands.h"
 #include "pclink/upload.h"
 #include "services/dialogs.h"
 
@@ -29,6 +30,11 @@ constexpr int kList = 7;
 constexpr int kDownload = 8;
 constexpr int kDelete = 9;
 constexpr int kUpload = 10;
+constexpr int kListEveryDrive = 12;
+constexpr int kSelectAndDownload = 13;
+constexpr int kCopyDrive = 14;
+constexpr int kFullBackup = 15;
+constexpr int kFullRestore = 16;
 constexpr int kDataSend = 17;
 constexpr int kDataReceive = 18;
 constexpr int kClose = 19;
@@ -104,6 +110,11 @@ void CommandRunner::run(int index) {
         delete_selected();
     else if (index == kUpload)
         upload_selected();
+    else if (index == kSelectAndDownload)
+        select_and_download();
+    else if ((index == kListEveryDrive || (index >= kCopyDrive && index <= kFullRestore)) &&
+             macros_ != nullptr)
+        macros_->run_macro(index);
     else if (index == kDataSend)
         send_data();
     else if (index == kDataReceive)
@@ -193,6 +204,21 @@ void CommandRunner::download_send_list() {
     update(monitor_, MonitorMode::kSendEnd, 0, 0, 0);
     close_monitor(QStringLiteral("■送信は正常に完了しました"));
     bench_.set_response(QStringLiteral("Send OK"));
+}
+
+// "PC->ZAU" of the macros: a file chosen as "転送ﾌｧｲﾙ選択" does, then the send list downloaded.
+void CommandRunner::select_and_download() {
+    QString chosen;
+    if (!bench_.pick_file(QStringLiteral("BAS File (*.BA*)|*.BA*|All Files (*.*)|*.*|"), 1, chosen))
+        return;
+    const QList<FileListEntry> entries = bench_.file_entries();
+    const auto is_pc_path = [](const QString& text) {
+        return text.contains(QLatin1Char('\\')) || text.contains(QLatin1Char('/'));
+    };
+    if (!entries.isEmpty() && !is_pc_path(entries.first().text))
+        bench_.clear_file_list(); // a device listing gives way to the send list
+    bench_.add_file_list_line({chosen, {}});
+    download_send_list();
 }
 
 void CommandRunner::delete_selected() {

@@ -12,6 +12,7 @@ namespace korinte {
 class BenchView;
 class DataCommunication;
 class Dialogs;
+class MacroCommands;
 class MonitorView;
 class SerialChannel;
 
@@ -27,6 +28,8 @@ public:
     // One command at a time: a click while a command runs is ignored (the buttons are off then).
     void cmd_cmd_Click(int index);
     bool running() const { return running_; }
+    // The macros over whole drives (12, 14, 15, 16); without them those buttons do nothing.
+    void set_macro_commands(MacroCommands* macros) { macros_ = macros; }
 
 private:
     void run(int index);
@@ -34,6 +37,7 @@ private:
     void single_command(int index);
     void check_or_list(int index);
     void download_send_list();
+    void select_and_download();
     void delete_selected();
     void upload_selected();
     void send_data();
@@ -53,6 +57,7 @@ private:
     Paths paths_;
     const Settings& settings_;
     DataCommunication& data_;
+    MacroCommands* macros_ = nullptr;
     bool running_ = false;
 };
 

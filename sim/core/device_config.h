@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace korinte::sim {
@@ -25,8 +26,21 @@ struct DeviceFaults {
     qint64 drop_after_bytes = -1;    // the line drops after this many bytes from the device
 };
 
+// A file that no well-behaved device would have: its name bytes are listed and served exactly as
+// given, unchecked (separators, "..", control or undecodable bytes), to test what the PC does
+// with such a name. The listing line holds base and extension in their columns; the PC asks for
+// base + "." + extension.
+struct HostileFile {
+    QString drive; // "S1"
+    QByteArray base;
+    QByteArray extension;
+    QByteArray data;
+    QByteArray wire_name() const { return base + '.' + extension; }
+};
+
 struct DeviceConfig {
     DeviceFaults faults;
+    QList<HostileFile> hostile_files;
     int listing_frame_bytes = 128; // listing data per RFF answer frame
     int upload_frame_bytes = 253;  // file data per RFU answer frame
     int ir_block_bytes = 512;      // payload of the infrared blocks the device sends

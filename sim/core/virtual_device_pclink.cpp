@@ -40,6 +40,14 @@ QString shown(const QByteArray& bytes) {
     return text;
 }
 
+QByteArray hostile_listing_line(const HostileFile& file) {
+    const auto padded = [](const QByteArray& bytes, qsizetype width) {
+        return bytes + QByteArray(std::max<qsizetype>(0, width - bytes.size()), ' ');
+    };
+    return padded(file.base, 8) + ' ' + padded(file.extension, 3) + ' ' +
+           QByteArray::number(file.data.size()).rightJustified(7, ' ') + " 24-01-02 03:04\r\n";
+}
+
 QByteArray without_line_end(QByteArray line) {
     if (line.endsWith("\r\n"))
         line.chop(2);
@@ -154,6 +162,23 @@ Task<void> VirtualDevice::serve_request(QByteArray code, QByteArray payload) {
     } else {
         target.name = rest;
     }
+    if (code == "RFU") {
+        QByteArray wire = target.name;
+        if (wire.endsWith('\0'))
+            wire.chop(1);
+        for (const HostileFile& hostile : config_.hostile_files) {
+            if (hostile.drive != target.drive || hostile.wire_name() != wire)
+                continue;
+            const int frames = co_await send_in_frames(
+                "AFU", hostile.data, config_.upload_frame_bytes, QStringLiteral("upload"));
+            co_await give_back_line();
+            event(QStringLiteral("RFU %1:%2: hostile name, %3 bytes in %4 frames")
+                      .arg(target.drive, shown(wire))
+                      .arg(hostile.data.size())
+                      .arg(frames));
+            co_return;
+        }
+    }
     const bool pattern = code == "RFV" || code == "RFF";
     const NameResult checked =
         pattern ? decode_device_pattern(target.name) : decode_device_name(target.name);
@@ -202,6 +227,9 @@ Task<void> VirtualDevice::serve_list(Target target, QString pattern) {
     const auto found = files_.matching(target.drive, pattern);
     for (const auto* file : found)
         listing += listing_line(file->name, file->data.size(), file->modified);
+    for (const HostileFile& hostile : config_.hostile_files)
+        if (hostile.drive == target.drive)
+            listing += hostile_listing_line(hostile);
     const int frames = co_await send_in_frames("AFF", listing, config_.listing_frame_bytes,
                                                QStringLiteral("listing"));
     co_await give_back_line();

@@ -1,0 +1,266 @@
+#include "backup/backup_macros.h"
+
+#include "backup/backup_names.h"
+#include "backup/backup_view.h"
+#include "backup/drive_listing.h"
+#include "files/file_failure.h"
+#include "link/cp932.h"
+#include "link/serial_channel.h"
+#include "pclink/bench_view.h"
+#include "services/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace korinte {
+
+namespace {
+
+constexpr int kListEveryDrive = 12;
+constexpr int kCopyDrive = 14;
+constexpr int kFullBackup = 15;
+constexpr int kFullRestore = 16;
+constexpr int kFailuresShown = 10;
+
+const QString kNoAnswer = QStringLiteral("パソコンとザウルスの間で通信ができません");
+const QString kCancelled = QStringLiteral("転送を中断しました");
+
+QString failure_lines(const QStringList& failures) {
+    QString text;
+    for (qsizetype i = 0; i < failures.size() && i < kFailuresShown; ++i)
+        text += QStringLiteral("\n　") + failures[i];
+    if (failures.size() > kFailuresShown)
+        text += QStringLiteral("\n　ほか %1 件").arg(failures.size() - kFailuresShown);
+    return text;
+}
+
+QString end_head(TransferEnd end, const QString& local_error, const QString& done,
+                 const QString& partly) {
+    switch (end) {
+    case TransferEnd::Cancelled:
+        return kCancelled;
+    case TransferEnd::NoAnswer:
+        return kNoAnswer;
+    case TransferEnd::LocalError:
+        return QStringLiteral("■") + local_error.section(QLatin1Char('\n'), 0, 0);
+    case TransferEnd::Complete:
+        break;
+    }
+    return partly.isEmpty() ? done : partly;
+}
+
+} // namespace
+
+QString duration_text(qint64 ms) {
+    if (ms < 60'000)
+        return QStringLiteral("%1秒").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString backup_status_line(const BackupOutcome& outcome, const QString& what) {
+    const QString head = end_head(
+        outcome.end, outcome.local_error, QStringLiteral("■") + what + QStringLiteral("完了"),
+        outcome.files_failed > 0 ? QStringLiteral("■") + what + QStringLiteral("：失敗あり")
+                                 : QString());
+    return head + QStringLiteral("　保存 %1 ファイル %2 バイト　失敗 %3　%4")
+                      .arg(outcome.files_saved)
+                      .arg(outcome.bytes_saved)
+                      .arg(outcome.files_failed)
+                      .arg(duration_text(outcome.elapsed_ms));
+}
+
+QString backup_message(const BackupOutcome& outcome, const QString& what) {
+    QString text = backup_status_line(outcome, what);
+    text += QStringLiteral("\n　保存先：") + QDir::toNativeSeparators(outcome.folder);
+    if (outcome.files_kept > 0)
+        text += QStringLiteral("\n　前回受信済み %1 ファイル").arg(outcome.files_kept);
+    text += failure_lines(outcome.failures);
+    if (!outcome.complete())
+        text += QStringLiteral("\n　もう一度「完全ﾊﾞｯｸｱｯﾌﾟ」を押すと続きから再開できます");
+    return text;
+}
+
+QString restore_status_line(const RestoreOutcome& outcome) {
+    const bool partly = outcome.failed + outcome.mismatched + outcome.unchecked > 0;
+    const QString head = end_head(outcome.end, outcome.local_error, QStringLiteral("■完全ﾚｽﾄｱ完了"),
+                                  partly ? QStringLiteral("■完全ﾚｽﾄｱ：失敗あり") : QString());
+    return head + QStringLiteral("　復元 %1　失敗 %2　不一致 %3　%4")
+                      .arg(outcome.restored)
+                      .arg(outcome.failed + outcome.unchecked)
+                      .arg(outcome.mismatched)
+                      .arg(duration_text(outcome.elapsed_ms));
+}
+
+BackupMacros::BackupMacros(SerialChannel& channel, BenchView& bench, MonitorView& monitor,
+                           Dialogs& dialogs, BackupView& view, Paths paths)
+    : channel_(channel), bench_(bench), monitor_(monitor), dialogs_(dialogs), view_(view),
+      paths_(std::move(paths)), ctx_{channel_, bench_, monitor_} {}
+
+void BackupMacros::run_macro(int index) {
+    if (index == kListEveryDrive)
+        list_every_drive();
+    else if (index == kCopyDrive)
+        copy_drive();
+    else if (index == kFullBackup)
+        full_backup();
+    else if (index == kFullRestore)
+        full_restore();
+}
+
+QString BackupMacros::backup_root() const {
+    return QDir(paths_.app_dir).filePath(QLatin1String(kBackupFolderName));
+}
+
+QString BackupMacros::copy_root() const {
+    return QDir(paths_.app_dir).filePath(QLatin1String(kCopyFolderName));
+}
+
+void BackupMacros::close_monitor(const QString& status, const QString& message) {
+    bench_.set_cancel_closing();
+    bench_.show_status(status);
+    dialogs_.message(message);
+}
+
+void BackupMacros::list_every_drive() {
+    QStringList details;
+    QList<FileListEntry> last_present;
+    QByteArray last_raw;
+    for (const QString& drive : view_.drive_items()) {
+        const std::optional<QByteArray> wire = to_cp932(drive);
+        if (!wire)
+            continue;
+        const DriveListing listing =
+            list_drive(channel_, bench_, monitor_, paths_.response_path, *wire);
+        if (listing.state == DriveListing::State::Failed)
+            return; // as the RFF command, the response display tells how far it got
+        if (listing.state == DriveListing::State::Absent)
+            continue;
+        last_present.clear();
+        last_raw.clear();
+        for (const ListedFile& file : listing.files) {
+            details.append(drive + QLatin1Char(' ') + from_cp932(file.line));
+            last_present.append({from_cp932(file.line), file.line});
+            last_raw += file.line + "\r\n";
+        }
+    }
+    // The file list and the response file keep the last drive that answered, as RFF leaves them.
+    bench_.clear_file_list();
+    if (details.isEmpty()) {
+        bench_.add_file_list_line({QStringLiteral("Not Found"), {}});
+        bench_.set_response(QStringLiteral("Not Found"));
+    } else {
+        for (const FileListEntry& entry : last_present)
+            bench_.add_file_list_line(entry);
+        QFile response(paths_.response_path);
+        if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            response.write(last_raw) != last_raw.size() || !response.flush())
+            dialogs_.message(save_error_message(response.errorString()));
+        bench_.set_response(QStringLiteral("取得完了"));
+    }
+    view_.show_details(details);
+}
+
+void BackupMacros::copy_drive() {
+    const QString drive = bench_.drive_text();
+    const std::optional<QString> drive_folder = drive_folder_name(drive);
+    if (!drive_folder || !to_cp932(drive)) {
+        dialogs_.message(QStringLiteral("■ドライブ名が正しくありません：") + drive);
+        return;
+    }
+    const std::optional<QString> folder =
+        create_fresh_folder(copy_root(), *drive_folder + QLatin1Char('_') + backup_stamp(now_()));
+    if (!folder) {
+        dialogs_.message(
+            save_error_message(QStringLiteral("フォルダを作れません：") + copy_root()));
+        return;
+    }
+    BackupRequest request;
+    request.drives = {drive};
+    request.folder = *folder;
+    request.full_backup = false;
+    request.response_path = paths_.response_path;
+    const BackupOutcome outcome = run_backup(ctx_, request);
+    if (outcome.files_saved == 0 && outcome.files_failed == 0)
+        QDir(*folder).removeRecursively();
+    if (outcome.end == TransferEnd::Complete && outcome.drives_present == 0) {
+        close_monitor(QStringLiteral("■ドライブ %1 にファイルがありません").arg(drive),
+                      QStringLiteral("■ドライブ %1 にファイルがありません").arg(drive));
+        return;
+    }
+    if (outcome.complete())
+        bench_.set_response(QStringLiteral("Receive OK"));
+    close_monitor(backup_status_line(outcome, QStringLiteral("ZAU->PC")),
+                  backup_message(outcome, QStringLiteral("ZAU->PC")));
+}
+
+void BackupMacros::full_backup() {
+    BackupRequest request;
+    request.drives = view_.drive_items();
+    if (const std::optional<UnfinishedBackup> unfinished = newest_unfinished_backup(backup_root());
+        unfinished &&
+        view_.ask_yes_by_default(QStringLiteral("■前回の完全ﾊﾞｯｸｱｯﾌﾟは完了していません\n　") +
+                                     QDir::toNativeSeparators(unfinished->folder) +
+                                     QStringLiteral("\n続きから再開しますか？"),
+                                 QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ"))) {
+        request.folder = unfinished->folder;
+        request.earlier = unfinished->manifest;
+    } else {
+        const std::optional<QString> folder =
+            create_fresh_folder(backup_root(), backup_stamp(now_()));
+        if (!folder) {
+            dialogs_.message(
+                save_error_message(QStringLiteral("フォルダを作れません：") + backup_root()));
+            return;
+        }
+        request.folder = *folder;
+    }
+    bench_.set_response(QStringLiteral("Backup"));
+    const BackupOutcome outcome = run_backup(ctx_, request);
+    if (outcome.complete())
+        bench_.set_response(QStringLiteral("Backup OK"));
+    close_monitor(backup_status_line(outcome, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")),
+                  backup_message(outcome, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")));
+}
+
+void BackupMacros::full_restore() {
+    QStringList candidates;
+    for (const BackupFolder& folder : backup_folders(backup_root()))
+        candidates.append(folder.path);
+    const std::optional<QString> chosen = view_.choose_backup_folder(backup_root(), candidates);
+    if (!chosen)
+        return;
+    const RestoreCheck check = check_backup_folder(*chosen);
+    if (!check.plan) {
+        dialogs_.message(
+            QStringLiteral("■このフォルダはレストアできません（何も送っていません）\n　") +
+            QDir::toNativeSeparators(*chosen) + failure_lines(check.problems));
+        return;
+    }
+    const RestorePlan& plan = *check.plan;
+    if (plan.files.isEmpty()) {
+        dialogs_.message(QStringLiteral("■このバックアップには戻すファイルがありません\n　") +
+                         QDir::toNativeSeparators(*chosen));
+        return;
+    }
+    QString question = QStringLiteral("■%1 ファイル（%2 バイト）をドライブ %3 に書き込みます\n"
+                                      "　同じ名前のファイルは上書きされます")
+                           .arg(plan.files.size())
+                           .arg(plan.total_bytes)
+                           .arg(plan.drives.join(QStringLiteral(", ")));
+    if (!plan.complete)
+        question += QStringLiteral("\n　このバックアップは完了していません"
+                                   "（受信できたファイルだけを戻します）");
+    question += QStringLiteral("\n本当にレストアしますか？");
+    if (!dialogs_.confirm(question, QStringLiteral("レストアの確認")))
+        return;
+    bench_.set_response(QStringLiteral("Restore"));
+    const RestoreOutcome outcome = run_restore(ctx_, plan, paths_.response_path);
+    if (outcome.end == TransferEnd::Complete && outcome.restored == plan.files.size())
+        bench_.set_response(QStringLiteral("Restore OK"));
+    const QString status = restore_status_line(outcome);
+    close_monitor(status, status + QStringLiteral("\n　元のバックアップ：") +
+                              QDir::toNativeSeparators(*chosen) + failure_lines(outcome.failures));
+}
+
+} // namespace korinte

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "backup/device_backup.h"
+#include "backup/device_restore.h"
+#include "pclink/macro_commands.h"
+#include "settings/paths.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace korinte {
+
+class BackupView;
+class BenchView;
+class Dialogs;
+class MonitorView;
+class SerialChannel;
+
+// The bench's macros over whole drives: 12 "ﾌｧｲﾙ情報取得" (every drive listed into the details
+// window), 14 "ZAU->PC" (the drive of cmb_drive copied into <working folder>/copy/), 15
+// "完全ﾊﾞｯｸｱｯﾌﾟ" and 16 "完全ﾚｽﾄｱ". Each says how it ended in the monitor's status line and a
+// message box. The port is open when a macro starts (the command runner's common start).
+class BackupMacros : public MacroCommands {
+public:
+    BackupMacros(SerialChannel& channel, BenchView& bench, MonitorView& monitor, Dialogs& dialogs,
+                 BackupView& view, Paths paths);
+
+    void run_macro(int index) override;
+
+    void list_every_drive();
+    void copy_drive();
+    void full_backup();
+    void full_restore();
+
+    QString backup_root() const;
+    QString copy_root() const;
+    // The time a backup or copy folder is named after; tests set a fixed one.
+    void set_clock(std::function<QDateTime()> now) { now_ = std::move(now); }
+
+private:
+    void close_monitor(const QString& status, const QString& message);
+
+    SerialChannel& channel_;
+    BenchView& bench_;
+    MonitorView& monitor_;
+    Dialogs& dialogs_;
+    BackupView& view_;
+    Paths paths_;
+    TransferContext ctx_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+};
+
+// "1分05秒", "12.3秒": a duration as the closing lines show it.
+QString duration_text(qint64 ms);
+
+// The closing status line and message of a backup or copy.
+QString backup_status_line(const BackupOutcome& outcome, const QString& what);
+QString backup_message(const BackupOutcome& outcome, const QString& what);
+QString restore_status_line(const RestoreOutcome& outcome);
+
+} // namespace korinte

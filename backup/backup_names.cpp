@@ -1,0 +1,94 @@
+#include "backup/backup_names.h"
+
+#include "link/cp932.h"
+#include "pclink/device_names.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace korinte {
+
+namespace {
+
+constexpr char kEscapePrefix[] = "escaped-";
+constexpr qsizetype kBaseBytes = 8;
+constexpr qsizetype kExtensionBytes = 3;
+
+} // namespace
+
+QString backup_stamp(const QDateTime& at) {
+    return at.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+}
+
+bool is_backup_stamp(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?$"));
+    return re.match(name).hasMatch();
+}
+
+std::optional<QString> drive_folder_name(const QString& drive) {
+    QString name = drive.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    if (!re.match(name).hasMatch())
+        return std::nullopt;
+    return name;
+}
+
+QString backup_local_name(const QByteArray& device_name) {
+    const std::optional<QString> name = local_name_for_device_name(device_name);
+    if (name && !name->startsWith(QLatin1String(kEscapePrefix)) && to_cp932(*name) == device_name)
+        return *name;
+    return QLatin1String(kEscapePrefix) + QString::fromLatin1(device_name.toHex());
+}
+
+bool is_restorable_device_name(const QByteArray& device_name) {
+    if (device_name.isEmpty())
+        return false;
+    const QString text = from_cp932(device_name);
+    if (to_cp932(text) != device_name || text.toUpper() != text)
+        return false;
+    if (text.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0xFFFD)
+            return false;
+        if (QStringLiteral("/\\:*?\"<>| ").contains(c))
+            return false;
+    }
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? text : text.left(dot);
+    const QString ext = dot < 0 ? QString() : text.mid(dot + 1);
+    if (base.isEmpty() || ext.contains(QLatin1Char('.')))
+        return false;
+    return to_cp932(base)->size() <= kBaseBytes && to_cp932(ext)->size() <= kExtensionBytes;
+}
+
+QString printable_name(const QByteArray& device_name) {
+    QString shown;
+    for (const QChar c : from_cp932(device_name)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+std::optional<QString> create_fresh_folder(const QString& parent, const QString& base) {
+    QDir dir(parent);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return std::nullopt;
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
+        if (dir.exists(name))
+            continue;
+        if (!dir.mkdir(name))
+            return std::nullopt;
+        return dir.absoluteFilePath(name);
+    }
+    return std::nullopt;
+}
+
+} // namespace korinte

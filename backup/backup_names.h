@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace korinte {
+
+// Where a backup keeps what it received, and how device names become local names there.
+
+inline constexpr char kBackupFolderName[] = "backup";
+inline constexpr char kCopyFolderName[] = "copy";
+inline constexpr char kManifestName[] = "manifest.tsv";
+inline constexpr char kManifestPartName[] = "manifest.tsv.part";
+
+// "2024-01-02_030405": the dated name of a backup folder; sorts in time order.
+QString backup_stamp(const QDateTime& at);
+// Whether a folder name is such a stamp (with an optional "_N" when two fell in one second).
+bool is_backup_stamp(const QString& name);
+
+// The local folder of a drive: "S1:" gives "S1". Only letters and digits, at most 8 of them, so
+// a drive name can never lead outside the backup folder; nullopt otherwise.
+std::optional<QString> drive_folder_name(const QString& drive);
+
+// The local name a device file is stored under: its decoded name when that is a usable local
+// name, otherwise "escaped-" followed by the hex of its bytes. No device 8.3 name starts with
+// "escaped-" (its base alone is longer than 8 bytes), so the two kinds never meet.
+QString backup_local_name(const QByteArray& device_name);
+
+// Whether bytes are a device file name that may be sent back to the device: code page 932 that
+// decodes and re-encodes to the same bytes, upper case, a base of 1 to 8 bytes and an extension
+// of at most 3, at most one full stop, no control character, separator, wildcard or "..".
+bool is_restorable_device_name(const QByteArray& device_name);
+
+// A name for display and for the manifest's text column: control characters shown as \xNN.
+QString printable_name(const QByteArray& device_name);
+
+// A folder below parent named base, or base_2, base_3 ... when that exists already; created.
+std::optional<QString> create_fresh_folder(const QString& parent, const QString& base);
+
+} // namespace korinte

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "backup/manifest.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace korinte {
+
+class BenchView;
+class MonitorView;
+class SerialChannel;
+
+// What a backup or a restore talks through: the link, the bench and the monitor.
+struct TransferContext {
+    SerialChannel& channel;
+    BenchView& bench;
+    MonitorView& monitor;
+};
+
+// How a multi-file operation ended.
+enum class TransferEnd {
+    Complete,  // every step was taken (files may still have failed one by one)
+    Cancelled, // the monitor's cancel button
+    NoAnswer,  // the device fell silent or the line went away
+    LocalError // a file on the PC could not be written or read
+};
+
+struct BackupRequest {
+    QStringList drives; // as the device spells them, "S1:"
+    QString folder;     // the folder to fill; it exists
+    // A whole-device backup: a subfolder per drive, the raw listings and manifest.tsv. Without
+    // it (the "ZAU->PC" copy) the files go straight into folder and the listing into
+    // response_path.
+    bool full_backup = true;
+    QString response_path;
+    // Continuing an unfinished backup in the same folder: its files received whole, with the
+    // same listing size and date, are not asked for again.
+    std::optional<Manifest> earlier;
+};
+
+struct BackupOutcome {
+    TransferEnd end = TransferEnd::Complete;
+    QString folder;
+    int drives_present = 0;
+    int files_listed = 0;
+    int files_saved = 0;  // received whole now or kept from the earlier run
+    int files_kept = 0;   // of them, kept from the earlier run
+    int files_failed = 0; // refused, cut short, size differing from the listing, not reached
+    qint64 bytes_saved = 0;
+    qint64 elapsed_ms = 0;
+    QStringList failures; // one line per failed file: "S1:NAME.EXT: why"
+    QString local_error;  // the PC-side failure that stopped it, if any
+    bool complete() const { return end == TransferEnd::Complete && files_failed == 0; }
+};
+
+// Lists every drive, then uploads every file of every present drive, checking each against its
+// listing size and recording it (SHA-256 of what arrived) in the manifest. Reports on the monitor
+// as one receive over all drives. The port must be open (the bench's common start).
+BackupOutcome run_backup(TransferContext& ctx, const BackupRequest& request);
+
+// The backups under root (<working folder>/backup), newest first.
+struct BackupFolder {
+    QString path;
+    bool has_manifest = false; // manifest.tsv, ended
+    bool complete = false;
+};
+QList<BackupFolder> backup_folders(const QString& root);
+
+// The newest unfinished backup not superseded by a newer complete one, with what it recorded.
+struct UnfinishedBackup {
+    QString folder;
+    Manifest manifest;
+};
+std::optional<UnfinishedBackup> newest_unfinished_backup(const QString& root);
+
+} // namespace korinte

@@ -1,0 +1,218 @@
+#include "backup/device_restore.h"
+
+#include "backup/backup_names.h"
+#include "backup/drive_listing.h"
+#include "backup/manifest.h"
+#include "link/cp932.h"
+#include "link/monitor_view.h"
+#include "link/serial_channel.h"
+#include "pclink/bench_view.h"
+#include "pclink/download.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <limits>
+
+namespace korinte {
+
+namespace {
+
+void update(MonitorView& monitor, MonitorMode mode, qint32 total_bytes, qint32 count,
+            qint16 total_count) {
+    qint32 bytes = 0;
+    monitor.update_monitor(mode, bytes, total_bytes, count, total_count);
+}
+
+// The file's path when it is a plain file inside folder reached without any symbolic link.
+std::optional<QString> plain_file_inside(const QString& folder, const QString& drive_folder,
+                                         const QString& local_name, QString& why) {
+    const QDir root(folder);
+    const QString canonical_root = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo drive_info(root.filePath(drive_folder));
+    if (drive_info.isSymLink()) {
+        why = QStringLiteral("フォルダ %1 がリンクです").arg(drive_folder);
+        return std::nullopt;
+    }
+    const QFileInfo info(QDir(drive_info.filePath()).filePath(local_name));
+    if (info.isSymLink()) {
+        why = QStringLiteral("リンクです");
+        return std::nullopt;
+    }
+    if (!info.exists()) {
+        why = QStringLiteral("ファイルがありません");
+        return std::nullopt;
+    }
+    if (!info.isFile()) {
+        why = QStringLiteral("普通のファイルではありません");
+        return std::nullopt;
+    }
+    if (canonical_root.isEmpty() ||
+        !info.canonicalFilePath().startsWith(canonical_root + QLatin1Char('/'))) {
+        why = QStringLiteral("バックアップフォルダの外にあります");
+        return std::nullopt;
+    }
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+RestoreCheck check_backup_folder(const QString& folder) {
+    RestoreCheck check;
+    QString why;
+    const QString manifest_path = QDir(folder).filePath(QLatin1String(kManifestName));
+    if (QFileInfo(manifest_path).isSymLink()) {
+        check.problems.append(QStringLiteral("manifest.tsv がリンクです"));
+        return check;
+    }
+    const std::optional<Manifest> manifest = read_manifest(manifest_path, &why);
+    if (!manifest) {
+        check.problems.append(QStringLiteral("manifest.tsv を読めません：") + why);
+        return check;
+    }
+    RestorePlan plan;
+    plan.folder = folder;
+    plan.complete = manifest->complete;
+    QSet<QString> seen;
+    for (const ManifestEntry& entry : manifest->entries) {
+        if (entry.state != ManifestEntry::State::Ok)
+            continue;
+        const QString shown = entry.drive + QLatin1Char(':') + printable_name(entry.device_name);
+        const auto problem = [&](const QString& text) {
+            check.problems.append(shown + QStringLiteral("：") + text);
+        };
+        if (!is_restorable_device_name(entry.device_name)) {
+            problem(QStringLiteral("ザウルスのファイル名（8.3）ではありません"));
+            continue;
+        }
+        const QString key =
+            entry.drive + QLatin1Char(':') + QString::fromLatin1(entry.device_name.toHex());
+        if (seen.contains(key)) {
+            problem(QStringLiteral("二度記録されています"));
+            continue;
+        }
+        seen.insert(key);
+        QString file_why;
+        const std::optional<QString> path =
+            plain_file_inside(folder, entry.drive, backup_local_name(entry.device_name), file_why);
+        if (!path) {
+            problem(file_why);
+            continue;
+        }
+        const std::optional<FileDigest> digest = file_digest(*path);
+        if (!digest) {
+            problem(QStringLiteral("読めません"));
+            continue;
+        }
+        if (digest->size != entry.received_size || digest->sha256 != entry.sha256) {
+            problem(QStringLiteral("内容が記録（SHA-256）と違います"));
+            continue;
+        }
+        const QString drive = entry.drive + QLatin1Char(':');
+        if (!plan.drives.contains(drive))
+            plan.drives.append(drive);
+        plan.files.append(
+            {drive, entry.device_name, from_cp932(entry.device_name), *path, digest->size});
+        plan.total_bytes += digest->size;
+    }
+    if (check.problems.isEmpty())
+        check.plan = std::move(plan);
+    return check;
+}
+
+RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
+                           const QString& response_path) {
+    RestoreOutcome outcome;
+    const qint64 started = ctx.channel.clock().monotonic_ms();
+    update(ctx.monitor, MonitorMode::kSendStart, monitor_bytes(plan.total_bytes), 0,
+           monitor_count(plan.files.size()));
+    ctx.bench.show_panel(QStringLiteral("MON"));
+
+    QList<const RestoreFile*> sent;
+    qsizetype next = 0;
+    for (; next < plan.files.size(); ++next) {
+        const RestoreFile& file = plan.files[next];
+        update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
+        ctx.bench.set_file_name_line(QStringLiteral("送信ファイル名：") + file.drive + file.name);
+        QString local_error;
+        const bool ok = download_file(ctx.channel, ctx.bench, ctx.monitor, file.local_path,
+                                      to_cp932(file.drive).value_or(QByteArray()), &local_error);
+        if (ok) {
+            sent.append(&file);
+            outcome.bytes_sent += file.size;
+            continue;
+        }
+        ++outcome.failed;
+        outcome.failures.append(file.drive + file.name + QStringLiteral(": 送れませんでした"));
+        const LinkFlags& flags = ctx.channel.flags();
+        if (flags.cancel_requested || flags.timed_out) {
+            outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;
+            break;
+        }
+        if (!local_error.isEmpty()) {
+            outcome.end = TransferEnd::LocalError;
+            outcome.local_error = local_error;
+            break;
+        }
+    }
+    for (++next; next < plan.files.size(); ++next) {
+        ++outcome.failed;
+        outcome.failures.append(plan.files[next].drive + plan.files[next].name +
+                                QStringLiteral(": 送っていません"));
+    }
+    if (outcome.end == TransferEnd::Complete)
+        update(ctx.monitor, MonitorMode::kSendEnd, 0, 0, 0);
+
+    // Each file sent must now be in its drive's listing with its size.
+    if (!sent.isEmpty() && outcome.end == TransferEnd::Complete) {
+        if (!ctx.channel.init_port(0)) {
+            outcome.end = TransferEnd::LocalError;
+            outcome.local_error = QStringLiteral("シリアルポートを開けません");
+        }
+    }
+    for (const QString& drive : plan.drives) {
+        if (outcome.end != TransferEnd::Complete)
+            break;
+        QList<const RestoreFile*> of_drive;
+        for (const RestoreFile* file : sent)
+            if (file->drive == drive)
+                of_drive.append(file);
+        if (of_drive.isEmpty())
+            continue;
+        ctx.bench.set_file_name_line(QStringLiteral("ファイル情報取得：") + drive);
+        ctx.channel.discard_input();
+        const DriveListing listing = list_drive(ctx.channel, ctx.bench, ctx.monitor, response_path,
+                                                to_cp932(drive).value_or(QByteArray()));
+        if (listing.state == DriveListing::State::Failed) {
+            const LinkFlags& flags = ctx.channel.flags();
+            outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;
+            break;
+        }
+        for (const RestoreFile* file : of_drive) {
+            qint64 listed = -2;
+            for (const ListedFile& l : listing.files)
+                if (l.device_name == file->device_name)
+                    listed = l.size;
+            if (listed == file->size) {
+                ++outcome.restored;
+                continue;
+            }
+            ++outcome.mismatched;
+            outcome.failures.append(
+                file->drive + file->name +
+                (listed == -2 ? QStringLiteral(": 送った後の一覧にありません")
+                              : QStringLiteral(": 一覧では %1 バイト、送ったのは %2 バイト")
+                                    .arg(listed)
+                                    .arg(file->size)));
+        }
+    }
+    // Files sent whose drive could not be listed again are neither confirmed nor refused.
+    outcome.unchecked = static_cast<int>(sent.size()) - outcome.restored - outcome.mismatched;
+    if (outcome.unchecked > 0)
+        outcome.failures.append(QStringLiteral("送った %1 ファイルは一覧で確かめられませんでした")
+                                    .arg(outcome.unchecked));
+    outcome.elapsed_ms = ctx.channel.clock().monotonic_ms() - started;
+    return outcome;
+}
+
+} // namespace korinte

@@ -1,0 +1,224 @@
+#include "backup/manifest.h"
+
+#include "backup/backup_names.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace korinte {
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "#drive\tname_hex\tname\tlisted_size\tlisted_date\treceived_size\tsha256\tstate");
+constexpr int kFields = 8;
+
+// Tabs and line ends would break the line apart; the hex column keeps the exact bytes.
+QString one_field(const QString& text) {
+    QString field = text;
+    field.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    field.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    field.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return field;
+}
+
+std::optional<qint64> number_field(const QString& field, bool allow_empty) {
+    if (field.isEmpty())
+        return allow_empty ? std::optional<qint64>(-1) : std::nullopt;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}$"));
+    if (!digits.match(field).hasMatch())
+        return std::nullopt;
+    return field.toLongLong();
+}
+
+std::optional<ManifestEntry::State> state_from(const QString& name) {
+    if (name == QLatin1String("ok"))
+        return ManifestEntry::State::Ok;
+    if (name == QLatin1String("failed"))
+        return ManifestEntry::State::Failed;
+    if (name == QLatin1String("absent"))
+        return ManifestEntry::State::Absent;
+    return std::nullopt;
+}
+
+bool fail(QString* why, const QString& text) {
+    if (why)
+        *why = text;
+    return false;
+}
+
+bool parse_entry(const QString& line, ManifestEntry& entry, QString* why) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() != kFields)
+        return fail(why, QStringLiteral("%1 fields instead of %2").arg(fields.size()).arg(kFields));
+    if (!drive_folder_name(fields[0]) || fields[0].contains(QLatin1Char(':')))
+        return fail(why, QStringLiteral("drive \"%1\"").arg(fields[0]));
+    entry.drive = fields[0];
+    static const QRegularExpression hex(QStringLiteral("^([0-9a-f]{2})*$"));
+    if (!hex.match(fields[1]).hasMatch())
+        return fail(why, QStringLiteral("name bytes \"%1\"").arg(fields[1]));
+    entry.device_name = QByteArray::fromHex(fields[1].toLatin1());
+    entry.name = fields[2];
+    const auto listed = number_field(fields[3], true);
+    const auto received = number_field(fields[5], true);
+    if (!listed || !received)
+        return fail(why, QStringLiteral("a size that is not a number"));
+    entry.listed_size = *listed;
+    entry.listed_date = fields[4];
+    entry.received_size = std::max<qint64>(0, *received);
+    static const QRegularExpression sha(QStringLiteral("^([0-9a-f]{64})?$"));
+    if (!sha.match(fields[6]).hasMatch())
+        return fail(why, QStringLiteral("SHA-256 \"%1\"").arg(fields[6]));
+    entry.sha256 = fields[6].toLatin1();
+    const auto state = state_from(fields[7]);
+    if (!state)
+        return fail(why, QStringLiteral("state \"%1\"").arg(fields[7]));
+    entry.state = *state;
+    const bool absent = entry.state == ManifestEntry::State::Absent;
+    if (absent != entry.device_name.isEmpty())
+        return fail(why, QStringLiteral("an absent drive with a name, or a file without one"));
+    if (entry.state == ManifestEntry::State::Ok && entry.sha256.isEmpty())
+        return fail(why, QStringLiteral("a received file without its SHA-256"));
+    return true;
+}
+
+} // namespace
+
+QString state_name(ManifestEntry::State state) {
+    switch (state) {
+    case ManifestEntry::State::Ok:
+        return QStringLiteral("ok");
+    case ManifestEntry::State::Absent:
+        return QStringLiteral("absent");
+    case ManifestEntry::State::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+QString manifest_line(const ManifestEntry& entry) {
+    const bool absent = entry.state == ManifestEntry::State::Absent;
+    const auto size = [absent](qint64 n) {
+        return absent || n < 0 ? QString() : QString::number(n);
+    };
+    return QStringList{entry.drive,
+                       QString::fromLatin1(entry.device_name.toHex()),
+                       one_field(entry.name),
+                       size(entry.listed_size),
+                       one_field(entry.listed_date),
+                       size(entry.received_size),
+                       QString::fromLatin1(entry.sha256),
+                       state_name(entry.state)}
+        .join(QLatin1Char('\t'));
+}
+
+std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
+    Manifest manifest;
+    bool ended = false;
+    int number = 0;
+    for (QString line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        ++number;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (ended) {
+            fail(why, QStringLiteral("line %1: after the end line").arg(number));
+            return std::nullopt;
+        }
+        if (line.startsWith(QLatin1String("#end\t"))) {
+            const QString state = line.mid(5);
+            if (state != QLatin1String("complete") && state != QLatin1String("unfinished")) {
+                fail(why, QStringLiteral("line %1: end \"%2\"").arg(number).arg(state));
+                return std::nullopt;
+            }
+            manifest.complete = state == QLatin1String("complete");
+            ended = true;
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        ManifestEntry entry;
+        QString line_why;
+        if (!parse_entry(line, entry, &line_why)) {
+            fail(why, QStringLiteral("line %1: %2").arg(number).arg(line_why));
+            return std::nullopt;
+        }
+        manifest.entries.append(entry);
+    }
+    // A record without its end line was cut short: it counts as unfinished.
+    if (!ended)
+        manifest.complete = false;
+    return manifest;
+}
+
+std::optional<Manifest> read_manifest(const QString& path, QString* why) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(why, file.errorString());
+        return std::nullopt;
+    }
+    return parse_manifest(file.readAll(), why);
+}
+
+ManifestWriter::ManifestWriter(QString folder)
+    : folder_(std::move(folder)), part_(QDir(folder_).filePath(QLatin1String(kManifestPartName))) {}
+
+bool ManifestWriter::open() {
+    if (!part_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = part_.errorString();
+        return false;
+    }
+    return write(kHeader);
+}
+
+bool ManifestWriter::add(const ManifestEntry& entry) {
+    return write(manifest_line(entry));
+}
+
+bool ManifestWriter::write(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    if (part_.write(bytes) != bytes.size() || !part_.flush()) {
+        error_ = part_.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ManifestWriter::finish(bool complete) {
+    if (!part_.isOpen())
+        return false;
+    bool ok =
+        write(complete ? QStringLiteral("#end\tcomplete") : QStringLiteral("#end\tunfinished"));
+    if (ok && ::fsync(part_.handle()) != 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    part_.close();
+    if (!ok)
+        return false;
+    const QString target = QDir(folder_).filePath(QLatin1String(kManifestName));
+    if (std::rename(QFile::encodeName(part_.fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::optional<FileDigest> file_digest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return FileDigest{file.size(), hash.result().toHex()};
+}
+
+} // namespace korinte

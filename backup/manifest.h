@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace korinte {
+
+// manifest.tsv, the record of one backup folder: UTF-8, one tab-separated line a file (or an
+// absent drive), a header line and an end line, both starting with "#":
+//   drive  name_hex  name  listed_size  listed_date  received_size  sha256  state
+//   #end   complete | unfinished
+
+struct ManifestEntry {
+    enum class State { Ok, Failed, Absent };
+    QString drive;          // "S1", without the colon
+    QByteArray device_name; // the device's own bytes; empty for an absent drive
+    QString name;           // the name decoded, for people reading the file
+    qint64 listed_size = -1;
+    QString listed_date;
+    qint64 received_size = 0;
+    QByteArray sha256; // lower-case hex; empty when nothing was received
+    State state = State::Failed;
+};
+
+struct Manifest {
+    QList<ManifestEntry> entries;
+    bool complete = false; // the backup ended with every listed file received whole
+};
+
+QString state_name(ManifestEntry::State state);
+QString manifest_line(const ManifestEntry& entry);
+
+// Reads a manifest as outside input: every line must have the expected fields and forms.
+// nullopt with the reason when a line does not.
+std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why = nullptr);
+std::optional<Manifest> read_manifest(const QString& path, QString* why = nullptr);
+
+// The manifest of a backup in progress: written line by line into manifest.tsv.part beside the
+// final name, so a backup that stops without ending still leaves its record, and renamed to
+// manifest.tsv by finish(), whatever the end.
+class ManifestWriter {
+public:
+    explicit ManifestWriter(QString folder);
+    bool open();
+    bool add(const ManifestEntry& entry);
+    bool finish(bool complete);
+    QString error_string() const { return error_; }
+
+private:
+    bool write(const QString& line);
+    QString folder_;
+    QFile part_;
+    QString error_;
+};
+
+// SHA-256 of a file's bytes in lower-case hex and the file's size; nullopt when it cannot be
+// read.
+struct FileDigest {
+    qint64 size = 0;
+    QByteArray sha256;
+};
+std::optional<FileDigest> file_digest(const QString& path);
+
+} // namespace korinte
