@@ -1,0 +1,226 @@
+// The whole-device restore against the virtual device, in virtual time: a backup put back onto
+// a device file by file, and a backup folder that was tampered with refused before anything is
+// sent.
+
+#include "backup/backup_names.h"
+#include "backup/device_restore.h"
+#include "backup/manifest.h"
+#include "link/cp932.h"
+#include "tests/backup/backup_world.h"
+
+#include <QDirIterator>
+#include <functional>
+
+namespace korinte::testing {
+namespace {
+
+const QStringList kSampleFiles = {"S1/MEMO.TXT", "S1/GAME.BAS", "S1/予定表.TXT", "FM0/PHOTO.DAT",
+                                  "FM0/EMPTY.DAT"};
+
+class FullRestoreTest : public BackupTest {
+protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        common_start();
+        macros->full_backup();
+        ASSERT_TRUE(read_manifest(QDir(backup_folder()).filePath("manifest.tsv"))->complete);
+        original = device->files();
+        world.dialogs.shown.clear();
+        settle(1000);
+    }
+    const sim::DeviceFiles::File* on_device(const QString& drive_and_name) const {
+        const QString drive = drive_and_name.section('/', 0, 0);
+        return device->files().find(drive, drive_and_name.section('/', 1));
+    }
+    sim::DeviceFiles original;
+};
+
+TEST_F(FullRestoreTest, ABackupGoesBackOntoAnEmptyDeviceFileByFile) {
+    sim::DeviceFiles blank = empty_drives();
+    blank.store("S1", "OTHER.TXT", "not in the backup\r\n");
+    new_device(std::move(blank));
+    common_start();
+    view.folder_to_choose = backup_folder();
+    world.dialogs.confirm_answers = {true};
+    macros->full_restore();
+
+    EXPECT_EQ(view.chooser_start, macros->backup_root());
+    ASSERT_FALSE(view.candidates.isEmpty());
+    EXPECT_EQ(view.candidates.first(), backup_folder());
+    ASSERT_FALSE(world.dialogs.shown.isEmpty());
+    EXPECT_EQ(world.dialogs.shown.first().kind, QStringLiteral("confirm"));
+    EXPECT_EQ(world.dialogs.shown.first().title, QStringLiteral("レストアの確認"));
+    EXPECT_TRUE(world.dialogs.shown.first().text.contains(
+        QStringLiteral("5 ファイル（3613 バイト）をドライブ S1:, FM0: に書き込みます")));
+    for (const QString& file : kSampleFiles) {
+        const sim::DeviceFiles::File* restored = on_device(file);
+        ASSERT_NE(restored, nullptr) << file.toStdString();
+        const QString drive = file.section('/', 0, 0);
+        EXPECT_EQ(restored->data, original.find(drive, file.section('/', 1))->data)
+            << file.toStdString();
+    }
+    // Nothing else on the device was deleted.
+    ASSERT_NE(on_device("S1/OTHER.TXT"), nullptr);
+    EXPECT_TRUE(bench.status.startsWith(QStringLiteral("■完全ﾚｽﾄｱ完了　復元 5　失敗 0　不一致 0")))
+        << bench.status.toStdString();
+    EXPECT_EQ(bench.response, QStringLiteral("Restore OK"));
+    EXPECT_EQ(world.monitor.done_bytes, 3613);
+    EXPECT_EQ(world.monitor.done_count, 5);
+    // Each drive was listed again afterwards to check the files.
+    EXPECT_EQ(count_events("RFF S1:"), 2);
+    EXPECT_EQ(count_events("RFF FM0:"), 2);
+}
+
+TEST_F(FullRestoreTest, FilesForADriveTheDeviceLacksFailAndTheRestStillGoBack) {
+    sim::DeviceFiles only_s1;
+    only_s1.add_drive("S1");
+    new_device(std::move(only_s1));
+    common_start();
+    view.folder_to_choose = backup_folder();
+    world.dialogs.confirm_answers = {true};
+    macros->full_restore();
+    EXPECT_TRUE(
+        bench.status.startsWith(QStringLiteral("■完全ﾚｽﾄｱ：失敗あり　復元 3　失敗 2　不一致 0")))
+        << bench.status.toStdString();
+    EXPECT_NE(on_device("S1/GAME.BAS"), nullptr);
+    EXPECT_TRUE(world.dialogs.messages().last().contains(QStringLiteral("FM0:PHOTO.DAT")));
+}
+
+TEST_F(FullRestoreTest, AnsweredNoNothingIsSent) {
+    view.folder_to_choose = backup_folder();
+    world.port.clear_written();
+    macros->full_restore(); // the confirmation's default answer is No
+    EXPECT_TRUE(world.port.written().isEmpty());
+    EXPECT_EQ(count_events("RFD"), 0);
+}
+
+void copy_tree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(path, target);
+    }
+}
+
+void rewrite(const QString& path, const std::function<QByteArray(QByteArray)>& change) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray changed = change(file.readAll());
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(changed);
+}
+
+QByteArray line_of(const QByteArray& manifest, const QByteArray& hex_name) {
+    for (const QByteArray& line : manifest.split('\n'))
+        if (line.contains("\t" + hex_name + "\t"))
+            return line;
+    return {};
+}
+
+TEST_F(FullRestoreTest, ATamperedBackupIsRefusedBeforeAnythingIsSent) {
+    const QByteArray memo_hex = QByteArray("MEMO.TXT").toHex();
+    const struct {
+        const char* what;
+        std::function<void(const QString& folder)> tamper;
+        const char* problem;
+    } cases[] = {
+        {"a changed hash",
+         [&](const QString& f) {
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 QByteArray changed = line;
+                 changed.replace(sha("hello\r\n"), QByteArray(64, 'a'));
+                 return m.replace(line, changed);
+             });
+         },
+         "SHA-256"},
+        {"a changed file of the same size",
+         [&](const QString& f) {
+             rewrite(f + "/S1/MEMO.TXT", [](QByteArray) { return "HELLO\r\n"; });
+         },
+         "SHA-256"},
+        {"a name with ..",
+         [&](const QString& f) {
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 QByteArray changed = line;
+                 changed.replace(memo_hex, QByteArray("../MEMO.TXT").toHex());
+                 return m.replace(line, changed);
+             });
+         },
+         "8.3"},
+        {"a file replaced by a symbolic link",
+         [&](const QString& f) {
+             const QString outside = work.filePath("outside.txt");
+             QFile::copy(f + "/S1/MEMO.TXT", outside);
+             QFile::remove(f + "/S1/MEMO.TXT");
+             ASSERT_TRUE(QFile::link(outside, f + "/S1/MEMO.TXT"));
+         },
+         "リンク"},
+        {"a drive folder replaced by a symbolic link",
+         [&](const QString& f) {
+             const QString outside = work.filePath("outside_s1");
+             copy_tree(f + "/S1", outside);
+             QDir(f + "/S1").removeRecursively();
+             ASSERT_TRUE(QFile::link(outside, f + "/S1"));
+         },
+         "リンク"},
+        {"a missing file", [&](const QString& f) { QFile::remove(f + "/FM0/PHOTO.DAT"); },
+         "ファイルがありません"},
+        {"no ended manifest",
+         [&](const QString& f) { QFile::rename(f + "/manifest.tsv", f + "/manifest.tsv.part"); },
+         "manifest.tsv"},
+        {"a line cut short",
+         [&](const QString& f) {
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 return m.replace(line, line.left(line.lastIndexOf('\t')));
+             });
+         },
+         "manifest.tsv"},
+        {"a drive that leaves the folder",
+         [&](const QString& f) {
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 return m.replace(line, "..\t" + line.mid(line.indexOf('\t') + 1));
+             });
+         },
+         "manifest.tsv"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder =
+            QDir(macros->backup_root()).filePath(QStringLiteral("2030-01-01_00000%1").arg(n++));
+        copy_tree(backup_folder(), folder);
+        c.tamper(folder);
+
+        const RestoreCheck check = check_backup_folder(folder);
+        EXPECT_FALSE(check.plan.has_value());
+        ASSERT_FALSE(check.problems.isEmpty());
+        EXPECT_TRUE(check.problems.join('\n').contains(QString::fromUtf8(c.problem)))
+            << check.problems.join('\n').toStdString();
+
+        world.dialogs.shown.clear();
+        world.port.clear_written();
+        view.folder_to_choose = folder;
+        world.dialogs.confirm_answers = {true};
+        macros->full_restore();
+        EXPECT_TRUE(world.port.written().isEmpty());
+        ASSERT_EQ(world.dialogs.shown.size(), 1);
+        EXPECT_EQ(world.dialogs.shown[0].kind, QStringLiteral("message"));
+        EXPECT_TRUE(world.dialogs.shown[0].text.startsWith(
+            QStringLiteral("■このフォルダはレストアできません")));
+    }
+    EXPECT_EQ(count_events("RFD"), 0);
+}
+
+} // namespace
+} // namespace korinte::testing
