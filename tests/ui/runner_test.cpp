@@ -68,10 +68,10 @@ TEST_F(RunnerTest, FlagsLeftByAnEarlierTransferAreClearedAtEveryStart) {
 }
 
 TEST_F(RunnerTest, ButtonsWithoutAnActionOnlyReopenThePortAndClearTheResponse) {
-    for (int index : {11, 12, 13, 14, 15, 16, 20}) {
+    for (int index : {11, 20}) { // 12 to 16 are the macros, tested with them
         bench->lbl_response()->setText(QStringLiteral("old"));
         const auto opened = world.port.opened_ports.size();
-        window->cmd_cmd_Click(index); // 11 is a disabled button; its handler is reached directly
+        window->cmd_cmd_Click(index); // both are disabled buttons; the handler is reached directly
         EXPECT_EQ(world.port.opened_ports.size(), opened + 1) << index;
         EXPECT_EQ(bench->lbl_response()->text(), QString()) << index;
     }
