@@ -1,9 +1,13 @@
 #include "datacomm/data_wizard.h"
 
 #include "datacomm/framed_transfer.h"
+#include "datacomm/received_history.h"
 #include "datacomm/text_transfer.h"
 #include "datacomm/wizard_view.h"
+#include "files/file_failure.h"
 #include "link/serial_channel.h"
+
+#include <QDateTime>
 
 namespace korinte {
 
@@ -24,7 +28,21 @@ bool DataWizard::send_data(const QString& path, bool infrared) {
 
 bool DataWizard::receive_data(const QString& path, bool infrared) {
     set_transfer_mode(infrared ? kFramedReceive : kTextReceive);
-    return run_data_wizard(path, wizard_kind::kReceive);
+    if (!run_data_wizard(path, wizard_kind::kReceive))
+        return false;
+    // The next receive replaces the file; a copy of each whole one stays in the history.
+    QString error;
+    const std::optional<ReceivedCopy> copy = keep_received_data(
+        paths_.app_dir, path, infrared ? QStringLiteral("framed") : QStringLiteral("text"),
+        QDateTime::currentDateTime(), &error);
+    if (!copy) {
+        channel_.dialogs().message(save_error_message(error));
+        return true;
+    }
+    if (copy->undecodable > 0)
+        view_.show_status(wizard_verdict(channel_.flags(), true) +
+                          QStringLiteral("　変換できない文字 %1").arg(copy->undecodable));
+    return true;
 }
 
 bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {

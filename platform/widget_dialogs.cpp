@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace korinte {
 
@@ -27,6 +28,30 @@ bool WidgetDialogs::confirm(const QString& text, const QString& title) {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool WidgetDialogs::ask_yes_default(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Question, title_or_default(title), text,
+                    QMessageBox::Yes | QMessageBox::No, parent_.data());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> WidgetDialogs::choose_folder(const QString& title, const QString& start,
+                                                    const QStringList& newest_first) {
+    QFileDialog dialog(parent_.data(), title_or_default(title), start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (!newest_first.isEmpty())
+        dialog.selectFile(newest_first.first());
+    // Dated folder names sort in time order: newest first is the names in descending order.
+    for (QTreeView* view : dialog.findChildren<QTreeView*>())
+        view->sortByColumn(0, Qt::DescendingOrder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 std::optional<QString> WidgetDialogs::input(const QString& prompt, const QString& title,

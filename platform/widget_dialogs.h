@@ -20,6 +20,9 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& preset) override;
     std::optional<QString> open_file(const OpenFileRequest& request) override;
+    bool ask_yes_default(const QString& text, const QString& title = {}) override;
+    std::optional<QString> choose_folder(const QString& title, const QString& start,
+                                         const QStringList& newest_first) override;
 
     // Sets up the file dialog for the request without showing it.
     static void configure_file_dialog(QFileDialog& dialog, const OpenFileRequest& request);

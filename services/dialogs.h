@@ -32,6 +32,20 @@ public:
                                          const QString& preset) = 0;
     // A file-open dialog; nullopt when the user cancelled, else the full path.
     virtual std::optional<QString> open_file(const OpenFileRequest& request) = 0;
+    // Yes/No question with Yes as the default button. Dialogs that have none ask with No as
+    // the default instead, the safer of the two.
+    virtual bool ask_yes_default(const QString& text, const QString& title = {}) {
+        return confirm(text, title);
+    }
+    // A folder dialog starting at start, with the newest of candidates chosen first; nullopt
+    // when the user cancelled (or the dialogs have no folder dialog).
+    virtual std::optional<QString> choose_folder(const QString& title, const QString& start,
+                                                 const QStringList& newest_first) {
+        (void)title;
+        (void)start;
+        (void)newest_first;
+        return std::nullopt;
+    }
 };
 
 } // namespace korinte

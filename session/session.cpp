@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include "backup/backup_macros.h"
+
 #include "datacomm/data_wizard.h"
 #include "pclink/command_runner.h"
 #include "settings/port_probe.h"
@@ -58,15 +60,22 @@ void Session::run_port_test(const std::function<void(const QString&)>& add_line)
     korinte::run_port_probe(services_.port, hooks);
 }
 
-void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor) {
+void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
+                           BackupView* backup_view) {
     detach_views();
     wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
     runner_ = std::make_unique<CommandRunner>(channel_, bench, monitor, services_.dialogs, paths_,
                                               settings_, *wizard_);
+    if (backup_view != nullptr) {
+        backup_macros_ = std::make_unique<BackupMacros>(channel_, bench, monitor, services_.dialogs,
+                                                        *backup_view, paths_);
+        runner_->set_macro_commands(backup_macros_.get());
+    }
 }
 
 void Session::detach_views() {
     runner_.reset();
+    backup_macros_.reset();
     wizard_.reset();
 }
 

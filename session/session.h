@@ -20,6 +20,8 @@
 
 namespace korinte {
 
+class BackupMacros;
+class BackupView;
 class BenchView;
 class CommandRunner;
 class DataWizard;
@@ -65,11 +67,15 @@ public:
     void run_port_test(const std::function<void(const QString&)>& add_line);
 
     // The command runner and the wizard, working through the given views until detach_views.
-    void attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor);
+    // With backup_view, the macros over whole drives (backup, restore, copy, listing of every
+    // drive) run behind the runner's buttons 12, 14, 15 and 16.
+    void attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
+                      BackupView* backup_view = nullptr);
     void detach_views();
     // Null while no views are attached.
     CommandRunner* runner() { return runner_.get(); }
     DataWizard* wizard() { return wizard_.get(); }
+    BackupMacros* backup_macros() { return backup_macros_.get(); }
 
     // The wizard's answer: 0 while waiting, 1 start, 2 cancel. answer_wizard also wakes the
     // wait for it.
@@ -103,6 +109,7 @@ private:
     SerialChannel channel_;
     std::unique_ptr<DataWizard> wizard_;
     std::unique_ptr<CommandRunner> runner_;
+    std::unique_ptr<BackupMacros> backup_macros_;
     int wizard_answer_ = 0;
 };
 

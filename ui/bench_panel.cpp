@@ -127,6 +127,8 @@ BenchPanel::BenchPanel(QWidget* parent)
         cmd_cmd(singles[i].index)->setFocusPolicy(Qt::NoFocus);
     }
     cmd_cmd(11)->setEnabled(false);
+    cmd_cmd(20)->setEnabled(false);
+    cmd_cmd(20)->setToolTip(QStringLiteral("この機能の働きは分かっていないため、使えません"));
 
     new PanelKeys(this); // Enter presses the focused button; the bench has no default button
 

@@ -271,12 +271,24 @@ void frm_tevo::cmd_select_file_Click() {
     fr_bench_->add_send_path(chosen);
 }
 
-void frm_tevo::cmd_disp_Click() {
+void frm_tevo::show_details(const QStringList& lines) {
+    open_details_window();
+    for (const QString& line : lines)
+        add_sorted_item(details_->lst_list(), line);
+    details_->show();
+    details_->raise();
+}
+
+void frm_tevo::open_details_window() {
     if (!details_) {
         details_ = new frm_list(this);
         centre_widget(details_, details_->size() + twips_size(kFrameWidthTwips, kFrameHeightTwips));
     }
     details_->lst_list()->clear();
+}
+
+void frm_tevo::cmd_disp_Click() {
+    open_details_window();
     const ResponseFileRead listing = session_.read_response_file();
     if (!listing.exists)
         return;

@@ -56,6 +56,8 @@ public:
 
     void cmd_select_file_Click();
     void cmd_disp_Click();
+    // The details window with the lines given (the listing of every drive).
+    void show_details(const QStringList& lines);
     void cmd_cancel_Click();
     void cmd_env_Click(int index);
     void cmd_start_Click(int index);
@@ -105,6 +107,8 @@ private:
     void fill_selection_lists();
     void run_port_test();
     void centre_on_screen();
+    // Creates frm_list (centred) when it does not exist, and empties its list.
+    void open_details_window();
     void connect_controls();
 
     Session session_;

@@ -6,8 +6,10 @@ namespace korinte {
 
 namespace {
 
-// The "送信ｷｬﾝｾﾙ" button has no action and stays disabled.
-constexpr int kAlwaysDisabledCommand = 11;
+// "送信ｷｬﾝｾﾙ" has no action and "ｶﾗｻﾞｳｵｰﾌﾟﾆﾝｸﾞ" no known purpose: both stay disabled.
+bool always_disabled(int index) {
+    return index == 11 || index == 20;
+}
 
 } // namespace
 
@@ -72,7 +74,7 @@ bool WindowViews::pick_file(const QString& filter, qint16 filter_index, QString&
 void WindowViews::set_commands_enabled(bool enabled) {
     BenchPanel* bench = window_.bench_panel();
     for (int index = 0; index < kCommandButtonCount; ++index)
-        bench->cmd_cmd(index)->setEnabled(enabled && index != kAlwaysDisabledCommand);
+        bench->cmd_cmd(index)->setEnabled(enabled && !always_disabled(index));
     bench->cmd_select_file()->setEnabled(enabled);
     bench->cmd_lst_File()->setEnabled(enabled);
 }
@@ -106,9 +108,31 @@ void WindowViews::set_wizard_answer(int answer) {
     window_.set_wizard_answer(answer);
 }
 
+QStringList WindowViews::drive_items() const {
+    const QComboBox* drives = window_.bench_panel()->cmb_drive();
+    QStringList items;
+    for (int i = 0; i < drives->count(); ++i)
+        items.append(drives->itemText(i));
+    return items;
+}
+
+bool WindowViews::ask_yes_by_default(const QString& text, const QString& title) {
+    return window_.dialogs().ask_yes_default(text, title);
+}
+
+std::optional<QString> WindowViews::choose_backup_folder(const QString& start,
+                                                         const QStringList& candidates) {
+    return window_.dialogs().choose_folder(QStringLiteral("レストアするバックアップの選択"), start,
+                                           candidates);
+}
+
+void WindowViews::show_details(const QStringList& lines) {
+    window_.show_details(lines);
+}
+
 BenchCommands::BenchCommands(frm_tevo& window) : window_(window), views_(window) {
     Session& session = window_.session();
-    session.attach_views(views_, views_, window_.monitor_view());
+    session.attach_views(views_, views_, window_.monitor_view(), &views_);
     window_.set_command_runner([&session](int index) { session.runner()->cmd_cmd_Click(index); });
 }
 

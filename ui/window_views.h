@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/backup_view.h"
 #include "datacomm/data_wizard.h"
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
@@ -11,7 +12,7 @@ class frm_tevo;
 
 // The bench, the monitor's closing lines and the DISPATCH panel of the main window, as the
 // command runner and the data-communication wizard see them.
-class WindowViews : public BenchView, public WizardView {
+class WindowViews : public BenchView, public WizardView, public BackupView {
 public:
     explicit WindowViews(frm_tevo& window) : window_(window) {}
 
@@ -40,6 +41,13 @@ public:
     void set_instructions(const QString& text) override;
     int wizard_answer() const override;
     void set_wizard_answer(int answer) override;
+
+    // BackupView
+    QStringList drive_items() const override;
+    bool ask_yes_by_default(const QString& text, const QString& title) override;
+    std::optional<QString> choose_backup_folder(const QString& start,
+                                                const QStringList& candidates) override;
+    void show_details(const QStringList& lines) override;
 
 private:
     frm_tevo& window_;

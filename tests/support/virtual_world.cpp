@@ -251,6 +251,22 @@ std::optional<QString> RecordingDialogs::open_file(const OpenFileRequest& reques
     return take_answer(open_answers);
 }
 
+bool RecordingDialogs::ask_yes_default(const QString& text, const QString& title) {
+    shown.append({QStringLiteral("ask"), text, title, {}});
+    if (ask_answers.empty())
+        return true;
+    const bool answer = ask_answers.front();
+    ask_answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> RecordingDialogs::choose_folder(const QString& title, const QString& start,
+                                                       const QStringList& newest_first) {
+    shown.append({QStringLiteral("folder"), start, title, newest_first.value(0)});
+    folder_candidates = newest_first;
+    return take_answer(folder_answers);
+}
+
 QStringList RecordingDialogs::messages() const {
     QStringList texts;
     for (const auto& s : shown)

@@ -204,6 +204,9 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& preset) override;
     std::optional<QString> open_file(const OpenFileRequest& request) override;
+    bool ask_yes_default(const QString& text, const QString& title) override;
+    std::optional<QString> choose_folder(const QString& title, const QString& start,
+                                         const QStringList& newest_first) override;
 
     struct Shown {
         QString kind; // "message", "confirm", "input", "open_file"
@@ -217,6 +220,9 @@ public:
     std::deque<std::optional<QString>> input_answers; // default Cancel when empty
     std::deque<std::optional<QString>> open_answers;  // default Cancel when empty
     QList<OpenFileRequest> open_requests;
+    std::deque<bool> ask_answers;                      // default Yes when empty
+    std::deque<std::optional<QString>> folder_answers; // default Cancel when empty
+    QStringList folder_candidates;                     // offered by the last choose_folder
 };
 
 class RecordingMonitor : public MonitorView {

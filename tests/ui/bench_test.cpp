@@ -47,7 +47,8 @@ TEST_F(BenchTest, CommandButtonsCarryTheirGroupNameIndexAndCaption) {
         EXPECT_EQ(button, bench->cmd_cmd(i));
         EXPECT_EQ(button->property("index").toInt(), i);
         EXPECT_EQ(button->text(), QString::fromUtf8(captions[i])) << i;
-        EXPECT_EQ(button->isEnabled(), i != 11) << i;
+        // 11 has no action; 20's purpose is not known, and its tooltip says so.
+        EXPECT_EQ(button->isEnabled(), i != 11 && i != 20) << i;
     }
 }
 
@@ -69,9 +70,11 @@ TEST_F(BenchTest, CommandBoxLiesBeyondTheVisibleEdge) {
 TEST_F(BenchTest, CommandButtonsCallTheRunnerWithTheirIndex) {
     QList<int> pressed;
     window->set_command_runner([&pressed](int index) { pressed << index; });
-    for (int i : {0, 7, 13, 20, 19})
+    for (int i : {0, 7, 13, 15, 20, 19})
         QTest::mouseClick(bench->cmd_cmd(i), Qt::LeftButton);
-    EXPECT_EQ(pressed, (QList<int>{0, 7, 13, 20, 19}));
+    // 20 is disabled: a click on it reaches no one.
+    EXPECT_EQ(pressed, (QList<int>{0, 7, 13, 15, 19}));
+    EXPECT_FALSE(bench->cmd_cmd(20)->toolTip().isEmpty());
     EXPECT_EQ(visible_panels(), QStringList{"BENCH"});
 }
 

@@ -117,7 +117,7 @@ TEST_F(RunnerTest, WhileACommandRunsNoOtherCanStartButCancelStaysLive) {
     EXPECT_FALSE(saw(QStringLiteral("CFV"))); // the second command never started
     EXPECT_EQ(world.port.opened_ports.size(), 1);
     for (int i = 0; i < kCommandButtonCount; ++i)
-        EXPECT_EQ(bench->cmd_cmd(i)->isEnabled(), i != 11) << i;
+        EXPECT_EQ(bench->cmd_cmd(i)->isEnabled(), i != 11 && i != 20) << i;
     EXPECT_TRUE(bench->cmd_select_file()->isEnabled());
 }
 

@@ -107,7 +107,7 @@ TEST_F(WizardTest, CancelReturnsToTheBenchAndLeavesTheMonitorAlone) {
     EXPECT_EQ(verdict(), status);
     EXPECT_EQ(monitor->cmd_cancel()->text(), MonitorPanel::cancel_caption());
     for (int i = 0; i < kCommandButtonCount; ++i)
-        EXPECT_EQ(bench->cmd_cmd(i)->isEnabled(), i != 11) << i;
+        EXPECT_EQ(bench->cmd_cmd(i)->isEnabled(), i != 11 && i != 20) << i;
 }
 
 TEST_F(WizardTest, ClosingTheWindowWhileTheWizardWaitsEndsTheWaitAndKeepsItClosed) {

@@ -1,0 +1,4 @@
+10 INPUT "A=";A
+20 INPUT "B=";B
+30 PRINT "A+B=";A+B
+40 END
