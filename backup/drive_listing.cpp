@@ -34,10 +34,10 @@ public:
         shown_.clear_file_list();
     }
     void add_file_list_line(const FileListEntry& entry) override {
-        if (entry.raw.isEmpty() && entry.text == QLatin1String("Not Found"))
+        if (entry.device_bytes.isEmpty() && entry.text == QLatin1String("Not Found"))
             not_found = true;
         else
-            lines.append(entry.raw);
+            lines.append(entry.device_bytes);
         shown_.add_file_list_line(entry);
     }
     QList<QByteArray> lines;
@@ -65,7 +65,7 @@ DriveListing list_drive(SerialChannel& channel, PcLinkView& view, MonitorView& m
     DriveListing listing;
     ListingRecorder recorder(view);
     QByteArray answer;
-    if (!send_command(channel, recorder, link_strings().cff, answer))
+    if (!send_command(channel, recorder, wire_packets().cff, answer))
         return listing;
     recorder.set_response(QStringLiteral("RFF"));
     const bool listed = file_request(channel, recorder, monitor, response_path,
