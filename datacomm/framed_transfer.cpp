@@ -4,6 +4,7 @@
 #include "files/file_failure.h"
 #include "files/incoming_file.h"
 #include "link/framed_link.h"
+#include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "settings/paths.h"
@@ -124,8 +125,9 @@ bool read_piece(QFile& file, qint64 n, QByteArray& piece) {
 
 } // namespace
 
-bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths& paths,
+bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const Paths& paths,
                       const QString& path, QString* error) {
+    HeldMonitor monitor(channel, shown_monitor);
     if (!open_for_transfer(channel, kNoFlowControl, error))
         return false;
     const LinkFlags& flags = channel.flags();
@@ -167,9 +169,8 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
     qint32 number = 0;
     QByteArray block;
     for (;;) {
-        // Flags change only while events run, so one look before each piece sees every change
-        // that could come before its bytes are sent.
-        channel.let_events_run();
+        // Flags change only while events run, and they run while each block's ACK is awaited;
+        // running them here too would keep the next enquiry waiting for the window.
         if (flags.cancel_requested || flags.timed_out || flags.can_received)
             return failure();
         if (!read_piece(work, kBlockSize, block)) {
@@ -199,8 +200,9 @@ bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths&
     return true;
 }
 
-bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QString& path,
+bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
                          QString* error) {
+    HeldMonitor monitor(channel, shown_monitor);
     if (!open_for_transfer(channel, kNoFlowControl, error))
         return false;
     qint32 bytes = 0;

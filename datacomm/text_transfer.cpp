@@ -4,6 +4,7 @@
 #include "datacomm/transfer_support.h"
 #include "files/file_failure.h"
 #include "files/incoming_file.h"
+#include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 
@@ -25,8 +26,9 @@ QString send_file_text() {
 
 } // namespace
 
-bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
+bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
                     QString* error) {
+    HeldMonitor monitor(channel, shown_monitor);
     if (!open_for_transfer(channel, kXonXoff, error))
         return false;
     const LinkFlags& flags = channel.flags();
@@ -97,8 +99,9 @@ bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString&
     return true;
 }
 
-bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
+bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
                        QString* error) {
+    HeldMonitor monitor(channel, shown_monitor);
     if (!open_for_transfer(channel, kXonXoff, error))
         return false;
     qint32 bytes = 0;

@@ -65,9 +65,12 @@ bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, b
         channel.view().set_receive_lamp(true);
         const bool ok = receive_frame_body(channel, block, payload, can_flag);
         channel.view().set_receive_lamp(false);
+        // The frame has been answered (or given up): nothing is owed that the views could delay.
+        channel.show_held_views();
         return ok;
     }
     channel.view().set_receive_lamp(false);
+    channel.show_held_views();
     return false;
 }
 

@@ -138,6 +138,8 @@ bool receive_block(SerialChannel& channel, qint32& block, QByteArray& payload, q
         if (ok) {
             flags.timed_out = false; // see answer_link: the whole block is in
             channel.send_text(strings.ir_ack);
+        } else {
+            channel.show_held_views(); // nothing is owed after a block given up
         }
         return ok;
     };

@@ -22,7 +22,8 @@ LineSettings line_settings_for(const Settings& settings, qint16 flow_control) {
     return line;
 }
 
-SerialChannel::SerialChannel(LinkContext context) : ctx_(context) {
+SerialChannel::SerialChannel(LinkContext context)
+    : ctx_(context), held_view_(context.view), held_views_{&held_view_} {
     ctx_.tim_out.set_handler([this] { tim_out_Timer(); });
 }
 
@@ -43,6 +44,7 @@ bool SerialChannel::init_port(qint16 flow_control) {
 }
 
 void SerialChannel::close_port() {
+    show_held_views();
     port_opened_ = false;
     if (ctx_.port.is_open())
         ctx_.port.close();
@@ -84,6 +86,7 @@ bool SerialChannel::wait_input(qint32 n) {
             }
             max_wait = static_cast<int>(silence_deadline - now);
         }
+        show_held_views();
         ctx_.pump.wait_for_activity(max_wait);
     }
 }
@@ -115,15 +118,20 @@ bool SerialChannel::expect_char(char c) {
 }
 
 void SerialChannel::send_text(const QByteArray& s) {
-    ctx_.view.set_send_lamp(true);
+    held_view_.set_send_lamp(true);
     if (ctx_.port.write(s)) {
+        // The bytes are on their way: what was held while they were owed is shown, and the window
+        // gets its turn (a device that always has its answer in at once never lets a wait block).
+        show_held_views();
+        ctx_.pump.process_pending();
         wait_until_sent();
     } else if (!s.isEmpty() && port_opened_) {
         // A port that refuses bytes (closed because the device went away) reaches nobody.
         ctx_.flags.timed_out = true;
         ctx_.pump.wake();
     }
-    ctx_.view.set_send_lamp(false);
+    held_view_.set_send_lamp(false);
+    show_held_views();
 }
 
 void SerialChannel::send_char(char c) {
@@ -177,6 +185,7 @@ void SerialChannel::reset_link_flags() {
 }
 
 void SerialChannel::wait_seconds(double seconds) {
+    show_held_views();
     // Measured on the steady clock, so a wait across midnight lasts as long as any other.
     const qint64 deadline = ctx_.clock.monotonic_ms() + std::llround(seconds * 1000.0);
     for (;;) {
@@ -195,11 +204,28 @@ void SerialChannel::pause_seconds(qint16 seconds) {
     wait_seconds(std::max(0.0, deadline_of_day - now_of_day));
 }
 
+void SerialChannel::show_held_views() {
+    const QList<HeldViews*> views = held_views_;
+    for (HeldViews* v : views)
+        v->flush();
+}
+
+void SerialChannel::hold_views(HeldViews* views) {
+    if (!held_views_.contains(views))
+        held_views_.append(views);
+}
+
+void SerialChannel::release_views(HeldViews* views) {
+    held_views_.removeAll(views);
+}
+
 void SerialChannel::let_events_run() {
+    show_held_views();
     ctx_.pump.process_pending();
 }
 
 void SerialChannel::wait_for_activity(int max_ms) {
+    show_held_views();
     ctx_.pump.wait_for_activity(max_ms);
 }
 

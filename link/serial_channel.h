@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/held_views.h"
 #include "link/link_flags.h"
 #include "link/link_view.h"
 #include "services/clock.h"
@@ -91,7 +92,14 @@ public:
     int silence_limit_ms() const { return silence_limit_ms_; }
 
     LinkFlags& flags() { return ctx_.flags; }
-    LinkView& view() { return ctx_.view; }
+    // The window's lamps, log and block number as the link sets them: held while the device may
+    // be owed an answer and shown after the next write or before the next wait for the device.
+    LinkView& view() { return held_view_; }
+    // Shows every held view update now (the line owes the device nothing at this point).
+    void show_held_views();
+    // Views held by a transfer, shown with the link's own; registered for their lifetime.
+    void hold_views(HeldViews* views);
+    void release_views(HeldViews* views);
     Dialogs& dialogs() { return ctx_.dialogs; }
     Clock& clock() { return ctx_.clock; }
     const Settings& settings() const { return ctx_.settings; }
@@ -100,6 +108,8 @@ private:
     void wait_until_sent();
 
     LinkContext ctx_;
+    HeldLinkView held_view_;
+    QList<HeldViews*> held_views_;
     int silence_limit_ms_ = 0;
     bool port_opened_ = false; // by init_port, until close_port
 };

@@ -17,9 +17,10 @@ AnswerFrames receive_answer_frames(SerialChannel& channel, const AnswerStep& ste
             result.any_frame = true;
         if (!step(block, result.last_payload))
             return result;
+        // Events run while the next frame is awaited; running them here, between the ACK and
+        // the reading of a frame that may already be in, would delay the frame's answer.
         if (channel.flags().cancel_requested || channel.flags().timed_out)
             return result;
-        channel.let_events_run();
         if (block == kEndOfFrames || can_flag)
             break;
     }

@@ -4,6 +4,7 @@
 #include "link/cp932.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
+#include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/command_exchange.h"
@@ -37,12 +38,13 @@ bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& moni
                                 local_error);
             return false;
         }
-        channel.let_events_run();
+        // The block goes out first and the monitor follows: the report is held until the
+        // block is on its way, and events run while its ACK is awaited.
         if (!data.isEmpty()) {
-            qint32 bytes = static_cast<qint32>(data.size());
-            monitor.update_monitor(MonitorMode::kSendProgress, bytes, 0, 0, 0);
             if (!send_data_block(channel, block_counter, data))
                 return false;
+            qint32 bytes = static_cast<qint32>(data.size());
+            monitor.update_monitor(MonitorMode::kSendProgress, bytes, 0, 0, 0);
         }
         if (data.size() < kDownloadBlockBytes || file.atEnd())
             break;
@@ -68,8 +70,9 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
     return drive + *name + '\0';
 }
 
-bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
                    const QString& local_path, const QByteArray& drive, QString* local_error) {
+    HeldMonitor monitor(channel, shown_monitor);
     if (!QFileInfo(local_path).isFile()) {
         report_file_failure(channel.dialogs(),
                             QStringLiteral("指定されたファイル：") + local_path.toUpper() +

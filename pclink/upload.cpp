@@ -4,6 +4,7 @@
 #include "files/incoming_file.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
+#include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "link/wire_log.h"
@@ -14,9 +15,10 @@
 
 namespace korinte {
 
-bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
                  const QByteArray& drive, const QByteArray& device_name, const QString& local_path,
                  QString* local_error) {
+    HeldMonitor monitor(channel, shown_monitor);
     const auto file_failed = [&](const QString& cause) {
         report_file_failure(channel.dialogs(), save_error_message(cause), local_error);
     };

@@ -132,6 +132,7 @@ TEST_P(FramedSendSizes, DataAndEndMarkTravelInFullBlocksAndOneEndBlock) {
     EXPECT_FALSE(w.port.is_open());
     ASSERT_EQ(w.port.opened_settings.size(), 1);
     EXPECT_EQ(w.port.opened_settings[0].flow, FlowControl::None);
+    // Events run after each of the PC's sends, never between the device's answer and the PC's.
     EXPECT_GE(w.pump.process_pending_calls, c.numbered_blocks + 1) << "events run every block";
 }
 

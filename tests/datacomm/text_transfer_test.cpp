@@ -165,7 +165,10 @@ TEST_F(TextTransferTest, ReceiveStoresAllButTheCtrlZAndCountsCompletedLines) {
 }
 
 TEST_F(TextTransferTest, ReceiveShowsTheRecordsAfterTheTwoHeaderLines) {
-    w.port.deliver("H1\r\nH2\r\nR1\r\nR2\r\nR3\r\n\x1A");
+    // One line at a time: reports that arrive together are shown as one.
+    qint64 at = 0;
+    for (const char* line : {"H1\r\n", "H2\r\n", "R1\r\n", "R2\r\n", "R3\r\n", "\x1A"})
+        w.port.deliver_in(at += 10, line);
     QList<qint32> shown;
     EXPECT_TRUE(receive_data_text(ch, w.monitor, folder.path("r.txt"), &error));
     qint32 running = 0;

@@ -52,6 +52,8 @@ TEST_F(FrameReceptionTest, ReadsChecksAndAcknowledgesAsTheStepsSay) {
         EXPECT_EQ(can_flag, row.can_flag) << row.what;
         EXPECT_EQ(w.port.written(), hex(row.sent)) << row.what;
         EXPECT_TRUE(w.port.pending_inbound().isEmpty()) << row.what;
+        // After EOT the PC owes the device its ACK, so the lamp is shown with the next write.
+        w.channel.show_held_views();
         ASSERT_FALSE(w.view.receive_lamp.isEmpty()) << row.what;
         EXPECT_FALSE(w.view.receive_active()) << row.what;
     }

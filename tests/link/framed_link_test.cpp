@@ -97,6 +97,9 @@ TEST_F(FramedLinkTest, AnswerLinkLogsWhatArrived) {
         w.view.log.clear();
         w.port.deliver(c.frame);
         EXPECT_TRUE(answer_link(ch, c.code));
+        // The caller answers the frame next; the trace is held until then.
+        EXPECT_TRUE(w.view.log.isEmpty());
+        ch.show_held_views();
         EXPECT_EQ(w.view.log, QStringList{QString::fromLatin1(c.trace)});
     }
 }
@@ -275,6 +278,9 @@ TEST_F(FramedLinkTest, SendBlockOffersTheBlockAndGetsItAcknowledged) {
     device.expect(ir().ir_enq, ir().ir_syn).expect(ir_data_block(1, "abc"), ir().ir_ack);
     EXPECT_TRUE(send_block(ch, 1, "abc"));
     EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    // The ACK's trace is held until the next enquiry or the end of the transfer.
+    EXPECT_EQ(w.view.log, (QStringList{" 1", "send enq", "SYN received"}));
+    ch.show_held_views();
     EXPECT_EQ(w.view.log, (QStringList{" 1", "send enq", "SYN received", "ACK received"}));
     EXPECT_EQ(w.view.block_no, " 1");
     EXPECT_FALSE(w.timer.is_active());
