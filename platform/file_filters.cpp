@@ -28,7 +28,11 @@ QStringList qt_name_filters(const QList<FileFilter>& filters) {
         for (const QString& entry : filter.patterns) {
             for (const QString& pattern : entry.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 const QString trimmed = pattern.trimmed();
-                if (!trimmed.isEmpty())
+                // "*.*" means every file, as on the system the filters come from; on Linux it
+                // would leave out the many names without a dot.
+                if (trimmed == QLatin1String("*.*"))
+                    patterns << QStringLiteral("*");
+                else if (!trimmed.isEmpty())
                     patterns << any_case_pattern(trimmed);
             }
         }

@@ -12,8 +12,9 @@ namespace korinte {
 QString any_case_pattern(const QString& pattern);
 
 // QFileDialog name filters for the filters: "description (patterns)", where the patterns match
-// regardless of case. A ';' inside a pattern entry separates further patterns. Shown with
-// QFileDialog::HideNameFilterDetails, the user sees the description as given.
+// regardless of case and "*.*" matches every file, with or without a dot. A ';' inside a pattern
+// entry separates further patterns. Shown with QFileDialog::HideNameFilterDetails, the user sees
+// the description as given.
 QStringList qt_name_filters(const QList<FileFilter>& filters);
 
 } // namespace korinte

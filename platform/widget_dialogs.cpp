@@ -1,6 +1,7 @@
 #include "platform/widget_dialogs.h"
 
 #include "platform/file_filters.h"
+#include "platform/typed_file_name.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -78,7 +79,8 @@ void WidgetDialogs::configure_file_dialog(QFileDialog& dialog, const OpenFileReq
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(request.initial_filter, filters.first()));
     }
-    dialog.setDefaultSuffix(request.default_suffix);
+    // The default suffix is added after the dialog closes (with_default_suffix): QFileDialog would
+    // add it to every typed name without a dot, also to one that names an existing file.
     if (!request.initial_name.isEmpty())
         dialog.selectFile(request.initial_name);
 }
@@ -91,7 +93,7 @@ std::optional<QString> WidgetDialogs::open_file(const OpenFileRequest& request) 
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return std::nullopt;
-    return chosen.first();
+    return with_default_suffix(chosen.first(), request.default_suffix);
 }
 
 } // namespace korinte

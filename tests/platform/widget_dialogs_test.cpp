@@ -1,4 +1,5 @@
 #include "platform/file_filters.h"
+#include "platform/typed_file_name.h"
 #include "platform/widget_dialogs.h"
 
 #include <QAbstractItemView>
@@ -59,7 +60,7 @@ TEST(FileFiltersTest, EachFilterKeepsItsDescriptionAndOffersAllItsPatterns) {
         bool matches;
     } cases[] = {{0, "X.ZRS", true},    {0, "x.zrs", true},  {0, "memo.txt", true},
                  {0, "Memo.Txt", true}, {0, "x.bin", false}, {0, "xzrs", false},
-                 {1, "a.bin", true},    {1, "README", false}};
+                 {1, "a.bin", true},    {1, "README", true}, {1, "Makefile", true}};
     for (const auto& c : cases)
         EXPECT_EQ(filter_matches(filters[c.filter], QString::fromLatin1(c.name)), c.matches)
             << filters[c.filter].toStdString() << " / " << c.name;
@@ -167,7 +168,8 @@ TEST_F(WidgetDialogsTest, FileDialogIsSetUpFromTheRequest) {
     EXPECT_EQ(dialog.nameFilters().size(), 2);
     // The user sees the descriptions as given.
     EXPECT_EQ(dialog.selectedNameFilter(), kAll.description);
-    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("TXT"));
+    // The suffix is added after the dialog closes, and only to a name that needs it.
+    EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
     EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(dialog.selectedFiles(), QStringList{folder.filePath("prog.bas")});
 }
@@ -186,6 +188,74 @@ TEST_F(WidgetDialogsTest, OpenFileGivesTheFullPathOrNothingOnCancel) {
 
     when_shown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(dialogs.open_file(request), std::nullopt);
+}
+
+TEST(TypedFileNameTest, OnlyANewNameWithoutSuffixGetsTheDefault) {
+    QTemporaryDir folder;
+    for (const char* name : {"README", "notes.txt", "archive.tar.gz"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* typed;
+        const char* suffix;
+        const char* chosen;
+    } cases[] = {
+        {"README", "TXT", "README"},       // exists as typed
+        {"notes.txt", "TXT", "notes.txt"}, // exists, has a suffix
+        {"new", "TXT", "new.TXT"},         // new, without suffix
+        {"new.bas", "TXT", "new.bas"},     // new, with its own suffix
+        {"archive.tar.gz", "TXT", "archive.tar.gz"},
+        {"readme", "TXT", "readme.TXT"}, // another name than README on Linux
+        {"new", "", "new"},              // no default suffix asked for
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(with_default_suffix(folder.filePath(c.typed), QString::fromLatin1(c.suffix)),
+                  folder.filePath(c.chosen))
+            << c.typed;
+}
+
+TEST_F(WidgetDialogsTest, AnExistingNameWithoutDotIsTakenAsTyped) {
+    QTemporaryDir folder;
+    QFile readme(folder.filePath("README"));
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    const OpenFileRequest request{QStringLiteral("ファイルの選択"),
+                                  {kBas, kAll},
+                                  1,
+                                  QStringLiteral("TXT"),
+                                  readme.fileName()};
+    when_shown<QFileDialog>(
+        [](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
+    EXPECT_EQ(dialogs.open_file(request), std::optional<QString>(readme.fileName()));
+}
+
+TEST_F(WidgetDialogsTest, AllFilesListsFilesWithAndWithoutADot) {
+    QTemporaryDir folder;
+    for (const char* name : {"README", "memo.txt", "prog.BAS"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFileDialog dialog;
+    WidgetDialogs::configure_file_dialog(
+        dialog, OpenFileRequest{QStringLiteral("ファイルの選択"), {kBas, kAll}, 1, {}, {}});
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    const auto shown = [&] {
+        QStringList names;
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row)
+            names << list->model()->index(row, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+    const QStringList expected{QStringLiteral("README"), QStringLiteral("memo.txt"),
+                               QStringLiteral("prog.BAS")};
+    EXPECT_TRUE(events_until([&] { return shown() == expected; }, 3000))
+        << shown().join(QLatin1Char(' ')).toStdString();
+    dialog.close();
 }
 
 TEST_F(WidgetDialogsTest, FileDialogListsLowerCaseFilesForUpperCasePatterns) {
