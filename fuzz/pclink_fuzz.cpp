@@ -89,13 +89,21 @@ bool run_listing(FuzzWorld& world, ListView& view, const QString& folder) {
         check(view.response == QStringLiteral("取得完了"), "a listing ends with its mark");
         QByteArray joined;
         for (const FileListEntry& entry : view.file_list) {
-            check(!entry.device_bytes.contains('\r') && !entry.device_bytes.contains('\n'),
-                  "lines split at ends");
+            check(!entry.device_bytes.contains('\r'), "lines split at CR");
             joined += entry.device_bytes;
         }
-        QByteArray stored = file_bytes(response);
-        stored.replace('\r', "").replace('\n', "");
-        check(joined == stored, "the list holds the response file");
+        // A line ends at CR, and an LF right after it belongs to the end; a lone LF stays.
+        const QByteArray stored = file_bytes(response);
+        QByteArray without_ends;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (stored[i] != '\r') {
+                without_ends += stored[i];
+                continue;
+            }
+            if (i + 1 < stored.size() && stored[i + 1] == '\n')
+                ++i;
+        }
+        check(joined == without_ends, "the list holds the response file");
         check_listing_names(view.file_list, folder);
     } else {
         check(view.file_list.isEmpty() ||

@@ -50,9 +50,11 @@ for t in "${names[@]}"; do
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     corpus=$(ls "$build_dir/fuzz-$t/corpus" | wc -l)
     result=ok
-    if ls "$build_dir/fuzz-$t"/crash-* "$build_dir/fuzz-$t"/timeout-* \
-        "$build_dir/fuzz-$t"/leak-* "$build_dir/fuzz-$t"/oom-* >/dev/null 2>&1 ||
-        [ -z "$runs" ]; then
+    # Any one kind of artifact fails the target (ls of all four patterns fails whenever one of
+    # them matches nothing, which hid crashes).
+    found=$(find "$build_dir/fuzz-$t" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' \
+        -o -name 'leak-*' -o -name 'oom-*' \) -print -quit)
+    if [ -n "$found" ] || [ -z "$runs" ]; then
         result="FAILED, see $log"
         status=1
     fi
