@@ -14,4 +14,14 @@ QString serial_device_path(int port_number, const QString& settings_folder);
 // The link that may name COMn's device: `<settings folder>/dosdevices/comN`.
 QString dosdevices_link_path(int port_number, const QString& settings_folder);
 
+// What COMn's link names: its target, or "" when there is no link (COMn then opens the default
+// device of serial_device_path).
+QString com_port_link_target(int port_number, const QString& settings_folder);
+
+// Points COMn's link at target (replacing an earlier link), or removes it. False with the cause
+// in *error when the link cannot be written or removed.
+bool assign_com_port(int port_number, const QString& settings_folder, const QString& target,
+                     QString* error);
+bool unassign_com_port(int port_number, const QString& settings_folder, QString* error);
+
 } // namespace korinte

@@ -77,6 +77,23 @@ EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設�
     lbl_comments_->setWordWrap(true);
     set_text_colour(lbl_comments_, Qt::blue);
 
+    cmd_ports_ = make_button(this, QStringLiteral("cmd_ports"), QStringLiteral("…"),
+                             twips_rect(6180, 960, 375, 390));
+    cmd_ports_->setToolTip(
+        QStringLiteral("COM ポートをこのパソコンのシリアルポートに割り当てます"));
+    cmd_ports_->setAccessibleName(QStringLiteral("シリアルポートの割り当て"));
+    lbl_port_device_ =
+        make_label(this, QStringLiteral("lbl_port_device"), QString(),
+                   twips_rect(420, 3570, 3855, 315), Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_port_device_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    chk_wire_log_ = new QCheckBox(QStringLiteral("通信ログを記録(&L)"), this);
+    chk_wire_log_->setObjectName(QStringLiteral("chk_wire_log"));
+    chk_wire_log_->setToolTip(
+        QStringLiteral("送受信したバイトを ~/.local/state/korinte/korinte.log に記録します"));
+    chk_wire_log_->setGeometry(twips_rect(4380, 3570, 2175, 315));
+    connect(cmd_ports_, &QPushButton::clicked, this, &EnvPanel::cmd_ports_clicked);
+    connect(chk_wire_log_, &QCheckBox::toggled, this, &EnvPanel::wire_log_toggled);
+
     fr_test_ = make_box(this, QStringLiteral("fr_test"), QStringLiteral("ｼﾘｱﾙﾎﾟｰﾄﾃｽﾄ"),
                         twips_rect(60, 1920, 6495, 1935));
     fr_test_->setAutoFillBackground(true);
@@ -157,6 +174,7 @@ void EnvPanel::cmb_type_Click() {
 void EnvPanel::begin_port_test() {
     for (QPushButton* button : cmd_env_)
         button->setEnabled(false);
+    cmd_ports_->setEnabled(false);
     fr_test_->show();
     fr_test_->raise();
     lst_port_->clear();
@@ -175,6 +193,7 @@ void EnvPanel::port_test_finished() {
 void EnvPanel::end_port_test() {
     for (QPushButton* button : cmd_env_)
         button->setEnabled(true);
+    cmd_ports_->setEnabled(true);
     fr_test_->hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "settings/settings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,8 +43,17 @@ public:
     QPushButton* cmd_test() const { return cmd_test_; }
     QPushButton* cmd_env(int index) const { return cmd_env_.at(static_cast<size_t>(index)); }
 
+    // Beyond the design's controls, in free space: the button beside the port list that opens
+    // the ports dialog, the line that says what the selected COM port opens, and the switch of
+    // the support log.
+    QPushButton* cmd_ports() const { return cmd_ports_; }
+    QLabel* lbl_port_device() const { return lbl_port_device_; }
+    QCheckBox* chk_wire_log() const { return chk_wire_log_; }
+
 signals:
     void cmd_env_clicked(int index);
+    void cmd_ports_clicked();
+    void wire_log_toggled(bool on);
 
 private:
     QComboBox* cmb_type_;
@@ -55,6 +65,9 @@ private:
     QListWidget* lst_port_;
     QPushButton* cmd_test_;
     std::array<QPushButton*, 4> cmd_env_{};
+    QPushButton* cmd_ports_;
+    QLabel* lbl_port_device_;
+    QCheckBox* chk_wire_log_;
 };
 
 // The panel's help text: three sentences separated by an empty line.

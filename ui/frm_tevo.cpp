@@ -105,6 +105,7 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     fill_selection_lists();
     (void)wire_packets();
     show_env_help(0);
+    env_port_controls_ = new EnvPortControls(*fr_env_, services.settings_folder, this);
     show_panel(QStringLiteral("MAIN"));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/bench_panel.h"
 #include "ui/dispatch_panel.h"
 #include "ui/env_panel.h"
+#include "ui/env_port_controls.h"
 #include "ui/frm_list.h"
 #include "ui/log_ring_model.h"
 #include "ui/main_panel.h"
@@ -79,6 +80,7 @@ public:
     SerialChannel& channel() { return session_.channel(); }
     Settings& settings() { return session_.settings(); }
     const Paths& paths() const { return session_.paths(); }
+    EnvPortControls* env_port_controls() const { return env_port_controls_; }
     LinkFlags& flags() { return session_.flags(); }
     Dialogs& dialogs() { return session_.dialogs(); }
     EventPump& pump() { return session_.pump(); }
@@ -114,6 +116,7 @@ private:
     Session session_;
     MainPanel* fr_main_ = nullptr;
     EnvPanel* fr_env_ = nullptr;
+    EnvPortControls* env_port_controls_ = nullptr;
     MonitorPanel* fr_mon_ = nullptr;
     BenchPanel* fr_bench_ = nullptr;
     DispatchPanel* fr_dispatch_ = nullptr;
