@@ -4,6 +4,7 @@
 #include "platform/port_names.h"
 #include "platform/serial_device_info.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
@@ -80,7 +81,11 @@ QString QtSerialPort::device_path_for(int port_number, const QString& settings_f
 
 OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     close();
-    const QString path = device_path_for(port_number, settings_folder_);
+    QString path = device_path_for(port_number, settings_folder_);
+    if (!fixed_device_.isEmpty()) {
+        const QString canonical = QFileInfo(fixed_device_).canonicalFilePath();
+        path = canonical.isEmpty() ? fixed_device_ : canonical;
+    }
     device_path_ = path;
     pseudo_terminal_ = is_pseudo_terminal(path);
     line_ = settings;

@@ -25,6 +25,11 @@ public:
 
     static QString device_path_for(int port_number, const QString& settings_folder);
 
+    // Every open() opens this device file instead of the one behind its COM number (a path
+    // given on the command line). A symbolic link such as a /dev/serial/by-id name is opened
+    // through its target, so the lock is the same whichever name reaches the device.
+    void set_fixed_device(const QString& path) { fixed_device_ = path; }
+
     OpenResult open(int port_number, const LineSettings& settings) override;
     void close() override;
     bool is_open() const override;
@@ -49,6 +54,7 @@ private:
     QString settings_folder_;
     QSerialPort port_;
     QString device_path_;
+    QString fixed_device_;
     bool pseudo_terminal_ = false;
     LineSettings line_;
     LineTime line_time_;

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-translations-l10n
+    qt6-l10n-tools qt6-tools-dev
     libgl-dev libgtest-dev libgmock-dev googletest
     fonts-noto-cjk xvfb xauth
     clang libclang-rt-14-dev

@@ -1,0 +1,555 @@
+#include "cli/cli_program.h"
+
+#include "cli/port_listing.h"
+#include "datacomm/data_wizard.h"
+#include "datacomm/transfer_support.h"
+#include "datacomm/wizard_texts.h"
+#include "files/file_error_codes.h"
+#include "link/cp932.h"
+#include "link/frames.h"
+#include "pclink/command_exchange.h"
+#include "pclink/device_names.h"
+#include "pclink/download.h"
+#include "pclink/file_requests.h"
+#include "pclink/upload.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+namespace korinte::cli {
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("korinte-cli", text);
+}
+
+const QString kNotFoundLine = QStringLiteral("Not Found");
+
+bool lists_not_found(const QList<FileListEntry>& entries) {
+    return entries.size() == 1 && entries.first().raw.isEmpty() &&
+           entries.first().text == kNotFoundLine;
+}
+
+// A message of the logic (which may run over several lines) on one line.
+QString one_line(const QString& text) {
+    QStringList parts;
+    for (const QString& part : text.split(QLatin1Char('\n')))
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
+// The size field (columns 14 to 20) and the rest of a listing line after it. The columns count
+// the device's bytes: a Japanese name takes two of them a character.
+qint64 listed_size(const QByteArray& line) {
+    bool ok = false;
+    const qint64 size = line.mid(13, 7).trimmed().toLongLong(&ok);
+    return ok ? size : 0;
+}
+QString listed_date(const QByteArray& line) {
+    return from_cp932(line.mid(20).trimmed());
+}
+
+// The wizard's transfer modes for a direction and a connection type.
+int transfer_mode(bool receive, qint16 type) {
+    if (type == 0)
+        return receive ? kTextReceive : kTextSend;
+    return receive ? kFramedReceive : kFramedSend;
+}
+
+} // namespace
+
+CliProgram::CliProgram(CliRequest request, CliEnvironment environment)
+    : request_(std::move(request)), env_(std::move(environment)),
+      serial_(pump_, env_.settings_folder), port_(serial_), dialogs_(request_.yes),
+      views_([this](const QString& text) { tell(text); }),
+      progress_(env_.stderr_is_terminal && !request_.quiet,
+                [this](const QString& text) { env_.err(text); }) {}
+
+CliProgram::~CliProgram() {
+    if (session_)
+        session_->detach_views();
+}
+
+int CliProgram::run() {
+    if (!request_.trace_path.isEmpty()) {
+        QString why;
+        if (!port_.start_trace(request_.trace_path, env_.started, why)) {
+            error(tr("cannot write the trace file %1: %2").arg(request_.trace_path, why));
+            return to_int(ExitCode::PcFileError);
+        }
+    }
+    if (!request_.device_path.isEmpty())
+        serial_.set_fixed_device(request_.device_path);
+
+    session_ = std::make_unique<Session>(SessionServices{port_, pump_, clock_, timer_, dialogs_,
+                                                         env_.settings_folder, env_.working_folder},
+                                         link_view_, SettingsAccess::ReadOnly);
+    if (auto failed = session_->load_settings())
+        tell(tr("cannot read the settings file %1: %2; using the defaults")
+                 .arg(failed->path, failed->reason));
+    Settings& settings = session_->settings();
+    if (request_.port_number)
+        settings.PORT = static_cast<qint16>(*request_.port_number - 1);
+    if (request_.speed_index)
+        settings.SPEED = static_cast<qint16>(*request_.speed_index);
+    if (request_.infrared)
+        settings.TYPE = 1;
+
+    interrupt_ = std::make_unique<InterruptWatch>([this] {
+        views_.cancel_wizard();
+        session_->abandon();
+    });
+    // Every transfer clears the flags when it starts; a signal that came just before must
+    // still end it.
+    progress_.set_on_report([this] {
+        if (interrupt_->interrupted())
+            session_->request_cancel();
+    });
+
+    const ExitCode code = dispatch();
+    progress_.finish_line();
+    session_->channel().close_port();
+    if (interrupt_->interrupted() && code != ExitCode::Interrupted && code != ExitCode::Done)
+        return to_int(ExitCode::Interrupted);
+    return to_int(code);
+}
+
+ExitCode CliProgram::dispatch() {
+    const QString& c = request_.command;
+    if (c == QLatin1String("ports"))
+        return ports();
+    if (c == QLatin1String("list"))
+        return list();
+    if (c == QLatin1String("check"))
+        return check();
+    if (c == QLatin1String("get"))
+        return get();
+    if (c == QLatin1String("put"))
+        return put();
+    if (c == QLatin1String("delete"))
+        return erase();
+    if (c == QLatin1String("raw"))
+        return raw();
+    if (c == QLatin1String("receive-data"))
+        return data_transfer(true);
+    if (c == QLatin1String("send-data"))
+        return data_transfer(false);
+    error(tr("unknown command '%1'").arg(c));
+    return ExitCode::Usage;
+}
+
+void CliProgram::tell(const QString& text) {
+    if (request_.quiet)
+        return;
+    progress_.finish_line();
+    env_.err(text + QLatin1Char('\n'));
+}
+
+void CliProgram::error(const QString& text) {
+    progress_.finish_line();
+    env_.err(QStringLiteral("korinte-cli: ") + text + QLatin1Char('\n'));
+}
+
+ExitCode CliProgram::ports() {
+    if (request_.assign) {
+        static const QRegularExpression com(QStringLiteral("^com([1-8])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = com.match(request_.arguments.value(0));
+        if (!m.hasMatch()) {
+            error(tr("ports --assign: give COM1 to COM8, then the device path"));
+            return ExitCode::Usage;
+        }
+        const QString why =
+            assign_com_port(env_.settings_folder, m.captured(1).toInt(), request_.arguments[1]);
+        if (!why.isEmpty()) {
+            error(why);
+            return ExitCode::PcFileError;
+        }
+    }
+    const QList<ComPortEntry> coms = com_port_entries(env_.settings_folder);
+    const QList<MachinePort> machine = machine_ports();
+    if (request_.json)
+        result(QString::fromUtf8(ports_json(coms, machine)));
+    else
+        result(ports_text(coms, machine));
+    return ExitCode::Done;
+}
+
+ExitCode CliProgram::open_link() {
+    session_->channel().reset_link_flags();
+    dialogs_.clear();
+    if (!session_->channel().init_port(0))
+        return port_failure();
+    session_->channel().discard_input();
+    return ExitCode::Done;
+}
+
+ExitCode CliProgram::port_failure() {
+    const OpenResult& open = port_.last_open();
+    const QString path = serial_.device_path();
+    QString cause;
+    const QByteArray native = QFile::encodeName(path);
+    if (!QFileInfo::exists(path))
+        cause = tr("the device does not exist");
+    else if (::access(native.constData(), R_OK | W_OK) != 0)
+        cause = tr("no permission; add yourself to the dialout group (sudo usermod -aG dialout "
+                   "$USER) and log in again");
+    else if (open.kind == OpenResult::Kind::MissingOrBusy)
+        cause = tr("busy: another program is using it");
+    else
+        cause = open.detail;
+    error(tr("cannot open the serial port COM%1 (%2): %3")
+              .arg(session_->settings().PORT + 1)
+              .arg(path, cause));
+    return ExitCode::PortFailed;
+}
+
+ExitCode CliProgram::failure(const QString& subject, const QString& local_error) {
+    const LinkFlags& flags = session_->flags();
+    if (interrupt_->interrupted() || flags.cancel_requested) {
+        error(tr("%1: interrupted").arg(subject));
+        return ExitCode::Interrupted;
+    }
+    if (port_.opened_once() && !port_.last_open().ok())
+        return port_failure();
+    if (flags.timed_out || flags.link_failed) {
+        error(tr("%1: the device did not answer").arg(subject));
+        return ExitCode::NoAnswer;
+    }
+    if (!local_error.isEmpty()) {
+        error(subject + QStringLiteral(": ") + one_line(local_error));
+        return ExitCode::PcFileError;
+    }
+    error(tr("%1: the device refused the request").arg(subject));
+    return ExitCode::Refused;
+}
+
+std::optional<QByteArray> CliProgram::device_text(const QString& text) {
+    std::optional<QByteArray> bytes = to_cp932(text);
+    if (!bytes)
+        error(tr("%1 cannot be written in the device's character set").arg(text));
+    return bytes;
+}
+
+// The drive as typed, upper-cased, with the colon the device expects.
+std::optional<QByteArray> CliProgram::device_drive() {
+    QString drive = request_.arguments.value(0).trimmed().toUpper();
+    if (!drive.endsWith(QLatin1Char(':')))
+        drive += QLatin1Char(':');
+    return device_text(drive);
+}
+
+std::optional<QByteArray> CliProgram::check_exchange(const QByteArray& drive,
+                                                     const QByteArray& name) {
+    QByteArray answer;
+    if (!send_command(session_->channel(), views_, link_strings().cfv, answer))
+        return std::nullopt;
+    QByteArray reply;
+    if (!file_request(session_->channel(), views_, progress_, session_->paths().response_path,
+                      QStringLiteral("RFV"), drive, {}, name, &reply))
+        return std::nullopt;
+    return reply;
+}
+
+ExitCode CliProgram::list() {
+    const std::optional<QByteArray> drive = device_drive();
+    const std::optional<QByteArray> pattern =
+        device_text(request_.arguments.value(1, QStringLiteral("*.*")).toUpper());
+    if (!drive || !pattern)
+        return ExitCode::Usage;
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+    const QString subject = from_cp932(*drive + *pattern);
+    QByteArray answer;
+    if (!send_command(session_->channel(), views_, link_strings().cff, answer))
+        return failure(subject);
+    const bool listed =
+        file_request(session_->channel(), views_, progress_, session_->paths().response_path,
+                     QStringLiteral("RFF"), *drive, {}, *pattern);
+    if (!listed) {
+        if (lists_not_found(views_.file_list()) && !session_->flags().cancel_requested &&
+            !session_->flags().timed_out && !interrupt_->interrupted()) {
+            error(tr("%1: not found").arg(subject));
+            return ExitCode::Refused;
+        }
+        return failure(subject);
+    }
+
+    QJsonArray array;
+    QString text;
+    for (const FileListEntry& entry : views_.file_list()) {
+        const QString name = dos_name_text(entry);
+        const QByteArray line = entry.raw.isEmpty() ? entry.text.toLatin1() : entry.raw;
+        const qint64 size = listed_size(line);
+        const QString date = listed_date(line);
+        if (request_.json)
+            array.append(QJsonObject{
+                {QStringLiteral("name"), name},
+                {QStringLiteral("name_hex"), QString::fromLatin1(dos_name(entry).toHex())},
+                {QStringLiteral("size"), size},
+                {QStringLiteral("date"), date},
+                {QStringLiteral("line"), entry.text}});
+        else
+            text += QStringLiteral("%1\t%2\t%3\n").arg(name).arg(size).arg(date);
+    }
+    result(request_.json ? QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented))
+                         : text);
+    return ExitCode::Done;
+}
+
+ExitCode CliProgram::check() {
+    const std::optional<QByteArray> drive = device_drive();
+    const std::optional<QByteArray> name = device_text(request_.arguments.value(1).toUpper());
+    if (!drive || !name)
+        return ExitCode::Usage;
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+    const QString subject = from_cp932(*drive + *name);
+    const std::optional<QByteArray> reply = check_exchange(*drive, *name);
+    if (!reply)
+        return failure(subject);
+    const QByteArray code = answer_code(*reply);
+    if (code == "AFV") {
+        result(from_cp932(reply->mid(3)) + QLatin1Char('\n'));
+        return ExitCode::Done;
+    }
+    if (code == "ANG") {
+        tell(tr("%1: not found").arg(subject));
+        return ExitCode::Refused;
+    }
+    return failure(subject);
+}
+
+ExitCode CliProgram::get() {
+    const std::optional<QByteArray> drive = device_drive();
+    if (!drive)
+        return ExitCode::Usage;
+    const QString folder =
+        QDir(request_.output.isEmpty() ? QDir::currentPath() : request_.output).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        error(tr("%1: no such folder").arg(folder));
+        return ExitCode::PcFileError;
+    }
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+
+    for (const QString& typed : request_.arguments.mid(1)) {
+        const std::optional<QByteArray> device_name = device_text(typed.toUpper());
+        if (!device_name)
+            return ExitCode::Usage;
+        const QString shown = from_cp932(*device_name);
+        const QString subject = from_cp932(*drive) + shown;
+
+        // The same path safety as the bench: directly inside the folder, or not at all.
+        const std::optional<QString> local_name = local_name_for_device_name(*device_name);
+        const std::optional<QString> path =
+            local_name ? local_path_in(folder + QLatin1Char('/'), *local_name) : std::nullopt;
+        if (!path) {
+            error(tr("%1: the name cannot be used for a file in %2").arg(shown, folder));
+            return ExitCode::PcFileError;
+        }
+        if (const int code = check_writable(*path); code != file_error::kNone) {
+            QFile probe(*path);
+            probe.open(QIODevice::Append);
+            error(tr("%1: cannot write %2: %3 (error %4)")
+                      .arg(shown, *path, probe.errorString())
+                      .arg(code));
+            return ExitCode::PcFileError;
+        }
+
+        const std::optional<QByteArray> reply = check_exchange(*drive, *device_name);
+        if (!reply)
+            return failure(subject);
+        if (answer_code(*reply) != "AFV") {
+            error(tr("%1: not found").arg(subject));
+            return ExitCode::Refused;
+        }
+        const qint64 size = listed_size(reply->mid(3));
+
+        qint32 none = 0;
+        progress_.update_monitor(monitor_mode::kReceiveStart, none, monitor_bytes(size), 0, 1);
+        views_.clear_file_list();
+        QString local_error;
+        const bool copied = upload_file(session_->channel(), views_, progress_, *drive,
+                                        *device_name, *path, &local_error);
+        progress_.finish_line();
+        if (!copied) {
+            if (lists_not_found(views_.file_list()) && !interrupt_->interrupted()) {
+                error(tr("%1: not found").arg(subject));
+                return ExitCode::Refused;
+            }
+            return failure(subject, local_error);
+        }
+        if (!env_.stderr_is_terminal)
+            tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(*path).size()));
+        result(*path + QLatin1Char('\n'));
+    }
+    return ExitCode::Done;
+}
+
+ExitCode CliProgram::put() {
+    const std::optional<QByteArray> drive = device_drive();
+    if (!drive)
+        return ExitCode::Usage;
+    // Every file is checked before anything is sent.
+    QStringList paths;
+    for (const QString& typed : request_.arguments.mid(1)) {
+        const QString path = QFileInfo(typed).absoluteFilePath();
+        const SendFileCheck checked = check_file_to_send(path);
+        if (checked.code == file_error::kFileNotFound || checked.code == file_error::kBadFileName) {
+            error(tr("%1: no such file").arg(typed));
+            return ExitCode::PcFileError;
+        }
+        if (checked.code != file_error::kNone) {
+            error(tr("%1: cannot read: %2").arg(typed, checked.cause));
+            return ExitCode::PcFileError;
+        }
+        if (!download_device_name(path, *drive)) {
+            error(tr("%1 cannot be written in the device's character set")
+                      .arg(QFileInfo(path).fileName()));
+            return ExitCode::Usage;
+        }
+        paths << path;
+    }
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+
+    for (const QString& path : paths) {
+        const QString subject = from_cp932(*drive) + QFileInfo(path).fileName().toUpper();
+        qint32 none = 0;
+        progress_.update_monitor(monitor_mode::kSendStart, none,
+                                 monitor_bytes(QFileInfo(path).size()), 0, 1);
+        QString local_error;
+        const bool sent =
+            download_file(session_->channel(), views_, progress_, path, *drive, &local_error);
+        progress_.finish_line();
+        if (!sent)
+            return failure(subject, local_error);
+        if (!env_.stderr_is_terminal)
+            tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(path).size()));
+        result(subject + QLatin1Char('\n'));
+    }
+    return ExitCode::Done;
+}
+
+bool CliProgram::confirm_delete(const QStringList& names) {
+    if (request_.yes)
+        return true;
+    if (!env_.stdin_is_terminal) {
+        error(tr("delete: not asked on a terminal; give --yes to delete without asking"));
+        return false;
+    }
+    env_.err(tr("Delete %1 from the device? Deleted files cannot be restored. [y/N] ")
+                 .arg(names.join(QStringLiteral(", "))));
+    const std::optional<QString> answer = env_.read_line();
+    const QString a = answer.value_or(QString()).trimmed().toLower();
+    return a == QLatin1String("y") || a == QLatin1String("yes") || a == tr("y");
+}
+
+ExitCode CliProgram::erase() {
+    const std::optional<QByteArray> drive = device_drive();
+    if (!drive)
+        return ExitCode::Usage;
+    QList<QByteArray> names;
+    for (const QString& typed : request_.arguments.mid(1)) {
+        const std::optional<QByteArray> name = device_text(typed.toUpper());
+        if (!name)
+            return ExitCode::Usage;
+        names << *name;
+    }
+    if (!confirm_delete(request_.arguments.mid(1)))
+        return ExitCode::Usage;
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+    for (const QByteArray& name : names) {
+        const QString subject = from_cp932(*drive + name);
+        QByteArray answer;
+        if (!send_command(session_->channel(), views_, link_strings().cfc, answer))
+            return failure(subject);
+        QByteArray reply;
+        if (!file_request(session_->channel(), views_, progress_, session_->paths().response_path,
+                          QStringLiteral("RFC"), *drive, {}, name, &reply))
+            return failure(subject);
+        const QByteArray code = answer_code(reply);
+        if (code == "ANG" || code == "DER") {
+            error(tr("%1: the device refused to delete it (%2)")
+                      .arg(subject, QString::fromLatin1(code)));
+            return ExitCode::Refused;
+        }
+        result(subject + QLatin1Char('\n'));
+    }
+    return ExitCode::Done;
+}
+
+ExitCode CliProgram::raw() {
+    static const char* const names[] = {"CFV", "CFF", "CFD", "CFC", "CFU", "CLE"};
+    const LinkStrings& s = link_strings();
+    const QByteArray* packets[] = {&s.cfv, &s.cff, &s.cfd, &s.cfc, &s.cfu, &s.cle};
+    const QString wanted = request_.arguments.value(0).toUpper();
+    int index = -1;
+    for (int i = 0; i < 6; ++i)
+        if (wanted == QLatin1String(names[i]))
+            index = i;
+    if (index < 0) {
+        error(tr("raw: give one of CFV, CFF, CFD, CFC, CFU, CLE"));
+        return ExitCode::Usage;
+    }
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+    QByteArray answer;
+    const bool accepted = send_command(session_->channel(), views_, *packets[index], answer);
+    if (!answer.isEmpty())
+        result(from_cp932(answer) + QLatin1Char('\n'));
+    return accepted ? ExitCode::Done : failure(wanted);
+}
+
+ExitCode CliProgram::data_transfer(bool receive) {
+    QString path;
+    if (receive) {
+        path = request_.output.isEmpty()
+                   ? session_->paths().app_dir + QStringLiteral("rec_data.txt")
+                   : QFileInfo(request_.output).absoluteFilePath();
+    } else {
+        path = QFileInfo(request_.arguments.value(0)).absoluteFilePath();
+        const SendFileCheck checked = check_file_to_send(path);
+        if (checked.code != file_error::kNone) {
+            error(checked.code == file_error::kFileNotFound ||
+                          checked.code == file_error::kBadFileName
+                      ? tr("%1: no such file").arg(request_.arguments.value(0))
+                      : tr("%1: cannot read: %2").arg(request_.arguments.value(0), checked.cause));
+            return ExitCode::PcFileError;
+        }
+    }
+    session_->attach_views(views_, views_, progress_);
+    DataWizard& wizard = *session_->wizard();
+    wizard.set_transfer_mode(transfer_mode(receive, session_->settings().TYPE));
+    dialogs_.clear();
+    const QString kind =
+        request_.kind.isEmpty() && receive ? QStringLiteral("receive") : request_.kind;
+    const bool done = wizard.run_data_wizard(path, kind);
+    progress_.finish_line();
+    const QString subject = QFileInfo(path).fileName();
+    if (done) {
+        tell(views_.status());
+        if (receive)
+            result(path + QLatin1Char('\n'));
+        return ExitCode::Done;
+    }
+    // A PC file that failed has had its message shown; the port's own message is replaced by
+    // the one with the device path and the cause.
+    const bool port_failed = port_.opened_once() && !port_.last_open().ok();
+    const QString local_error = port_failed ? QString() : dialogs_.last_message();
+    return failure(subject, local_error);
+}
+
+} // namespace korinte::cli

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "cli/cli_dialogs.h"
+#include "cli/cli_options.h"
+#include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/terminal_progress.h"
+#include "cli/text_views.h"
+#include "cli/tracing_port.h"
+#include "platform/qt_event_pump.h"
+#include "platform/qt_one_shot_timer.h"
+#include "platform/qt_serial_port.h"
+#include "platform/system_clock.h"
+#include "session/session.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace korinte::cli {
+
+// What the program sees of its process: the folders, the terminals and the two output streams.
+struct CliEnvironment {
+    QString settings_folder;
+    QString working_folder;
+    bool stdin_is_terminal = false;
+    bool stderr_is_terminal = false;
+    std::function<void(const QString&)> out;           // standard output: results
+    std::function<void(const QString&)> err;           // standard error: messages, progress
+    std::function<std::optional<QString>()> read_line; // one answer typed on the terminal
+    QElapsedTimer started;                             // the program's start, for --trace
+};
+
+// One run of korinte-cli: a session on the real serial port with text views, one command.
+class CliProgram {
+public:
+    CliProgram(CliRequest request, CliEnvironment environment);
+    ~CliProgram();
+    CliProgram(const CliProgram&) = delete;
+    CliProgram& operator=(const CliProgram&) = delete;
+
+    int run();
+
+private:
+    ExitCode dispatch();
+    ExitCode ports();
+    ExitCode list();
+    ExitCode check();
+    ExitCode get();
+    ExitCode put();
+    ExitCode erase();
+    ExitCode raw();
+    ExitCode data_transfer(bool receive);
+
+    ExitCode open_link();
+    ExitCode failure(const QString& subject, const QString& local_error = {});
+    ExitCode port_failure();
+    std::optional<QByteArray> device_drive();
+    std::optional<QByteArray> device_text(const QString& text);
+    // CFV and RFV: the device's answer to a check of name, or nullopt when the exchange failed.
+    std::optional<QByteArray> check_exchange(const QByteArray& drive, const QByteArray& name);
+    bool confirm_delete(const QStringList& names);
+
+    void tell(const QString& text);  // a message, unless -q
+    void error(const QString& text); // always
+    void result(const QString& text) { env_.out(text); }
+
+    CliRequest request_;
+    CliEnvironment env_;
+    QtEventPump pump_;
+    QtSerialPort serial_;
+    TracingPort port_;
+    QtOneShotTimer timer_;
+    SystemClock clock_;
+    CliDialogs dialogs_;
+    QuietLinkView link_view_;
+    TextViews views_;
+    TerminalProgress progress_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<InterruptWatch> interrupt_;
+};
+
+} // namespace korinte::cli

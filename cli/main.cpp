@@ -1,0 +1,77 @@
+#include "cli/cli_options.h"
+#include "cli/cli_program.h"
+#include "platform/app_folders.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QTranslator>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void write_to(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+std::optional<QString> read_terminal_line() {
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    return QString::fromLocal8Bit(line.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer started;
+    started.start();
+    QCoreApplication app(argc, argv);
+    // The serial layer's notes are for the window's log; the command line has --trace.
+    QLoggingCategory::setFilterRules(QStringLiteral("korinte.*.info=false\nkorinte.*.debug=false"));
+    QCoreApplication::setApplicationName(QStringLiteral("korinte-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORINTE_VERSION));
+
+    // English unless the locale is Japanese; the catalogue is built into the program.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("korinte-cli"), QStringLiteral("_"),
+                        QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&translator);
+    // Qt's own texts in --help ("Usage:", "Options:") from the system's Qt catalogue.
+    QTranslator qt_texts;
+    if (QLocale().language() == QLocale::Japanese &&
+        qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qt_texts);
+
+    const korinte::cli::ParseOutcome parsed =
+        korinte::cli::parse_command_line(QCoreApplication::arguments());
+    if (!parsed.request) {
+        write_to(parsed.error ? stderr : stdout, parsed.text);
+        return parsed.exit_code;
+    }
+
+    const korinte::AppFolders folders = korinte::locate_app_folders();
+    korinte::cli::CliEnvironment environment;
+    environment.settings_folder = folders.settings_folder;
+    environment.working_folder = folders.working_folder;
+    environment.stdin_is_terminal = ::isatty(STDIN_FILENO) == 1;
+    environment.stderr_is_terminal = ::isatty(STDERR_FILENO) == 1;
+    environment.out = [](const QString& text) { write_to(stdout, text); };
+    environment.err = [](const QString& text) { write_to(stderr, text); };
+    environment.read_line = read_terminal_line;
+    environment.started = started;
+    if (!folders.error.isEmpty())
+        write_to(stderr, QStringLiteral("korinte-cli: ") + folders.error + QLatin1Char('\n'));
+
+    korinte::cli::CliProgram program(*parsed.request, environment);
+    return program.run();
+}
