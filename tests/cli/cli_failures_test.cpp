@@ -1,0 +1,168 @@
+// How korinte-cli ends when the command line, the port, the device or the user stops it.
+#include "tests/cli/cli_process_fixture.h"
+
+#include <QThread>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korinte::testing {
+namespace {
+
+class CliFailuresTest : public CliProcessTest {};
+
+struct UsageCase {
+    QStringList arguments;
+    const char* says;
+};
+
+class CliUsageTest : public CliProcessTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsageTest, EndsWithTwoAndSaysWhy) {
+    const UsageCase& c = GetParam();
+    const CliResult r = run_cli(c.arguments);
+    EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err_text().contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CliUsageTest,
+    ::testing::Values(UsageCase{{}, "no command given"},
+                      UsageCase{{"fetch", "S1"}, "unknown command 'fetch'"},
+                      UsageCase{{"list"}, "usage: korinte-cli [options] list DRIVE [PATTERN]"},
+                      UsageCase{{"check", "S1"}, "check DRIVE NAME"},
+                      UsageCase{{"--speed", "1234", "list", "S1"}, "--speed 1234"},
+                      UsageCase{{"--port", "LPT1", "list", "S1"}, "--port LPT1"},
+                      UsageCase{{"list", "S1", "--yes"}, "'list' takes no option --yes"},
+                      UsageCase{{"--bogus", "list", "S1"}, "Unknown option 'bogus'"}));
+
+TEST_F(CliFailuresTest, HelpListsEveryCommandAndTheExitCodes) {
+    const CliResult r = run_cli({"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    for (const char* command :
+         {"ports", "list DRIVE [PATTERN]", "check DRIVE NAME", "get DRIVE", "put DRIVE FILE...",
+          "delete DRIVE", "receive-data", "send-data", "raw CFV|CFF|CFD|CFC|CFU|CLE"})
+        EXPECT_TRUE(r.out_text().contains(QString::fromUtf8(command))) << command;
+    for (const char* row :
+         {"    0  done", "    1  the device refused", "    2  usage error",
+          "    3  the serial port cannot be opened", "    4  the device did not answer",
+          "    5  a file on the PC", "  130  interrupted"})
+        EXPECT_TRUE(r.out_text().contains(QString::fromUtf8(row))) << row;
+}
+
+TEST_F(CliFailuresTest, EachCommandHasItsOwnHelp) {
+    const CliResult r = run_cli({"get", "--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.out_text().contains(QStringLiteral("get DRIVE NAME... [-o DIR]")));
+    EXPECT_TRUE(r.out_text().contains(QStringLiteral("--output")));
+    EXPECT_FALSE(r.out_text().contains(QStringLiteral("--yes")));
+    EXPECT_TRUE(r.out_text().contains(QStringLiteral("Exit codes:")));
+}
+
+TEST_F(CliFailuresTest, VersionIsTheProgramsVersion) {
+    const CliResult r = run_cli({"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.out_text().startsWith(QStringLiteral("korinte-cli "))) << r.out.toStdString();
+}
+
+TEST_F(CliFailuresTest, AMissingPortEndsWithThreeAndNamesTheDevice) {
+    const CliResult r = run_cli({"--port", "COM2", "list", "S1"});
+    EXPECT_EQ(r.exit_code, 3) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(
+        QStringLiteral("COM2 (%1): the device does not exist").arg(temp.filePath("absent/com2"))))
+        << r.err.toStdString();
+}
+
+TEST_F(CliFailuresTest, AMissingDevicePathEndsWithThree) {
+    const QString path = temp.filePath("no-such-tty");
+    const CliResult r = run_cli({"--port", path, "raw", "CFV"});
+    EXPECT_EQ(r.exit_code, 3) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(path)) << r.err.toStdString();
+}
+
+TEST_F(CliFailuresTest, AnUnreadablePortEndsWithThreeAndNamesTheDialoutGroup) {
+    start_sim({"--pace", "off"});
+    ASSERT_EQ(::chmod(QFile::encodeName(pty_path).constData(), 0), 0);
+    QProcess cli;
+    prepare(cli, {"--port", pty_path, "list", "S1"});
+    // Permissions do not stop root: the program then runs as nobody, which still reads the
+    // settings folder but not the terminal.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+        cli.setChildProcessModifier([] {
+            const gid_t nogroup = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
+    cli.start();
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForStarted(5000));
+    const CliResult r = finish(cli);
+    EXPECT_EQ(r.exit_code, 3) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(pty_path)) << r.err.toStdString();
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("dialout"))) << r.err.toStdString();
+}
+
+TEST_F(CliFailuresTest, ASilentDeviceEndsWithFour) {
+    start_sim({"--pace", "off", "--fault", "silence-after=0"});
+    const CliResult r = run_cli({"raw", "CFV"}, QStringLiteral("C"), 40000);
+    EXPECT_EQ(r.exit_code, 4) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("the device did not answer")));
+}
+
+TEST_F(CliFailuresTest, MessagesAreJapaneseInAJapaneseLocale) {
+    start_sim({"--pace", "off"});
+    const CliResult r = run_cli({"check", "S1", "NOPE.TXT"}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("S1:NOPE.TXT：見つかりません")))
+        << r.err.toStdString();
+    const CliResult help = run_cli({"--help"}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_TRUE(help.out_text().contains(QStringLiteral("終了コード：")));
+}
+
+// Ctrl-C in the middle of a get: the file being copied is not replaced by half of it, the files
+// before it are kept, and the program ends with 130 soon after.
+class CliInterruptTest : public CliProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliInterruptTest, ASignalDuringAGetEndsItAndKeepsTheEarlierFile) {
+    QByteArray big(60000, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + i / 251);
+    ASSERT_TRUE(write_all(device_file("S1/BIG.DAT"), big));
+    start_sim(); // paced at the line rate: 60 KB take half a minute at 19200
+    const QString folder = temp.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(write_all(folder + "/BIG.DAT", "the earlier BIG.DAT"));
+
+    QProcess cli;
+    prepare(cli, {"--speed", "19200", "get", "S1", "MEMO.TXT", "BIG.DAT", "-o", folder});
+    QByteArray err;
+    QObject::connect(&cli, &QProcess::readyReadStandardError,
+                     [&] { err += cli.readAllStandardError(); });
+    cli.start();
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForStarted(5000));
+    // MEMO.TXT is done, and BIG.DAT has begun to arrive.
+    ASSERT_TRUE(wait_for([&] { return err.contains("S1:MEMO.TXT:"); }, 15000)) << err.toStdString();
+    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFV S1:BIG.DAT: AFV"); }, 15000))
+        << sim_log.constData();
+    QThread::msleep(800);
+    ::kill(static_cast<pid_t>(cli.processId()), GetParam());
+    ASSERT_TRUE(cli.waitForFinished(8000)) << "still running after the signal";
+    err += cli.readAllStandardError();
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains("interrupted")) << err.toStdString();
+    EXPECT_EQ(read_all(folder + "/BIG.DAT"), QByteArray("the earlier BIG.DAT"));
+    EXPECT_EQ(read_all(folder + "/MEMO.TXT"), read_all(device_file("S1/MEMO.TXT")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"BIG.DAT", "MEMO.TXT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::Values(SIGINT, SIGTERM));
+
+} // namespace
+} // namespace korinte::testing

@@ -1,0 +1,209 @@
+// korinte-cli's PC-link commands against korinte-sim: what each prints and how it ends.
+#include "tests/cli/cli_process_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace korinte::testing {
+namespace {
+
+class CliFilesTest : public CliProcessTest {
+protected:
+    void SetUp() override {
+        CliProcessTest::SetUp();
+        if (IsSkipped())
+            return;
+        start_sim({"--pace", "off"});
+    }
+    QString out_folder() {
+        const QString folder = temp.filePath(QStringLiteral("out"));
+        QDir().mkpath(folder);
+        return folder;
+    }
+};
+
+TEST_F(CliFilesTest, ListPrintsNameSizeAndDateOfEveryFile) {
+    const CliResult r = run_cli({"list", "S1"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    const QStringList lines = r.out_text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    const qint64 memo_size = QFileInfo(device_file(QStringLiteral("S1/MEMO.TXT"))).size();
+    EXPECT_TRUE(lines.contains(QStringLiteral("MEMO.TXT\t%1\t").arg(memo_size) +
+                               QFileInfo(device_file(QStringLiteral("S1/MEMO.TXT")))
+                                   .lastModified()
+                                   .toString(QStringLiteral("yy-MM-dd hh:mm"))))
+        << r.out.toStdString();
+    // A Japanese name takes two bytes a character in the listing's columns; the size is read
+    // from the right columns all the same.
+    const qint64 jp_size = QFileInfo(device_file(QStringLiteral("S1/予定表.TXT"))).size();
+    bool found = false;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("予定表.TXT\t%1\t").arg(jp_size)))
+            found = true;
+    EXPECT_TRUE(found) << r.out.toStdString();
+}
+
+TEST_F(CliFilesTest, ListAsJsonCarriesTheRawNameBytes) {
+    const CliResult r = run_cli({"list", "S1:", "*.TXT", "--json"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out);
+    ASSERT_TRUE(doc.isArray()) << r.out.toStdString();
+    QMap<QString, QJsonObject> by_name;
+    for (const QJsonValue& v : doc.array())
+        by_name.insert(v.toObject().value("name").toString(), v.toObject());
+    EXPECT_EQ(by_name.keys(), (QStringList{"MEMO.TXT", "予定表.TXT"}));
+    EXPECT_EQ(by_name["予定表.TXT"].value("name_hex").toString(),
+              QStringLiteral("975c92e8955c2e545854"));
+    EXPECT_EQ(by_name["MEMO.TXT"].value("size").toInteger(),
+              QFileInfo(device_file(QStringLiteral("S1/MEMO.TXT"))).size());
+}
+
+TEST_F(CliFilesTest, ListOfADriveTheDeviceDoesNotHaveIsNotFound) {
+    const CliResult r = run_cli({"list", "S5"});
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("S5:*.*: not found"))) << r.err.toStdString();
+}
+
+TEST_F(CliFilesTest, CheckEndsZeroForAFileThatExistsAndOneForOneThatDoesNot) {
+    const CliResult found = run_cli({"check", "S1", "memo.txt"});
+    EXPECT_EQ(found.exit_code, 0) << ::testing::PrintToString(found);
+    EXPECT_TRUE(found.out_text().startsWith(QStringLiteral("MEMO     TXT")))
+        << found.out.toStdString();
+    const CliResult missing = run_cli({"check", "S1", "NOPE.TXT"});
+    EXPECT_EQ(missing.exit_code, 1) << ::testing::PrintToString(missing);
+    EXPECT_TRUE(missing.out.isEmpty());
+}
+
+TEST_F(CliFilesTest, GetCopiesEachFileIntoTheFolderAndPrintsItsPath) {
+    const QString folder = out_folder();
+    const CliResult r = run_cli({"get", "S1", "MEMO.TXT", "予定表.TXT", "-o", folder});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    EXPECT_EQ(read_all(folder + "/MEMO.TXT"), read_all(device_file("S1/MEMO.TXT")));
+    EXPECT_EQ(read_all(folder + "/予定表.TXT"), read_all(device_file("S1/予定表.TXT")));
+    EXPECT_EQ(r.out_text(), folder + "/MEMO.TXT\n" + folder + "/予定表.TXT\n");
+    // Not a terminal: one line per file on standard error.
+    EXPECT_TRUE(r.err_text().contains(
+        QStringLiteral("S1:MEMO.TXT: %1 bytes").arg(QFileInfo(folder + "/MEMO.TXT").size())))
+        << r.err.toStdString();
+}
+
+TEST_F(CliFilesTest, GetDefaultsToTheCurrentFolder) {
+    const CliResult r = run_cli({"get", "S1", "PROGRAM.BAS"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    EXPECT_EQ(read_all(temp.filePath("PROGRAM.BAS")), read_all(device_file("S1/PROGRAM.BAS")));
+}
+
+TEST_F(CliFilesTest, GetOfAFileTheDeviceDoesNotHaveKeepsTheEarlierLocalFile) {
+    const QString folder = out_folder();
+    ASSERT_TRUE(write_all(folder + "/NOPE.TXT", "earlier"));
+    const CliResult r = run_cli({"get", "S1", "MEMO.TXT", "NOPE.TXT", "-o", folder});
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("S1:NOPE.TXT: not found")));
+    EXPECT_EQ(read_all(folder + "/NOPE.TXT"), QByteArray("earlier"));
+    EXPECT_EQ(read_all(folder + "/MEMO.TXT"), read_all(device_file("S1/MEMO.TXT")));
+}
+
+TEST_F(CliFilesTest, GetIntoAFolderThatDoesNotExistIsAPcFileError) {
+    const CliResult r = run_cli({"get", "S1", "MEMO.TXT", "-o", temp.filePath("nowhere")});
+    EXPECT_EQ(r.exit_code, 5) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(temp.filePath("nowhere")));
+}
+
+TEST_F(CliFilesTest, PutSendsEveryFile) {
+    ASSERT_TRUE(write_all(temp.filePath("new1.txt"), "first\r\n"));
+    ASSERT_TRUE(write_all(temp.filePath("NEW2.BAS"), QByteArray(600, 'x')));
+    const CliResult r = run_cli({"put", "S1", temp.filePath("new1.txt"), "NEW2.BAS"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    EXPECT_EQ(r.out_text(), QStringLiteral("S1:NEW1.TXT\nS1:NEW2.BAS\n"));
+    EXPECT_TRUE(
+        wait_for([&] { return read_all(device_file("S1/NEW1.TXT")) == "first\r\n"; }, 5000));
+    EXPECT_EQ(read_all(device_file("S1/NEW2.BAS")), QByteArray(600, 'x'));
+}
+
+TEST_F(CliFilesTest, PutChecksEveryFileBeforeSendingAny) {
+    ASSERT_TRUE(write_all(temp.filePath("ONE.TXT"), "one"));
+    const CliResult r = run_cli({"put", "S1", temp.filePath("ONE.TXT"), temp.filePath("GONE.TXT")});
+    EXPECT_EQ(r.exit_code, 5) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("GONE.TXT: no such file")));
+    EXPECT_FALSE(QFile::exists(device_file("S1/ONE.TXT")));
+    EXPECT_FALSE(sim_log.contains("CFD")) << sim_log.constData();
+}
+
+TEST_F(CliFilesTest, DeleteRefusesWithoutYesWhenNotOnATerminal) {
+    const CliResult r = run_cli({"delete", "S1", "MEMO.TXT"});
+    EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("--yes")));
+    EXPECT_TRUE(QFile::exists(device_file("S1/MEMO.TXT")));
+}
+
+TEST_F(CliFilesTest, DeleteWithYesRemovesTheFilesAndARefusalEndsWithOne) {
+    const CliResult r = run_cli({"delete", "S1", "MEMO.TXT", "PROGRAM.BAS", "--yes"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    EXPECT_EQ(r.out_text(), QStringLiteral("S1:MEMO.TXT\nS1:PROGRAM.BAS\n"));
+    EXPECT_TRUE(wait_for([&] { return !QFile::exists(device_file("S1/PROGRAM.BAS")); }, 5000));
+    EXPECT_FALSE(QFile::exists(device_file("S1/MEMO.TXT")));
+    const CliResult again = run_cli({"delete", "S1", "MEMO.TXT", "--yes"});
+    EXPECT_EQ(again.exit_code, 1) << ::testing::PrintToString(again);
+    EXPECT_TRUE(again.err_text().contains(QStringLiteral("DER"))) << again.err.toStdString();
+}
+
+struct RawCase {
+    const char* command;
+    int exit_code;
+    const char* out;
+};
+
+class CliRawTest : public CliFilesTest, public ::testing::WithParamInterface<RawCase> {};
+
+TEST_P(CliRawTest, SendsOneCommandAndPrintsTheAnswer) {
+    const RawCase& c = GetParam();
+    const CliResult r = run_cli({"raw", c.command});
+    EXPECT_EQ(r.exit_code, c.exit_code) << ::testing::PrintToString(r);
+    EXPECT_EQ(r.out, QByteArray(c.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliRawTest,
+                         ::testing::Values(RawCase{"CFV", 0, "DOK\n"}, RawCase{"cle", 0, "DOK\n"},
+                                           RawCase{"XYZ", 2, ""}));
+
+TEST_F(CliFilesTest, TraceWritesEveryByteWithATimestamp) {
+    const QString trace = temp.filePath("trace.txt");
+    const CliResult r = run_cli({"--trace", trace, "list", "S1"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    const QString text = QString::fromUtf8(read_all(trace));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("# korinte-cli trace"))) << text.toStdString();
+    // The CFF packet, then the device's ACK.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(
+        "\\n +\\d+\\.\\d{3} out 01 01 fe 03 00 43 46 46 cf 00 +\\|\\.\\.\\.\\.\\.CFF\\.\\.\\|\\n"
+        " +\\d+\\.\\d{3} in  06 "))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("open COM1 9600 bit/s 8N1")));
+}
+
+TEST_F(CliFilesTest, PortsShowsWhatEachComOpens) {
+    const CliResult r = run_cli({"ports"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.out_text().contains(QStringLiteral("COM1\t%1\texists\tlink ").arg(pty_path)))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out_text().contains(
+        QStringLiteral("COM2\t%1\tmissing").arg(temp.filePath("absent/com2"))));
+}
+
+TEST_F(CliFilesTest, PortsAssignKeepsTheByIdPathAsTheLinkTarget) {
+    const QString by_id =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0");
+    const CliResult r = run_cli({"ports", "--assign", "COM3", by_id, "--json"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    const QFileInfo link(settings_folder + "dosdevices/com3");
+    ASSERT_TRUE(link.isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(link.filePath()), by_id);
+    const QJsonArray coms = QJsonDocument::fromJson(r.out).object().value("com_ports").toArray();
+    ASSERT_EQ(coms.size(), 8);
+    EXPECT_EQ(coms[2].toObject().value("link_target").toString(), by_id);
+    EXPECT_FALSE(coms[2].toObject().value("exists").toBool());
+}
+
+} // namespace
+} // namespace korinte::testing
