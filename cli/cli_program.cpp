@@ -22,8 +22,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <unistd.h>
-
 namespace korinte::cli {
 
 namespace {
@@ -35,7 +33,7 @@ QString tr(const char* text) {
 const QString kNotFoundLine = QStringLiteral("Not Found");
 
 bool lists_not_found(const QList<FileListEntry>& entries) {
-    return entries.size() == 1 && entries.first().raw.isEmpty() &&
+    return entries.size() == 1 && entries.first().device_bytes.isEmpty() &&
            entries.first().text == kNotFoundLine;
 }
 
@@ -196,18 +194,26 @@ ExitCode CliProgram::open_link() {
 
 ExitCode CliProgram::port_failure() {
     const OpenResult& open = port_.last_open();
-    const QString path = serial_.device_path();
+    const QString path = open.device.isEmpty() ? serial_.device_path() : open.device;
     QString cause;
-    const QByteArray native = QFile::encodeName(path);
-    if (!QFileInfo::exists(path))
+    switch (open.cause) {
+    case OpenResult::Cause::Missing:
         cause = tr("the device does not exist");
-    else if (::access(native.constData(), R_OK | W_OK) != 0)
+        break;
+    case OpenResult::Cause::NoPermission:
         cause = tr("no permission; add yourself to the dialout group (sudo usermod -aG dialout "
                    "$USER) and log in again");
-    else if (open.kind == OpenResult::Kind::MissingOrBusy)
-        cause = tr("busy: another program is using it");
-    else
+        break;
+    case OpenResult::Cause::Busy:
+        cause =
+            open.holder_pid > 0
+                ? tr("busy: process %1 (%2) is using it").arg(open.holder_pid).arg(open.holder_name)
+                : tr("busy: another program is using it");
+        break;
+    case OpenResult::Cause::Unknown:
         cause = open.detail;
+        break;
+    }
     error(tr("cannot open the serial port COM%1 (%2): %3")
               .arg(session_->settings().PORT + 1)
               .arg(path, cause));
@@ -252,7 +258,7 @@ std::optional<QByteArray> CliProgram::device_drive() {
 std::optional<QByteArray> CliProgram::check_exchange(const QByteArray& drive,
                                                      const QByteArray& name) {
     QByteArray answer;
-    if (!send_command(session_->channel(), views_, link_strings().cfv, answer))
+    if (!send_command(session_->channel(), views_, wire_packets().cfv, answer))
         return std::nullopt;
     QByteArray reply;
     if (!file_request(session_->channel(), views_, progress_, session_->paths().response_path,
@@ -271,7 +277,7 @@ ExitCode CliProgram::list() {
         return code;
     const QString subject = from_cp932(*drive + *pattern);
     QByteArray answer;
-    if (!send_command(session_->channel(), views_, link_strings().cff, answer))
+    if (!send_command(session_->channel(), views_, wire_packets().cff, answer))
         return failure(subject);
     const bool listed =
         file_request(session_->channel(), views_, progress_, session_->paths().response_path,
@@ -289,7 +295,7 @@ ExitCode CliProgram::list() {
     QString text;
     for (const FileListEntry& entry : views_.file_list()) {
         const QString name = dos_name_text(entry);
-        const QByteArray line = entry.raw.isEmpty() ? entry.text.toLatin1() : entry.raw;
+        const QByteArray line = entry.device_bytes.isEmpty() ? entry.text.toLatin1() : entry.device_bytes;
         const qint64 size = listed_size(line);
         const QString date = listed_date(line);
         if (request_.json)
@@ -377,7 +383,7 @@ ExitCode CliProgram::get() {
         const qint64 size = listed_size(reply->mid(3));
 
         qint32 none = 0;
-        progress_.update_monitor(monitor_mode::kReceiveStart, none, monitor_bytes(size), 0, 1);
+        progress_.update_monitor(MonitorMode::kReceiveStart, none, monitor_bytes(size), 0, 1);
         views_.clear_file_list();
         QString local_error;
         const bool copied = upload_file(session_->channel(), views_, progress_, *drive,
@@ -427,7 +433,7 @@ ExitCode CliProgram::put() {
     for (const QString& path : paths) {
         const QString subject = from_cp932(*drive) + QFileInfo(path).fileName().toUpper();
         qint32 none = 0;
-        progress_.update_monitor(monitor_mode::kSendStart, none,
+        progress_.update_monitor(MonitorMode::kSendStart, none,
                                  monitor_bytes(QFileInfo(path).size()), 0, 1);
         QString local_error;
         const bool sent =
@@ -474,7 +480,7 @@ ExitCode CliProgram::erase() {
     for (const QByteArray& name : names) {
         const QString subject = from_cp932(*drive + name);
         QByteArray answer;
-        if (!send_command(session_->channel(), views_, link_strings().cfc, answer))
+        if (!send_command(session_->channel(), views_, wire_packets().cfc, answer))
             return failure(subject);
         QByteArray reply;
         if (!file_request(session_->channel(), views_, progress_, session_->paths().response_path,
@@ -493,7 +499,7 @@ ExitCode CliProgram::erase() {
 
 ExitCode CliProgram::raw() {
     static const char* const names[] = {"CFV", "CFF", "CFD", "CFC", "CFU", "CLE"};
-    const LinkStrings& s = link_strings();
+    const WirePackets& s = wire_packets();
     const QByteArray* packets[] = {&s.cfv, &s.cff, &s.cfd, &s.cfc, &s.cfu, &s.cle};
     const QString wanted = request_.arguments.value(0).toUpper();
     int index = -1;

@@ -1,6 +1,6 @@
 #include "cli/terminal_progress.h"
 
-#include "datacomm/transfer_support.h"
+#include "link/monitor_view.h"
 
 #include <cmath>
 
@@ -36,21 +36,21 @@ QString TerminalProgress::progress_line(qint64 done, qint64 total, double second
     return line;
 }
 
-void TerminalProgress::update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32,
+void TerminalProgress::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32,
                                       qint16) {
     if (on_report_)
         on_report_();
     switch (mode) {
-    case monitor_mode::kSendStart:
-    case monitor_mode::kReceiveStart:
+    case MonitorMode::kSendStart:
+    case MonitorMode::kReceiveStart:
         done_ = 0;
         total_ = total_bytes;
         started_.start();
         last_draw_ms_ = -1;
         draw(true);
         break;
-    case monitor_mode::kSendProgress:
-    case monitor_mode::kReceiveProgress:
+    case MonitorMode::kSendProgress:
+    case MonitorMode::kReceiveProgress:
         if (!started_.isValid())
             started_.start();
         done_ += bytes;

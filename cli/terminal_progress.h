@@ -17,7 +17,7 @@ public:
     TerminalProgress(bool on_terminal, Writer write)
         : on_terminal_(on_terminal), write_(std::move(write)) {}
 
-    void update_monitor(qint16 mode, qint32& bytes, qint32 total_bytes, qint32 count,
+    void update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
                         qint16 total_count) override;
     void compute_rate(qint32, qint32, qint32) override {}
 

@@ -23,9 +23,12 @@ public:
     void close() override;
     bool is_open() const override { return inner_.is_open(); }
     qint64 bytes_available() override { return inner_.bytes_available(); }
+    void clear_input() override { inner_.clear_input(); }
     QByteArray read(qint64 n) override;
     bool write(const QByteArray& data) override;
     qint64 bytes_to_write() override { return inner_.bytes_to_write(); }
+    qint64 ms_until_sent() override { return inner_.ms_until_sent(); }
+    void drain() override { inner_.drain(); }
 
     const OpenResult& last_open() const { return last_open_; }
     bool opened_once() const { return opened_once_; }

@@ -3,7 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/terminal_progress.h"
 #include "cli/tracing_port.h"
-#include "datacomm/transfer_support.h"
+#include "link/monitor_view.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +61,15 @@ TEST(CliProgress, ProgressReportsAddUpAndStartOver) {
     int reports = 0;
     progress.set_on_report([&reports] { ++reports; });
     qint32 bytes = 0;
-    progress.update_monitor(monitor_mode::kReceiveStart, bytes, 1000, 0, 1);
+    progress.update_monitor(MonitorMode::kReceiveStart, bytes, 1000, 0, 1);
     bytes = 300;
-    progress.update_monitor(monitor_mode::kReceiveProgress, bytes, 0, 0, 0);
+    progress.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
     EXPECT_EQ(bytes, 300);
     bytes = 200;
-    progress.update_monitor(monitor_mode::kReceiveProgress, bytes, 0, 0, 0);
+    progress.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
     EXPECT_EQ(bytes, 500);
     EXPECT_EQ(progress.done_bytes(), 500);
-    progress.update_monitor(monitor_mode::kSendStart, bytes, 10, 0, 1);
+    progress.update_monitor(MonitorMode::kSendStart, bytes, 10, 0, 1);
     EXPECT_EQ(progress.done_bytes(), 0);
     EXPECT_EQ(reports, 4);
     EXPECT_TRUE(drawn.isEmpty()); // not a terminal: the command prints its own lines
