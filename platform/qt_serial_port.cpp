@@ -201,12 +201,14 @@ qint64 QtSerialPort::ms_until_sent() {
         return 0;
     // Qt's own queue and the driver's, at the line's speed; but never less than the bytes' own
     // time on the line, since a USB adapter takes them into its buffer long before they leave.
+    // A pseudo-terminal has no line: what its far end has not read yet is all there is.
     qint64 queued = port_.bytesToWrite();
     const qint64 in_driver = driver_output_queue(port_.handle());
     if (in_driver > 0)
         queued += in_driver;
     const double by_queue = line_time_.byte_us() * static_cast<double>(queued);
-    const double by_time = static_cast<double>(line_time_.us_left(steady_us()));
+    const double by_time =
+        pseudo_terminal_ ? 0.0 : static_cast<double>(line_time_.us_left(steady_us()));
     const double us = std::max(by_queue, by_time);
     return us > 0 ? static_cast<qint64>(std::ceil(us / 1000.0)) : 0;
 }

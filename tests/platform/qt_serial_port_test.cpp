@@ -70,36 +70,29 @@ TEST_P(PtyLineTest, OpensThroughTheLinkAndPassesBytesBothWays) {
     EXPECT_EQ(port.bytes_available(), 0);
 }
 
-// A pseudo-terminal passes bytes at once; the port still counts their time on the line at the
-// opened speed, the least a real line takes, and the drain returns as soon as that has passed.
-TEST_F(PtyPortTest, WrittenBytesAreOnTheLineOnlyAfterTheirTimeAtTheOpenedSpeed) {
-    const struct {
-        LineSettings line;
-        qsizetype bytes;
-        qint64 ms;
-    } cases[] = {
-        {{600, Parity::None, FlowControl::None}, 30, 500},
-        {{9600, Parity::Odd, FlowControl::None}, 480, 550},
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(port.open(1, c.line).ok());
-        QElapsedTimer elapsed;
-        elapsed.start();
-        ASSERT_TRUE(port.write(QByteArray(c.bytes, 'x')));
-        const qint64 first = port.ms_until_sent();
-        EXPECT_GT(first, c.ms - 100) << c.line.baud;
-        EXPECT_LE(first, c.ms) << c.line.baud;
-        EXPECT_EQ(pty.read_master(c.bytes, 2s).size(), c.bytes);
-        while (port.ms_until_sent() > 0 && elapsed.elapsed() < 3000)
-            pump.wait_for_activity(static_cast<int>(port.ms_until_sent()));
-        EXPECT_GE(elapsed.elapsed(), c.ms - 1) << c.line.baud;
-        QElapsedTimer drain;
-        drain.start();
-        port.drain();
-        EXPECT_LT(drain.elapsed(), 100) << c.line.baud;
-        port.close();
-        EXPECT_EQ(port.ms_until_sent(), 0);
+// A pseudo-terminal has no line: a send has gone once the far end can read it all. While the
+// far end reads nothing, what the terminal cannot take waits in Qt's queue and the port says
+// it has not gone; once it has read everything, nothing is left and the drain returns at once.
+TEST_F(PtyPortTest, OnAPseudoTerminalASendHasGoneWhenTheFarEndHasItAll) {
+    ASSERT_TRUE(port.open(1, {300, Parity::None, FlowControl::None}).ok());
+    const QByteArray big(256 * 1024, 'x');
+    ASSERT_TRUE(port.write(big));
+    EXPECT_GT(port.ms_until_sent(), 0) << "the terminal cannot take 256 KB at once";
+    QByteArray got;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while ((got.size() < big.size() || port.ms_until_sent() > 0) && elapsed.elapsed() < 5000) {
+        got += pty.read_master(big.size() - got.size(), 10ms);
+        pump.wait_for_activity(10);
     }
+    EXPECT_EQ(got.size(), big.size());
+    EXPECT_EQ(port.ms_until_sent(), 0);
+    QElapsedTimer drain;
+    drain.start();
+    port.drain();
+    EXPECT_LT(drain.elapsed(), 100);
+    port.close();
+    EXPECT_EQ(port.ms_until_sent(), 0);
 }
 
 // Bytes the device sent before the port was opened sit in the driver, not yet in Qt's buffer;
