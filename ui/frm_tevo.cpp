@@ -78,7 +78,7 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
 
     fr_main_ = new MainPanel(this, session_.paths());
     fr_env_ = new EnvPanel(this);
-    fr_mon_ = new MonitorPanel(this, session_.pump());
+    fr_mon_ = new MonitorPanel(this);
     fr_bench_ = new BenchPanel(this);
     fr_dispatch_ = new DispatchPanel(this);
 

@@ -1,7 +1,6 @@
 #include "ui/monitor_panel.h"
 
 #include "link/number_text.h"
-#include "services/event_pump.h"
 #include "ui/lamp_colours.h"
 #include "ui/panel_keys.h"
 #include "ui/twips.h"
@@ -57,8 +56,10 @@ QGroupBox* make_count_box(QWidget* parent, const QString& name, const QString& c
 
 } // namespace
 
-MonitorPanel::MonitorPanel(QWidget* parent, EventPump& pump)
-    : QGroupBox(QStringLiteral("Advanced Korinte 通信状況モニタ"), parent), pump_(pump) {
+MonitorPanel::MonitorPanel(QWidget* parent)
+    : QGroupBox(QStringLiteral("Advanced Korinte 通信状況モニタ"), parent) {
+    release_timer_.setSingleShot(true);
+    connect(&release_timer_, &QTimer::timeout, this, &MonitorPanel::release_fields);
     setObjectName(QStringLiteral("fr_mon"));
     setGeometry(twips_rect(0, 0, 6615, 4635));
 
@@ -115,6 +116,12 @@ MonitorPanel::MonitorPanel(QWidget* parent, EventPump& pump)
                        3300, QStringLiteral("lbl_send_num"), QStringLiteral("lbl_total_num"),
                        QString(), lbl_send_num_, lbl_total_num_);
 
+    // The fields a transfer changes paint their own background (see hold_repaint).
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{lbl_send_size_, lbl_send_num_, lbl_guage_receive_status_,
+                                         p_guage_, s_send_, s_receive_})
+        field->setAutoFillBackground(true);
+
     cmd_cancel_ = make_button(this, QStringLiteral("cmd_cancel"), cancel_caption(),
                               twips_rect(2160, 3600, 2295, 735));
     connect(cmd_cancel_, &QPushButton::clicked, this, &MonitorPanel::cmd_cancel_clicked);
@@ -148,29 +155,46 @@ constexpr int kRepaintIntervalMs = 40;
 
 // The counters change at every report; the panel is redrawn at most every kRepaintIntervalMs,
 // and at the latest that long after a report it skipped.
-void MonitorPanel::throttle_repaint() {
+// Only the fields that change are held and repainted, each by itself: they paint their own
+// background, so the panel's frames and captions under them are not drawn again.
+void MonitorPanel::hold_repaint(std::initializer_list<QWidget*> fields) {
     if (!repaint_clock_.isValid() || repaint_clock_.elapsed() >= kRepaintIntervalMs) {
-        repaint_clock_.restart();
-        setUpdatesEnabled(true);
+        release_fields();
         return;
     }
-    if (updatesEnabled()) {
-        setUpdatesEnabled(false);
-        QTimer::singleShot(kRepaintIntervalMs, this, [this] { setUpdatesEnabled(true); });
+    for (QWidget* field : fields) {
+        if (field->updatesEnabled()) {
+            field->setUpdatesEnabled(false);
+            held_fields_.append(field);
+        }
     }
+    if (!release_timer_.isActive())
+        release_timer_.start(
+            static_cast<int>(std::max<qint64>(1, kRepaintIntervalMs - repaint_clock_.elapsed())));
+}
+
+// Ends a redraw pause: every held field repaints itself with its last state.
+void MonitorPanel::release_fields() {
+    release_timer_.stop();
+    repaint_clock_.restart();
+    const QList<QPointer<QWidget>> held = std::move(held_fields_);
+    held_fields_.clear();
+    for (QWidget* field : held)
+        if (field)
+            field->setUpdatesEnabled(true);
 }
 
 // Progress of a send or a receive: the done fields count on, the bar follows a known total,
 // and the window repaints so the cancel button can be pressed.
 void MonitorPanel::add_progress(qint32& bytes, qint32 count) {
-    throttle_repaint();
+    hold_repaint({lbl_send_size_, lbl_send_num_, p_guage_, lbl_guage_receive_status_});
     const qint64 total = field_number(lbl_total_size_->text());
     bytes = static_cast<qint32>(field_number(lbl_send_size_->text()) + bytes);
     if (total != 0)
         set_bar(bytes, total);
     lbl_send_size_->setText(QString::number(bytes));
     lbl_send_num_->setText(QString::number(field_number(lbl_send_num_->text()) + count));
-    pump_.process_pending();
+    // The window's events run at the link's next wait, after the device has had its answer.
     lbl_status_->hide();
 }
 

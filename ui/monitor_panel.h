@@ -7,12 +7,15 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QList>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <initializer_list>
 
 namespace korinte {
 
-class EventPump;
 class PanelKeys;
 
 // The bar's percentage for done of total, rounded to the nearest integer with halves to even.
@@ -23,7 +26,7 @@ qint64 percent_half_even(qint64 done, qint64 total);
 class MonitorPanel : public QGroupBox, public MonitorView {
     Q_OBJECT
 public:
-    MonitorPanel(QWidget* parent, EventPump& pump);
+    explicit MonitorPanel(QWidget* parent);
 
     void update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
                         qint16 total_count) override;
@@ -60,11 +63,13 @@ signals:
 private:
     void set_bar(qint64 done, qint64 total);
     void add_progress(qint32& bytes, qint32 count);
-    void throttle_repaint();
+    void hold_repaint(std::initializer_list<QWidget*> fields);
+    void release_fields();
 
-    EventPump& pump_;
     PanelKeys* keys_;
     QElapsedTimer repaint_clock_;
+    QTimer release_timer_;
+    QList<QPointer<QWidget>> held_fields_;
     ElidingLabel* lbl_file_name_;
     QProgressBar* p_guage_;
     QLabel* lbl_status_;

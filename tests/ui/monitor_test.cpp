@@ -61,7 +61,9 @@ TEST_F(MonitorTest, SendOfThreeFilesCountsInTheFields) {
     EXPECT_EQ(sizes(), QStringLiteral("250 / 1000"));
     EXPECT_EQ(items(), QStringLiteral("1 / 3"));
     EXPECT_TRUE(mon->lbl_status()->isHidden());
-    EXPECT_GT(world.pump.process_pending_calls, pumps);
+    // The report runs no events itself: they run at the link's next wait, after the device has
+    // had its answer.
+    EXPECT_EQ(world.pump.process_pending_calls, pumps);
 
     EXPECT_EQ(update(1, 250, 0, 1, 0), 500);
     update(2);
@@ -94,16 +96,59 @@ TEST_F(MonitorTest, RapidProgressKeepsTheCountersAndRedrawsSoonAfter) {
     update(0, 0, 100000, 0, 1);
     update(1, 100);
     update(1, 100);
-    EXPECT_FALSE(mon->updatesEnabled()); // two reports within a moment: one redraw
+    // Two reports within a moment: one redraw, of the fields that changed and not the panel.
+    EXPECT_FALSE(mon->lbl_send_size()->updatesEnabled());
+    EXPECT_FALSE(mon->p_guage()->updatesEnabled());
+    EXPECT_TRUE(mon->updatesEnabled());
+    EXPECT_TRUE(mon->p_guage_size()->updatesEnabled());
+    EXPECT_TRUE(mon->lbl_total_size()->updatesEnabled());
     for (int i = 0; i < 48; ++i)
         update(1, 100);
     EXPECT_EQ(sizes(), QStringLiteral("5000 / 100000"));
     QElapsedTimer waited;
     waited.start();
-    while (!mon->updatesEnabled() && waited.elapsed() < 1000)
+    while (!mon->lbl_send_size()->updatesEnabled() && waited.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(mon->updatesEnabled());
+    EXPECT_TRUE(mon->lbl_send_size()->updatesEnabled());
+    EXPECT_TRUE(mon->p_guage()->updatesEnabled());
     EXPECT_LT(waited.elapsed(), 500);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(MonitorTest, ProgressRepaintsTheChangedFieldsAndNotThePanel) {
+    window->show_panel(QStringLiteral("MON"));
+    update(0, 0, 100000, 0, 1);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    PaintCounter panel(mon), size_box(mon->p_guage_size()), done(mon->lbl_send_size()),
+        total(mon->lbl_total_size()), bar(mon->p_guage());
+    QElapsedTimer waited;
+    waited.start();
+    for (int i = 0; i < 20; ++i) {
+        update(1, 100);
+        QCoreApplication::processEvents();
+    }
+    while (waited.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(mon->lbl_send_size()->text(), QStringLiteral("2000"));
+    EXPECT_GE(done.paints, 1); // the last state is painted
+    EXPECT_LT(done.paints, 20);
+    EXPECT_GE(bar.paints, 1);
+    EXPECT_EQ(panel.paints, 0);
+    EXPECT_EQ(size_box.paints, 0);
+    EXPECT_EQ(total.paints, 0);
 }
 
 TEST_F(MonitorTest, SendOfEmptyFilesCountsFilesAndLeavesTheBar) {
