@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <sys/ioctl.h>
 #include <termios.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
 #endif
 
 namespace korinte {
@@ -18,6 +20,13 @@ qint64 driver_output_queue(qintptr handle) {
     if (::ioctl(static_cast<int>(handle), TIOCOUTQ, &queued) != 0)
         return -1;
     return queued;
+#elif defined(Q_OS_WIN)
+    // The communications driver's own count of bytes still to send.
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!::ClearCommError(reinterpret_cast<HANDLE>(handle), &errors, &status))
+        return -1;
+    return static_cast<qint64>(status.cbOutQue);
 #else
     Q_UNUSED(handle);
     return -1;
@@ -33,6 +42,9 @@ bool drain_driver(qintptr handle) {
         result = ::tcdrain(static_cast<int>(handle));
     } while (result != 0 && errno == EINTR);
     return result == 0;
+#elif defined(Q_OS_WIN)
+    // Returns once the driver has sent everything written to the port.
+    return ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle)) != 0;
 #else
     Q_UNUSED(handle);
     return false;

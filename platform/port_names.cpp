@@ -11,6 +11,11 @@ QString dosdevices_link_path(int port_number, const QString& settings_folder) {
 }
 
 QString serial_device_path(int port_number, const QString& settings_folder) {
+#ifdef Q_OS_WIN
+    // Windows names its ports itself; there are no links to follow.
+    Q_UNUSED(settings_folder);
+    return QStringLiteral("COM%1").arg(port_number);
+#else
     const QString link = dosdevices_link_path(port_number, settings_folder);
     const QFileInfo info(link);
     if (info.isSymLink() || info.exists()) {
@@ -25,6 +30,7 @@ QString serial_device_path(int port_number, const QString& settings_folder) {
     if (port_number >= 5 && port_number <= 8)
         return QStringLiteral("/dev/ttyUSB%1").arg(port_number - 5);
     return link;
+#endif
 }
 
 QString com_port_link_target(int port_number, const QString& settings_folder) {

@@ -8,7 +8,7 @@ namespace korinte {
 // link exists, resolved to its canonical path so that the lock file is the same whichever name
 // reaches the device. A link whose target is missing gives the target, so the open fails as
 // "missing". Without a link COM1-4 are /dev/ttyS0-3 and COM5-8 /dev/ttyUSB0-3; any other number
-// gives a path under dosdevices that does not exist.
+// gives a path under dosdevices that does not exist. On Windows COMn is the system's own "COMn".
 QString serial_device_path(int port_number, const QString& settings_folder);
 
 // The link that may name COMn's device: `<settings folder>/dosdevices/comN`.
