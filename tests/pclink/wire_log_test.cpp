@@ -133,5 +133,14 @@ TEST(WireLogTest, NothingIsLoggedWhileTheWireLogIsOff) {
     EXPECT_EQ(w.port.written(), "ATV1\r\n");
 }
 
+TEST(WireLogTest, ARefusedWriteKeepsThePortsErrorNumber) {
+    VirtualWorld w;
+    WireLoggedPort logged(w.port);
+    w.port.write_errors[2] = 7;
+    ASSERT_TRUE(logged.open(2, line_settings_for(w.settings, 0)).ok());
+    EXPECT_FALSE(logged.write("ATV1\r\n"));
+    EXPECT_EQ(logged.last_write_error(), 7);
+}
+
 } // namespace
 } // namespace korinte
