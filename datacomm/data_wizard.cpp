@@ -51,6 +51,7 @@ bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
     view_.show_panel(QStringLiteral("DISPATCH"));
     if (!wait_for_answer()) {
         view_.show_panel(QStringLiteral("BENCH"));
+        channel_.record_failure(FailureCause::kCancelled);
         return false;
     }
     view_.show_panel(QStringLiteral("MON"));

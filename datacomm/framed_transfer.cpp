@@ -140,8 +140,8 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
     const QString& work_path = paths.response_path;
     const WorkFile prepared = prepare_work_file(path, work_path);
     if (!prepared.failure.isEmpty()) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(prepared.failure, path, prepared.cause), error);
+        channel.report_file_failure(file_failure_text(prepared.failure, path, prepared.cause),
+                                    error);
         channel.close_port();
         return false;
     }
@@ -152,17 +152,16 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
         return false;
     };
     if (!work.open(QIODevice::ReadOnly) || !work.seek(prepared.data_start)) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(QStringLiteral("作業ファイルを読めません"), work_path,
-                                              file_error_cause(work)),
-                            error);
+        channel.report_file_failure(file_failure_text(QStringLiteral("作業ファイルを読めません"),
+                                                      work_path, file_error_cause(work)),
+                                    error);
         return failure();
     }
     if ((work.size() - prepared.data_start) / kBlockSize > kMaxNumberedBlocks) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(QStringLiteral("送信ファイルが大きすぎます"), path,
-                                              QString::number(size) + QStringLiteral(" ﾊﾞｲﾄ")),
-                            error);
+        channel.report_file_failure(
+            file_failure_text(QStringLiteral("送信ファイルが大きすぎます"), path,
+                              QString::number(size) + QStringLiteral(" ﾊﾞｲﾄ")),
+            error);
         return failure();
     }
 
@@ -174,10 +173,10 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
         if (flags.cancel_requested || flags.timed_out || flags.can_received)
             return failure();
         if (!read_piece(work, kBlockSize, block)) {
-            report_file_failure(channel.dialogs(),
-                                file_failure_text(QStringLiteral("作業ファイルを読めません"),
-                                                  work_path, file_error_cause(work)),
-                                error);
+            channel.report_file_failure(
+                file_failure_text(QStringLiteral("作業ファイルを読めません"), work_path,
+                                  file_error_cause(work)),
+                error);
             return failure();
         }
         if (block.size() == kBlockSize) {
@@ -211,10 +210,10 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, con
     // An earlier file of that name is replaced only when the end block has arrived.
     IncomingFile file(path);
     if (!file.open()) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
-                                              file.error_string()),
-                            error);
+        channel.report_file_failure(
+            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
+                              file.error_string()),
+            error);
         channel.close_port();
         return false;
     }
@@ -241,10 +240,10 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, con
             continue;
         last_number = number;
         if (!file.write(payload)) {
-            report_file_failure(channel.dialogs(),
-                                file_failure_text(QStringLiteral("受信ファイルに書き込めません"),
-                                                  path, file.error_string()),
-                                error);
+            channel.report_file_failure(
+                file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
+                                  file.error_string()),
+                error);
             return failure();
         }
         lines += lf_count;
@@ -256,10 +255,10 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, con
             break;
     }
     if (!file.commit()) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
-                                              file.error_string()),
-                            error);
+        channel.report_file_failure(
+            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
+                              file.error_string()),
+            error);
         return failure();
     }
     monitor.update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);

@@ -45,9 +45,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QS
         return false;
     };
     if (!file.open(QIODevice::ReadOnly)) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(send_file_text(), path, file_error_cause(file)),
-                            error);
+        channel.report_file_failure(
+            file_failure_text(send_file_text(), path, file_error_cause(file)), error);
         return early_end();
     }
 
@@ -58,9 +57,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QS
         if (got == TextLineReader::Result::End)
             break;
         if (got == TextLineReader::Result::Error) {
-            report_file_failure(channel.dialogs(),
-                                file_failure_text(send_file_text(), path, file_error_cause(file)),
-                                error);
+            channel.report_file_failure(
+                file_failure_text(send_file_text(), path, file_error_cause(file)), error);
             return early_end();
         }
         if (!line.isEmpty())
@@ -111,10 +109,10 @@ bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const
     // An earlier file of that name is replaced only when the whole transfer has arrived.
     IncomingFile file(path);
     if (!file.open()) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
-                                              file.error_string()),
-                            error);
+        channel.report_file_failure(
+            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
+                              file.error_string()),
+            error);
         channel.close_port();
         return false;
     }
@@ -144,10 +142,10 @@ bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const
         if (byte[0] == kCtrlZ)
             break;
         if (!file.write(byte)) {
-            report_file_failure(channel.dialogs(),
-                                file_failure_text(QStringLiteral("受信ファイルに書き込めません"),
-                                                  path, file.error_string()),
-                                error);
+            channel.report_file_failure(
+                file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
+                                  file.error_string()),
+                error);
             return early_end();
         }
         ++received;
@@ -162,10 +160,10 @@ bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const
         }
     }
     if (!file.commit()) {
-        report_file_failure(channel.dialogs(),
-                            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
-                                              file.error_string()),
-                            error);
+        channel.report_file_failure(
+            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
+                              file.error_string()),
+            error);
         return early_end();
     }
     monitor.update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);

@@ -1,7 +1,5 @@
 #include "files/file_failure.h"
 
-#include "services/dialogs.h"
-
 #include <QDir>
 #include <QFileDevice>
 
@@ -28,12 +26,6 @@ QString file_error_cause(const QFileDevice& file) {
 QString status_line_of(const QString& message) {
     const QString first = message.section(QLatin1Char('\n'), 0, 0);
     return first.startsWith(QStringLiteral("■")) ? first : QStringLiteral("■") + first;
-}
-
-void report_file_failure(Dialogs& dialogs, const QString& text, QString* error) {
-    dialogs.message(text);
-    if (error != nullptr)
-        *error = text;
 }
 
 } // namespace korinte

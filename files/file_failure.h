@@ -6,8 +6,6 @@ class QFileDevice;
 
 namespace korinte {
 
-class Dialogs;
-
 // A file on the PC that could not be written, with the platform's reason.
 QString save_error_message(const QString& cause);
 
@@ -22,8 +20,5 @@ QString file_error_cause(const QFileDevice& file);
 
 // The transfer monitor's status line for a failure message: its first line, marked with one "■".
 QString status_line_of(const QString& message);
-
-// A PC file failed: the text is shown and, when error is given, kept there for the caller.
-void report_file_failure(Dialogs& dialogs, const QString& text, QString* error);
 
 } // namespace korinte

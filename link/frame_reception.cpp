@@ -27,8 +27,10 @@ bool receive_frame_body(SerialChannel& channel, qint16& block, QByteArray& paylo
     QByteArray sum;
     if (!channel.read_exact(2, sum))
         return false;
-    if (frame_checksum(data).checksum != sum)
+    if (frame_checksum(data).checksum != sum) {
+        channel.record_failure(FailureCause::kRefused);
         return false;
+    }
 
     block = block_number;
     payload = data;
@@ -60,8 +62,10 @@ bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, b
             can_flag = true;
             continue;
         }
-        if (first[0] != ctl::SOH)
+        if (first[0] != ctl::SOH) {
+            channel.record_failure(FailureCause::kRefused);
             break;
+        }
         channel.view().set_receive_lamp(true);
         const bool ok = receive_frame_body(channel, block, payload, can_flag);
         channel.view().set_receive_lamp(false);

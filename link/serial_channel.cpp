@@ -28,6 +28,7 @@ SerialChannel::SerialChannel(LinkContext context)
 }
 
 bool SerialChannel::init_port(qint16 flow_control) {
+    failure_ = {};
     port_opened_ = false;
     if (ctx_.port.is_open())
         ctx_.port.close();
@@ -39,7 +40,9 @@ bool SerialChannel::init_port(qint16 flow_control) {
         return true;
     }
     ctx_.port.close();
-    ctx_.dialogs.message(init_port_message(port_number, result));
+    const QString message = init_port_message(port_number, result);
+    record_failure(FailureCause::kPortFailed, message);
+    ctx_.dialogs.message(message);
     return false;
 }
 
@@ -114,7 +117,10 @@ bool SerialChannel::expect_char(char c) {
     if (!wait_input(1))
         return false;
     const QByteArray byte = read(1);
-    return byte.size() == 1 && byte[0] == c;
+    if (byte.size() == 1 && byte[0] == c)
+        return true;
+    record_failure(FailureCause::kRefused);
+    return false;
 }
 
 void SerialChannel::send_text(const QByteArray& s) {
@@ -182,6 +188,36 @@ void SerialChannel::reset_link_flags() {
     ctx_.flags.timed_out = false;
     ctx_.flags.cancel_requested = false;
     ctx_.flags.can_received = false;
+    failure_ = {};
+}
+
+void SerialChannel::record_failure(FailureCause cause, const QString& text) {
+    if (failure_.cause == FailureCause::kNone)
+        failure_ = {cause, text};
+}
+
+// A time-out or a cancel comes first: it ends every wait that follows, so whatever those waits
+// then saw or recorded is its consequence.
+Failure SerialChannel::failure() const {
+    const LinkFlags& flags = ctx_.flags;
+    if (flags.timed_out)
+        return {FailureCause::kTimedOut, {}};
+    if (flags.cancel_requested)
+        return {FailureCause::kCancelled, {}};
+    if (failure_.cause != FailureCause::kNone)
+        return failure_;
+    if (flags.link_failed)
+        return {FailureCause::kTimedOut, {}};
+    if (flags.can_received)
+        return {FailureCause::kRefused, {}};
+    return {};
+}
+
+void SerialChannel::report_file_failure(const QString& text, QString* error) {
+    record_failure(FailureCause::kFileError, text);
+    ctx_.dialogs.message(text);
+    if (error != nullptr)
+        *error = text;
 }
 
 void SerialChannel::wait_seconds(double seconds) {

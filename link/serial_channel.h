@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/failure.h"
 #include "link/held_views.h"
 #include "link/link_flags.h"
 #include "link/link_view.h"
@@ -42,7 +43,8 @@ public:
     SerialChannel& operator=(const SerialChannel&) = delete;
 
     // (Re)opens the port for the current settings; 0 no flow control, 1 XON/XOFF.
-    // Shows one message and returns false when the port cannot be opened.
+    // Shows one message and returns false when the port cannot be opened. Clears the failure
+    // record, since every operation that talks to the device starts here.
     bool init_port(qint16 flow_control);
     void close_port();
     bool is_open() const;
@@ -60,7 +62,8 @@ public:
     // exchange that was given up, in the driver as well; returns how many bytes the program had
     // seen of it.
     qint64 discard_input();
-    // Waits for one byte, consumes it, and tells whether it is c.
+    // Waits for one byte, consumes it, and tells whether it is c; another byte is recorded as a
+    // refusal.
     bool expect_char(char c);
     // Writes s and waits until its last byte is on the line (the program's queue and the
     // driver's have emptied and its time on the line has passed) or cancel is requested. A port
@@ -73,7 +76,19 @@ public:
     void start_timeout(int interval_ms);
     void stop_timeout();
     void tim_out_Timer();
+    // Clears the four flags and the failure record.
     void reset_link_flags();
+
+    // Why the last operation failed. Operations record the cause where they see it: a refusal,
+    // a missing device file, a PC file error, a port that did not open; the first record since
+    // init_port or reset_link_flags stands. A time-out or a cancel is recorded by its flag and
+    // comes before any record; the framed link's failure counts as a time-out, the device's CAN
+    // as a refusal.
+    void record_failure(FailureCause cause, const QString& text = {});
+    Failure failure() const;
+    // A PC file failed: the text is shown, recorded as the failure and, when error is given,
+    // kept there too.
+    void report_file_failure(const QString& text, QString* error = nullptr);
 
     void wait_seconds(double seconds);
     void pause_seconds(qint16 seconds);
@@ -111,6 +126,7 @@ private:
     HeldLinkView held_view_;
     QList<HeldViews*> held_views_;
     int silence_limit_ms_ = 0;
+    Failure failure_;
     bool port_opened_ = false; // by init_port, until close_port
 };
 

@@ -66,6 +66,7 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
             view.set_response(QStringLiteral("ANG_ret"));
             if (attempt >= kAttempts) {
                 log_wire_step(QStringLiteral("refused %1 times, given up").arg(attempt));
+                channel.record_failure(FailureCause::kRefused);
                 return false;
             }
             log_wire_step(QStringLiteral("refused: the command goes again"));
@@ -75,8 +76,10 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
                 return false;
             continue;
         }
-        if (!answer.startsWith("DOK"))
+        if (!answer.startsWith("DOK")) {
+            channel.record_failure(FailureCause::kRefused);
             return false;
+        }
         return take_back_line(channel);
     }
 }

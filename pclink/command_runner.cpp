@@ -46,6 +46,26 @@ const QString kSelectFromListing =
 const QString kCancelled = QStringLiteral("転送を中断しました");
 const QString kNoAnswer = QStringLiteral("パソコンとザウルスの間で通信ができません");
 const QString kRefused = QStringLiteral("■ザウルスが要求を受け付けませんでした");
+const QString kPortFailed = QStringLiteral("■シリアルポートを開けません");
+
+// The monitor's status line for what stopped a multi-file command.
+QString failure_status(const Failure& failure) {
+    switch (failure.cause) {
+    case FailureCause::kTimedOut:
+        return kNoAnswer;
+    case FailureCause::kCancelled:
+        return kCancelled;
+    case FailureCause::kPortFailed:
+        return kPortFailed;
+    case FailureCause::kFileError:
+        return status_line_of(failure.text);
+    case FailureCause::kNone:
+    case FailureCause::kRefused:
+    case FailureCause::kNotFound:
+        break;
+    }
+    return kRefused;
+}
 
 const QByteArray& command_packet(int index) {
     const WirePackets& s = wire_packets();
@@ -172,15 +192,16 @@ void CommandRunner::download_send_list() {
     for (const FileListEntry& entry : entries) {
         const SendFileCheck check = check_file_to_send(entry.text);
         if (check.code == file_error::kFileNotFound || check.code == file_error::kBadFileName) {
-            dialogs_.message(QStringLiteral("■選択されたファイルが見つかりません ") + entry.text);
+            channel_.report_file_failure(QStringLiteral("■選択されたファイルが見つかりません ") +
+                                         entry.text);
             return;
         }
         if (check.code != file_error::kNone) {
-            dialogs_.message(read_error_message(entry.text, check.cause));
+            channel_.report_file_failure(read_error_message(entry.text, check.cause));
             return;
         }
         if (!download_device_name(entry.text, *drive)) {
-            dialogs_.message(unencodable_name_message(base_name(entry.text)));
+            channel_.report_file_failure(unencodable_name_message(base_name(entry.text)));
             return;
         }
         total += check.size;
@@ -195,9 +216,8 @@ void CommandRunner::download_send_list() {
         bench_.set_row_selected(row, true);
         const QString& path = entries[row].text;
         bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + path);
-        QString local_error;
-        if (!download_file(channel_, bench_, monitor_, path, *drive, &local_error)) {
-            close_monitor_after_failure(local_error);
+        if (!download_file(channel_, bench_, monitor_, path, *drive)) {
+            close_monitor_after_failure();
             return;
         }
     }
@@ -245,8 +265,10 @@ void CommandRunner::delete_selected() {
             return;
         // A refused delete stops here with "BAD request" in view, never "Delete OK".
         const QByteArray code = answer_code(reply);
-        if (code == "ANG" || code == "DER")
+        if (code == "ANG" || code == "DER") {
+            channel_.record_failure(FailureCause::kRefused);
             return;
+        }
         bench_.set_row_selected(row, false);
     }
     bench_.set_response(QStringLiteral("Delete OK"));
@@ -276,18 +298,15 @@ void CommandRunner::upload_selected() {
         const QByteArray device_name = dos_name(entries[row]);
         const QString shown_name = from_cp932(device_name);
         bench_.set_file_name_line(QStringLiteral("受信ファイル名：") + shown_name);
-        QString stop_status;
-        const std::optional<QString> path =
-            writable_local_path(device_name, shown_name, stop_status);
+        const std::optional<QString> path = writable_local_path(device_name, shown_name);
         if (!path) {
-            close_monitor(stop_status);
+            close_monitor_after_failure();
             return;
         }
         bench_.set_response(shown_name);
         channel_.let_events_run();
-        QString local_error;
-        if (!upload_file(channel_, bench_, monitor_, *drive, device_name, *path, &local_error)) {
-            close_monitor_after_failure(local_error);
+        if (!upload_file(channel_, bench_, monitor_, *drive, device_name, *path)) {
+            close_monitor_after_failure();
             return;
         }
         bench_.set_row_selected(row, false);
@@ -330,10 +349,9 @@ std::optional<QByteArray> CommandRunner::device_text(const QString& text) {
 
 // The local path for a device file: directly inside the working folder, under the device's
 // name when that is a usable and writable local name, otherwise under a name the user gives.
-// nullopt when the command stops; stop_status then says why.
+// nullopt when the command stops; the failure record then says why.
 std::optional<QString> CommandRunner::writable_local_path(const QByteArray& device_name,
-                                                          const QString& shown_name,
-                                                          QString& stop_status) {
+                                                          const QString& shown_name) {
     std::optional<QString> name = local_name_for_device_name(device_name);
     for (;;) {
         const std::optional<QString> path =
@@ -342,16 +360,15 @@ std::optional<QString> CommandRunner::writable_local_path(const QByteArray& devi
         if (code == file_error::kNone)
             return path;
         if (code != file_error::kBadFileName && code != file_error::kPathAccess) {
-            const QString text = save_error_message(QLatin1Char(' ') + QString::number(code));
-            dialogs_.message(text);
-            stop_status = status_line_of(text);
+            channel_.report_file_failure(
+                save_error_message(QLatin1Char(' ') + QString::number(code)));
             return std::nullopt;
         }
         name = dialogs_.input(QStringLiteral("■保存用ファイル名が適切ではありません\n"
                                              "　ファイル名を変更して下さい"),
                               QStringLiteral("保存用ファイル名の入力"), shown_name);
         if (!name) {
-            stop_status = kCancelled;
+            channel_.record_failure(FailureCause::kCancelled);
             return std::nullopt;
         }
     }
@@ -363,16 +380,8 @@ void CommandRunner::close_monitor(const QString& status) {
 }
 
 // What stopped a multi-file command, in the monitor's status line, with the way back.
-void CommandRunner::close_monitor_after_failure(const QString& local_error) {
-    const LinkFlags& flags = channel_.flags();
-    if (flags.timed_out)
-        close_monitor(kNoAnswer);
-    else if (flags.cancel_requested)
-        close_monitor(kCancelled);
-    else if (!local_error.isEmpty())
-        close_monitor(status_line_of(local_error));
-    else
-        close_monitor(kRefused);
+void CommandRunner::close_monitor_after_failure() {
+    close_monitor(failure_status(channel_.failure()));
 }
 
 } // namespace korinte

@@ -46,9 +46,9 @@ private:
 
     std::optional<QByteArray> device_text(const QString& text);
     std::optional<QString> writable_local_path(const QByteArray& device_name,
-                                               const QString& shown_name, QString& stop_status);
+                                               const QString& shown_name);
     void close_monitor(const QString& status);
-    void close_monitor_after_failure(const QString& local_error);
+    void close_monitor_after_failure();
 
     SerialChannel& channel_;
     BenchView& bench_;

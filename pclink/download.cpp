@@ -19,7 +19,7 @@ namespace {
 
 // Everything between the opened port and its closing.
 bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& monitor, QFile& file,
-                     const QByteArray& device_name, QString* local_error) {
+                     const QByteArray& device_name) {
     QByteArray answer;
     if (!send_command(channel, view, wire_packets().cfd, answer))
         return false;
@@ -33,9 +33,7 @@ bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& moni
         ++block_counter;
         const QByteArray data = file.read(kDownloadBlockBytes);
         if (file.error() != QFileDevice::NoError) {
-            report_file_failure(channel.dialogs(),
-                                read_error_message(file.fileName(), file.errorString()),
-                                local_error);
+            channel.report_file_failure(read_error_message(file.fileName(), file.errorString()));
             return false;
         }
         // The block goes out first and the monitor follows: the report is held until the
@@ -58,7 +56,10 @@ bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& moni
         return false;
     if (!take_back_line(channel))
         return false;
-    return answer.startsWith("AEX");
+    if (answer.startsWith("AEX"))
+        return true;
+    channel.record_failure(FailureCause::kRefused);
+    return false;
 }
 
 } // namespace
@@ -71,40 +72,32 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 }
 
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
-                   const QString& local_path, const QByteArray& drive, QString* local_error) {
+                   const QString& local_path, const QByteArray& drive) {
     HeldMonitor monitor(channel, shown_monitor);
     if (!QFileInfo(local_path).isFile()) {
-        report_file_failure(channel.dialogs(),
-                            QStringLiteral("指定されたファイル：") + local_path.toUpper() +
-                                QStringLiteral("が見つかりません"),
-                            local_error);
+        channel.report_file_failure(QStringLiteral("指定されたファイル：") + local_path.toUpper() +
+                                    QStringLiteral("が見つかりません"));
         return false;
     }
     const std::optional<QByteArray> device_name = download_device_name(local_path, drive);
     if (!device_name) {
-        report_file_failure(channel.dialogs(), unencodable_name_message(base_name(local_path)),
-                            local_error);
+        channel.report_file_failure(unencodable_name_message(base_name(local_path)));
         return false;
     }
     QFile file(local_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        report_file_failure(channel.dialogs(), read_error_message(local_path, file.errorString()),
-                            local_error);
+        channel.report_file_failure(read_error_message(local_path, file.errorString()));
         return false;
     }
 
-    if (!channel.init_port(0)) {
-        // init_port has shown its own message.
-        if (local_error)
-            *local_error = QStringLiteral("シリアルポートを開けません");
-        return false;
-    }
+    if (!channel.init_port(0))
+        return false; // init_port has shown and recorded why
     channel.reset_link_flags();
     const qint32 start_seconds = whole_seconds_now(channel.clock());
     bool ok = false;
     {
         const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
-        ok = exchange_blocks(channel, view, monitor, file, *device_name, local_error);
+        ok = exchange_blocks(channel, view, monitor, file, *device_name);
     }
     channel.close_port();
     const qint64 size = file.size();

@@ -20,11 +20,9 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 // Copies the PC file at local_path (read by its own path) into a drive of the device: opens
 // the port, has CFD accepted, sends the name as block 1 and the contents in numbered blocks of
 // 253 bytes, and expects "AEX". The port is closed again on every path. Shows a message for a
-// missing, unreadable or unencodable file; other failures show none. When the failure lay on
-// the PC's side (the file, or a port that would not open), local_error, if given, receives the
-// message that was shown.
+// missing, unreadable or unencodable file; other failures show none. The channel's failure
+// record says why it failed.
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                   const QString& local_path, const QByteArray& drive,
-                   QString* local_error = nullptr);
+                   const QString& local_path, const QByteArray& drive);
 
 } // namespace korinte

@@ -66,8 +66,7 @@ bool request_clear(SerialChannel& channel, PcLinkView& view, const QByteArray& d
 bool fill_file_list(SerialChannel& channel, PcLinkView& view, const QString& response_path) {
     QFile response(response_path);
     if (!response.open(QIODevice::ReadOnly)) {
-        report_file_failure(channel.dialogs(),
-                            read_error_message(response_path, response.errorString()), nullptr);
+        channel.report_file_failure(read_error_message(response_path, response.errorString()));
         return false;
     }
     const QByteArray text = response.readAll();
@@ -86,8 +85,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     IncomingFile response(response_path);
     if (!response.open()) {
-        report_file_failure(channel.dialogs(), save_error_message(response.error_string()),
-                            nullptr);
+        channel.report_file_failure(save_error_message(response.error_string()));
         return false;
     }
     bool write_failed = false;
@@ -100,8 +98,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         if (block != kEndOfFrames) {
             if (!response.write(payload.mid(3))) {
                 write_failed = true;
-                report_file_failure(channel.dialogs(), save_error_message(response.error_string()),
-                                    nullptr);
+                channel.report_file_failure(save_error_message(response.error_string()));
                 return false;
             }
         }
@@ -116,14 +113,14 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     }
     if (!response.commit()) {
-        report_file_failure(channel.dialogs(), save_error_message(response.error_string()),
-                            nullptr);
+        channel.report_file_failure(save_error_message(response.error_string()));
         return false;
     }
     if (!frames.ok)
         return false;
     if (!frames.any_frame || answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line(kNotFoundLine);
+        channel.record_failure(FailureCause::kNotFound);
         return false;
     }
     if (!fill_file_list(channel, view, response_path))

@@ -16,11 +16,11 @@
 namespace korinte {
 
 bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
-                 const QByteArray& drive, const QByteArray& device_name, const QString& local_path,
-                 QString* local_error) {
+                 const QByteArray& drive, const QByteArray& device_name,
+                 const QString& local_path) {
     HeldMonitor monitor(channel, shown_monitor);
     const auto file_failed = [&](const QString& cause) {
-        report_file_failure(channel.dialogs(), save_error_message(cause), local_error);
+        channel.report_file_failure(save_error_message(cause));
     };
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     QByteArray answer;
@@ -54,6 +54,7 @@ bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_mo
         return false;
     if (answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line({QStringLiteral("Not Found"), {}});
+        channel.record_failure(FailureCause::kNotFound);
         return false;
     }
     if (!file.commit()) {

@@ -13,9 +13,9 @@ class MonitorView;
 // bytes), frame by frame into local_path. An earlier file at local_path is replaced only when
 // the whole file has arrived and the exchange closed normally. Shows "OK" on success and adds
 // "Not Found" to the file list when the device answers "ANG". The port must already be open.
-// When the local file failed, the message shown is also stored in local_error if given.
+// A local file that fails is shown with its cause. The channel's failure record says why it
+// failed.
 bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                 const QByteArray& drive, const QByteArray& device_name, const QString& local_path,
-                 QString* local_error = nullptr);
+                 const QByteArray& drive, const QByteArray& device_name, const QString& local_path);
 
 } // namespace korinte

@@ -117,6 +117,53 @@ TEST_F(SerialChannelTest, SendCharWritesTheOneByte) {
     EXPECT_EQ(w.view.send_lamp, (QList<bool>{true, false}));
 }
 
+TEST_F(SerialChannelTest, AWrongByteWhereOneWasExpectedIsRecordedAsARefusal) {
+    w.port.deliver(QByteArray("\x15", 1));
+    EXPECT_FALSE(ch.expect_char(0x06));
+    EXPECT_EQ(ch.failure().cause, FailureCause::kRefused);
+}
+
+TEST_F(SerialChannelTest, TheFirstRecordedFailureStandsUntilTheNextStart) {
+    ch.record_failure(FailureCause::kNotFound);
+    ch.report_file_failure(QStringLiteral("a file failed"));
+    EXPECT_EQ(ch.failure().cause, FailureCause::kNotFound);
+    EXPECT_EQ(w.dialogs.messages(), QStringList{"a file failed"});
+    ch.reset_link_flags();
+    EXPECT_EQ(ch.failure().cause, FailureCause::kNone);
+    QString kept;
+    ch.report_file_failure(QStringLiteral("another"), &kept);
+    EXPECT_EQ(kept, "another");
+    EXPECT_EQ(ch.failure().cause, FailureCause::kFileError);
+    EXPECT_EQ(ch.failure().text, "another");
+    EXPECT_TRUE(ch.init_port(0));
+    EXPECT_EQ(ch.failure().cause, FailureCause::kNone);
+}
+
+TEST_F(SerialChannelTest, ATimeOutOrACancelComesBeforeWhatWasRecorded) {
+    const struct {
+        const char* name;
+        LinkFlags flags;
+        bool refusal_recorded;
+        FailureCause cause;
+    } cases[] = {
+        {"nothing", {}, false, FailureCause::kNone},
+        {"a record", {}, true, FailureCause::kRefused},
+        {"timed out", {.timed_out = true}, true, FailureCause::kTimedOut},
+        {"cancelled", {.cancel_requested = true}, true, FailureCause::kCancelled},
+        {"both", {.cancel_requested = true, .timed_out = true}, false, FailureCause::kTimedOut},
+        {"link failed", {.link_failed = true}, false, FailureCause::kTimedOut},
+        {"link failed after a record", {.link_failed = true}, true, FailureCause::kRefused},
+        {"device's CAN", {.can_received = true}, false, FailureCause::kRefused},
+    };
+    for (const auto& c : cases) {
+        ch.reset_link_flags();
+        if (c.refusal_recorded)
+            ch.record_failure(FailureCause::kRefused);
+        w.flags = c.flags;
+        EXPECT_EQ(ch.failure().cause, c.cause) << c.name;
+    }
+}
+
 TEST_F(SerialChannelTest, SendTextWaitsForTheQueueAndSwitchesTheLamp) {
     w.open_port();
     w.port.drain_ms_per_byte = 1.0;
@@ -188,6 +235,8 @@ TEST_F(SerialChannelTest, AMissingPortShowsItsNumber) {
     EXPECT_EQ(w.dialogs.messages().first(),
               QStringLiteral("シリアルポート Com4は使えません\n"
                              "他のデバイスが利用しているか、シリアルポートそのものが存在しません"));
+    EXPECT_EQ(ch.failure().cause, FailureCause::kPortFailed);
+    EXPECT_EQ(ch.failure().text, w.dialogs.messages().first());
 }
 
 TEST_F(SerialChannelTest, OtherOpenFailuresShowTheErrorNumber) {

@@ -117,6 +117,8 @@ TEST_F(DownloadTest, AMissingFileIsReportedWithThePathInCapitals) {
     EXPECT_FALSE(download(path));
     EXPECT_EQ(w.dialogs.messages(),
               QStringList{"指定されたファイル：" + path.toUpper() + "が見つかりません"});
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kFileError);
+    EXPECT_EQ(w.channel.failure().text, w.dialogs.messages()[0]);
     EXPECT_TRUE(w.port.opened_ports.isEmpty());
 }
 
@@ -134,6 +136,7 @@ TEST_F(DownloadTest, AClosingAnswerInLowerCaseFails) {
     script_download("A.TXT", "abc", "aex");
     EXPECT_FALSE(download(path));
     EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
     EXPECT_FALSE(w.port.is_open());
     EXPECT_TRUE(w.monitor.rates.isEmpty());
 }
@@ -143,6 +146,7 @@ TEST_F(DownloadTest, CancelDuringTheBlocksStopsAndClosesThePort) {
     script_download("DATA.BIN", data, "AEX", 100);
     w.cancel_at(450);
     EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kCancelled);
     EXPECT_FALSE(w.port.is_open());
     EXPECT_GE(w.port.close_count, 1);
     // The name and the blocks acknowledged by 450 ms; nothing after the cancel.
@@ -157,6 +161,7 @@ TEST_F(DownloadTest, ABlockNotAcknowledgedEndsTheDownload) {
     device.expect(numbered_frame(2, "RFD" + data.left(253)), hex("15"));
     EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));
     EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
     EXPECT_EQ(block_headers().size(), 2);
     EXPECT_FALSE(w.port.is_open());
 }

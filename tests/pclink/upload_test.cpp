@@ -96,6 +96,7 @@ TEST_F(UploadTest, AnAngInLowerCaseIsARefusal) {
     EXPECT_TRUE(device.finished()) << device.error.toStdString();
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
     EXPECT_NE(bench.response, "OK");
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kNotFound);
 }
 
 TEST_F(UploadTest, ACanMarkedRefusalEndsWithoutTheLineBack) {
@@ -113,6 +114,7 @@ TEST_F(UploadTest, CancelKeepsThePartialFileWhenThereWasNoEarlierOne) {
     script_upload({"one", "two", "three", "four", "five"}, 100);
     w.cancel_at(350);
     EXPECT_FALSE(upload());
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kCancelled);
     EXPECT_EQ(local_file(), "onetwothree");
     EXPECT_EQ(folder_entries(), QStringList{"MEMO.TXT"});
 }
@@ -167,6 +169,7 @@ TEST_F(UploadTest, ASilentDeviceEndsTheUploadAfterTheLimit) {
     // No further frame and no end mark.
     EXPECT_FALSE(upload());
     EXPECT_TRUE(w.flags.timed_out);
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kTimedOut);
     EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
     EXPECT_EQ(local_file(), "abc");
 }
@@ -179,6 +182,8 @@ TEST_F(UploadTest, AFileThatCannotBeCreatedIsReportedWithItsCause) {
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages()[0].startsWith(
         QStringLiteral("ファイルの保存でエラーが発生しました\n　要因 = ")));
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kFileError);
+    EXPECT_EQ(w.channel.failure().text, w.dialogs.messages()[0]);
 }
 
 TEST_F(UploadTest, HostileDeviceNamesNeverReachAPathOutsideTheFolder) {

@@ -103,6 +103,7 @@ TEST_F(WizardTest, CancelReturnsToTheBenchAndLeavesTheMonitorAlone) {
     press_send();
     EXPECT_EQ(visible_panels(), QStringList{"BENCH"});
     EXPECT_EQ(world.port.opened_ports.size(), 1); // the common start only
+    EXPECT_EQ(window->channel().failure().cause, FailureCause::kCancelled);
     EXPECT_TRUE(world.port.writes.isEmpty());
     EXPECT_EQ(verdict(), status);
     EXPECT_EQ(monitor->cmd_cancel()->text(), MonitorPanel::cancel_caption());

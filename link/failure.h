@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace korinte {
+
+// Why an operation that talks to the device ended without success. A caller shows it (the
+// monitor's status line) or turns it into an exit status, each from this one value.
+enum class FailureCause {
+    kNone,       // nothing failed, or nothing said why
+    kCancelled,  // the user stopped it
+    kTimedOut,   // the device did not answer, or stopped answering as the link needs
+    kRefused,    // the device refused the request or answered out of turn
+    kNotFound,   // the device has no such file
+    kPortFailed, // the serial port did not open
+    kFileError,  // a PC file could not be read or written
+};
+
+struct Failure {
+    FailureCause cause = FailureCause::kNone;
+    QString text; // the message shown for a port or PC file failure, otherwise empty
+};
+
+} // namespace korinte
