@@ -202,10 +202,12 @@ private:
         ctx_.bench.set_file_name_line(QStringLiteral("受信ファイル名：") + shown);
         ctx_.bench.set_response(entry.name);
         ctx_.channel.discard_input();
-        QString local_error;
         const bool received = upload_file(ctx_.channel, ctx_.bench, ctx_.monitor,
                                           to_cp932(file.drive).value_or(QByteArray()),
-                                          file.listed.device_name, *path, &local_error);
+                                          file.listed.device_name, *path);
+        const Failure failure = ctx_.channel.failure();
+        const QString local_error =
+            !received && failure.cause == FailureCause::kFileError ? failure.text : QString();
         if (const std::optional<FileDigest> digest = file_digest(*path)) {
             entry.received_size = digest->size;
             entry.sha256 = digest->sha256;

@@ -134,9 +134,14 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
         ctx.bench.set_file_name_line(QStringLiteral("送信ファイル名：") + file.drive + file.name);
-        QString local_error;
         const bool ok = download_file(ctx.channel, ctx.bench, ctx.monitor, file.local_path,
-                                      to_cp932(file.drive).value_or(QByteArray()), &local_error);
+                                      to_cp932(file.drive).value_or(QByteArray()));
+        const Failure failure = ctx.channel.failure();
+        QString local_error;
+        if (!ok && failure.cause == FailureCause::kFileError)
+            local_error = failure.text;
+        else if (!ok && failure.cause == FailureCause::kPortFailed)
+            local_error = QStringLiteral("シリアルポートを開けません");
         if (ok) {
             sent.append(&file);
             outcome.bytes_sent += file.size;
