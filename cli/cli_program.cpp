@@ -26,6 +26,12 @@ namespace korinte::cli {
 
 namespace {
 
+// The message of a PC file that failed, from the channel's failure record; empty otherwise.
+QString pc_file_error(const SerialChannel& channel) {
+    const Failure failure = channel.failure();
+    return failure.cause == FailureCause::kFileError ? failure.text : QString();
+}
+
 QString tr(const char* text) {
     return QCoreApplication::translate("korinte-cli", text);
 }
@@ -295,7 +301,8 @@ ExitCode CliProgram::list() {
     QString text;
     for (const FileListEntry& entry : views_.file_list()) {
         const QString name = dos_name_text(entry);
-        const QByteArray line = entry.device_bytes.isEmpty() ? entry.text.toLatin1() : entry.device_bytes;
+        const QByteArray line =
+            entry.device_bytes.isEmpty() ? entry.text.toLatin1() : entry.device_bytes;
         const qint64 size = listed_size(line);
         const QString date = listed_date(line);
         if (request_.json)
@@ -385,16 +392,15 @@ ExitCode CliProgram::get() {
         qint32 none = 0;
         progress_.update_monitor(MonitorMode::kReceiveStart, none, monitor_bytes(size), 0, 1);
         views_.clear_file_list();
-        QString local_error;
-        const bool copied = upload_file(session_->channel(), views_, progress_, *drive,
-                                        *device_name, *path, &local_error);
+        const bool copied =
+            upload_file(session_->channel(), views_, progress_, *drive, *device_name, *path);
         progress_.finish_line();
         if (!copied) {
             if (lists_not_found(views_.file_list()) && !interrupt_->interrupted()) {
                 error(tr("%1: not found").arg(subject));
                 return ExitCode::Refused;
             }
-            return failure(subject, local_error);
+            return failure(subject, pc_file_error(session_->channel()));
         }
         if (!env_.stderr_is_terminal)
             tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(*path).size()));
@@ -435,12 +441,10 @@ ExitCode CliProgram::put() {
         qint32 none = 0;
         progress_.update_monitor(MonitorMode::kSendStart, none,
                                  monitor_bytes(QFileInfo(path).size()), 0, 1);
-        QString local_error;
-        const bool sent =
-            download_file(session_->channel(), views_, progress_, path, *drive, &local_error);
+        const bool sent = download_file(session_->channel(), views_, progress_, path, *drive);
         progress_.finish_line();
         if (!sent)
-            return failure(subject, local_error);
+            return failure(subject, pc_file_error(session_->channel()));
         if (!env_.stderr_is_terminal)
             tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(path).size()));
         result(subject + QLatin1Char('\n'));
