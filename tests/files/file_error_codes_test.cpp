@@ -89,6 +89,8 @@ TEST_F(FileErrorCodesTest, AFolderThatTakesNoNewFileFailsTheCheckBesideAWritable
     const int new_name = testing::run_in_child(
         testing::without_root(), [&] { return check_writable(dir.filePath("NEW.TXT")); });
     ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only_folder | QFileDevice::WriteOwner));
+    if (beside_earlier == testing::kChildSetupFailed)
+        GTEST_SKIP() << "this system does not let a child give up root's rights";
     EXPECT_EQ(beside_earlier, file_error::kPathAccess);
     EXPECT_EQ(new_name, file_error::kPathAccess);
     QFile file(path);

@@ -156,6 +156,8 @@ TEST_F(BadPcFilesTest, AnUploadBesideAWritableFileInAFolderThatTakesNoNewFileSen
         return result;
     });
     ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only | QFileDevice::WriteOwner));
+    if (outcome == kChildSetupFailed)
+        GTEST_SKIP() << "this system does not let a child give up root's rights";
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(read_file(earlier), QByteArray("earlier"));
 }

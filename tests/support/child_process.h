@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ inline std::function<bool()> without_root() {
     return [] {
         if (::geteuid() != 0)
             return true;
-        return ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
     };
 }
 
