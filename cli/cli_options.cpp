@@ -64,6 +64,22 @@ const QList<CommandSpec>& command_specs() {
          {"yes"},
          2,
          -1},
+        {"backup",
+         "[-o DIR] [--continue]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "copies every file of every drive into a new dated folder under DIR "
+                           "(default: backup/ in the working folder), with a manifest"),
+         {"output", "continue"},
+         0,
+         0},
+        {"restore",
+         "DIR [--yes]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "sends the files of a backup folder back to their drives; asks first "
+                           "unless --yes is given"),
+         {"yes"},
+         1,
+         1},
         {"receive-data",
          "[--kind K] [-o FILE]",
          QT_TRANSLATE_NOOP("korinte-cli",
@@ -111,11 +127,11 @@ struct Options {
                              tr("no progress and no messages but errors")};
     QCommandLineOption json{QStringLiteral("json"), tr("results as JSON")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              tr("the folder (get) or the file (receive-data) to write"),
+                              tr("the folder (get, backup) or the file (receive-data) to write"),
                               QStringLiteral("PATH")};
-    QCommandLineOption yes{QStringLiteral("yes"), tr("does not ask before deleting")};
+    QCommandLineOption yes{QStringLiteral("yes"), tr("does not ask before deleting or restoring")};
     QCommandLineOption resume{QStringLiteral("continue"),
-                              tr("goes on after a file that could not be copied")};
+                              tr("backup: continues the newest unfinished backup under DIR")};
     QCommandLineOption kind{QStringLiteral("kind"),
                             tr("the device function the steps name: P, D, M, R, S, T or B"),
                             QStringLiteral("K")};

@@ -1,5 +1,8 @@
 #include "cli/cli_program.h"
 
+#include "backup/backup_names.h"
+#include "backup/device_backup.h"
+#include "backup/device_restore.h"
 #include "cli/port_listing.h"
 #include "datacomm/data_wizard.h"
 #include "datacomm/transfer_support.h"
@@ -12,8 +15,10 @@
 #include "pclink/download.h"
 #include "pclink/file_requests.h"
 #include "pclink/upload.h"
+#include "session/selection_lists.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,6 +149,10 @@ ExitCode CliProgram::dispatch() {
         return erase();
     if (c == QLatin1String("raw"))
         return raw();
+    if (c == QLatin1String("backup"))
+        return backup();
+    if (c == QLatin1String("restore"))
+        return restore();
     if (c == QLatin1String("receive-data"))
         return data_transfer(true);
     if (c == QLatin1String("send-data"))
@@ -452,15 +461,15 @@ ExitCode CliProgram::put() {
     return ExitCode::Done;
 }
 
-bool CliProgram::confirm_delete(const QStringList& names) {
+bool CliProgram::confirm(const QString& question, const char* command) {
     if (request_.yes)
         return true;
     if (!env_.stdin_is_terminal) {
-        error(tr("delete: not asked on a terminal; give --yes to delete without asking"));
+        error(tr("%1: not asked on a terminal; give --yes to go ahead without asking")
+                  .arg(QLatin1String(command)));
         return false;
     }
-    env_.err(tr("Delete %1 from the device? Deleted files cannot be restored. [y/N] ")
-                 .arg(names.join(QStringLiteral(", "))));
+    env_.err(question + QStringLiteral(" [y/N] "));
     const std::optional<QString> answer = env_.read_line();
     const QString a = answer.value_or(QString()).trimmed().toLower();
     return a == QLatin1String("y") || a == QLatin1String("yes") || a == tr("y");
@@ -477,7 +486,9 @@ ExitCode CliProgram::erase() {
             return ExitCode::Usage;
         names << *name;
     }
-    if (!confirm_delete(request_.arguments.mid(1)))
+    if (!confirm(tr("Delete %1 from the device? Deleted files cannot be restored.")
+                     .arg(request_.arguments.mid(1).join(QStringLiteral(", "))),
+                 "delete"))
         return ExitCode::Usage;
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
@@ -521,6 +532,105 @@ ExitCode CliProgram::raw() {
     if (!answer.isEmpty())
         result(from_cp932(answer) + QLatin1Char('\n'));
     return accepted ? ExitCode::Done : failure(wanted);
+}
+
+// How a backup or a restore ended, as the exit code and the message that goes with it.
+ExitCode CliProgram::transfer_end(TransferEnd end, const QString& local_error, int failed) {
+    switch (end) {
+    case TransferEnd::Cancelled:
+        return failure(QString::fromLatin1(request_.command.toLatin1()));
+    case TransferEnd::NoAnswer:
+        error(tr("%1: the device did not answer").arg(request_.command));
+        return ExitCode::NoAnswer;
+    case TransferEnd::LocalError:
+        error(request_.command + QStringLiteral(": ") + one_line(local_error));
+        return ExitCode::PcFileError;
+    case TransferEnd::Complete:
+        break;
+    }
+    return failed > 0 ? ExitCode::Refused : ExitCode::Done;
+}
+
+ExitCode CliProgram::backup() {
+    const QString root =
+        request_.output.isEmpty()
+            ? QDir(session_->paths().app_dir).filePath(QLatin1String(kBackupFolderName))
+            : QDir(request_.output).absolutePath();
+    BackupRequest backup_request;
+    backup_request.drives = drive_entries();
+    backup_request.full_backup = true;
+    std::optional<UnfinishedBackup> unfinished;
+    if (request_.resume)
+        unfinished = newest_unfinished_backup(root);
+    if (unfinished) {
+        tell(tr("continuing the unfinished backup %1").arg(unfinished->folder));
+        backup_request.folder = unfinished->folder;
+        backup_request.earlier = unfinished->manifest;
+    } else {
+        const std::optional<QString> folder =
+            QDir().mkpath(root)
+                ? create_fresh_folder(root, backup_stamp(QDateTime::currentDateTime()))
+                : std::nullopt;
+        if (!folder) {
+            error(tr("cannot create a backup folder in %1").arg(root));
+            return ExitCode::PcFileError;
+        }
+        backup_request.folder = *folder;
+    }
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+    TransferContext ctx{session_->channel(), views_, progress_};
+    const BackupOutcome outcome = run_backup(ctx, backup_request);
+    progress_.finish_line();
+    for (const QString& line : outcome.failures)
+        error(line);
+    tell(tr("%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives")
+             .arg(outcome.files_saved)
+             .arg(outcome.files_listed)
+             .arg(outcome.files_kept)
+             .arg(outcome.files_failed)
+             .arg(outcome.bytes_saved)
+             .arg(outcome.drives_present));
+    result(outcome.folder + QLatin1Char('\n'));
+    return transfer_end(outcome.end, outcome.local_error, outcome.files_failed);
+}
+
+ExitCode CliProgram::restore() {
+    const QString folder = QDir(request_.arguments.value(0)).absolutePath();
+    const RestoreCheck check = check_backup_folder(folder);
+    if (!check.plan) {
+        error(tr("%1 cannot be restored; nothing was sent").arg(folder));
+        for (const QString& problem : check.problems)
+            error(problem);
+        return ExitCode::PcFileError;
+    }
+    const RestorePlan& plan = *check.plan;
+    if (plan.files.isEmpty()) {
+        tell(tr("%1 holds no files to restore").arg(folder));
+        return ExitCode::Done;
+    }
+    if (!plan.complete)
+        tell(tr("this backup is not complete: only the files it received are restored"));
+    if (!confirm(tr("Write %1 files (%2 bytes) to %3? Files of the same name are replaced.")
+                     .arg(plan.files.size())
+                     .arg(plan.total_bytes)
+                     .arg(plan.drives.join(QStringLiteral(", "))),
+                 "restore"))
+        return ExitCode::Usage;
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+    TransferContext ctx{session_->channel(), views_, progress_};
+    const RestoreOutcome outcome = run_restore(ctx, plan, session_->paths().response_path);
+    progress_.finish_line();
+    for (const QString& line : outcome.failures)
+        error(line);
+    tell(tr("%1 of %2 files restored, %3 bytes")
+             .arg(outcome.restored)
+             .arg(plan.files.size())
+             .arg(outcome.bytes_sent));
+    result(QString::number(outcome.restored) + QLatin1Char('\n'));
+    return transfer_end(outcome.end, outcome.local_error,
+                        outcome.failed + outcome.mismatched + outcome.unchecked);
 }
 
 ExitCode CliProgram::data_transfer(bool receive) {

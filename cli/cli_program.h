@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/device_backup.h"
 #include "cli/cli_dialogs.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
@@ -53,16 +54,20 @@ private:
     ExitCode put();
     ExitCode erase();
     ExitCode raw();
+    ExitCode backup();
+    ExitCode restore();
     ExitCode data_transfer(bool receive);
 
     ExitCode open_link();
+    ExitCode transfer_end(TransferEnd end, const QString& local_error, int failed);
     ExitCode failure(const QString& subject, const QString& local_error = {});
     ExitCode port_failure();
     std::optional<QByteArray> device_drive();
     std::optional<QByteArray> device_text(const QString& text);
     // CFV and RFV: the device's answer to a check of name, or nullopt when the exchange failed.
     std::optional<QByteArray> check_exchange(const QByteArray& drive, const QByteArray& name);
-    bool confirm_delete(const QStringList& names);
+    // The question before deleting or restoring: --yes, or yes typed on a terminal.
+    bool confirm(const QString& question, const char* command);
 
     void tell(const QString& text);  // a message, unless -q
     void error(const QString& text); // always

@@ -1,7 +1,7 @@
 #include "ui/env_panel.h"
 
+#include "session/selection_lists.h"
 #include "ui/panel_keys.h"
-#include "ui/selection_lists.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"

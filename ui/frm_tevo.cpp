@@ -1,10 +1,10 @@
 #include "ui/frm_tevo.h"
 
 #include "link/frames.h"
+#include "session/selection_lists.h"
 #include "ui/file_filter.h"
 #include "ui/lamp_colours.h"
 #include "ui/program_icon.h"
-#include "ui/selection_lists.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
 #include "ui/widget_helpers.h"

@@ -1,7 +1,7 @@
 #include "ui/port_assignment_dialog.h"
 
 #include "platform/port_names.h"
-#include "ui/selection_lists.h"
+#include "session/selection_lists.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -28,6 +28,14 @@
             <translation>ザウルスのファイルを削除します（--yes がなければ確認します）</translation>
         </message>
         <message>
+            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest</source>
+            <translation>全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）</translation>
+        </message>
+        <message>
+            <source>sends the files of a backup folder back to their drives; asks first unless --yes is given</source>
+            <translation>バックアップフォルダのファイルを元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
+        </message>
+        <message>
             <source>receives an application's data from the device (default file: rec_data.txt in the working folder)</source>
             <translation>ザウルスの機能別データを受信します（既定の保存先は作業フォルダの rec_data.txt）</translation>
         </message>
@@ -64,16 +72,16 @@
             <translation>結果を JSON で出力します</translation>
         </message>
         <message>
-            <source>the folder (get) or the file (receive-data) to write</source>
-            <translation>書き込むフォルダ（get）またはファイル（receive-data）</translation>
+            <source>the folder (get, backup) or the file (receive-data) to write</source>
+            <translation>書き込むフォルダ（get、backup）またはファイル（receive-data）</translation>
         </message>
         <message>
-            <source>does not ask before deleting</source>
-            <translation>削除の前に確認しません</translation>
+            <source>does not ask before deleting or restoring</source>
+            <translation>削除やレストアの前に確認しません</translation>
         </message>
         <message>
-            <source>goes on after a file that could not be copied</source>
-            <translation>コピーできなかったファイルがあっても続けます</translation>
+            <source>backup: continues the newest unfinished backup under DIR</source>
+            <translation>backup：DIR の中の完了していない最新のバックアップを続けます</translation>
         </message>
         <message>
             <source>the device function the steps name: P, D, M, R, S, T or B</source>
@@ -148,6 +156,10 @@
             <translation>権限がありません。dialout グループに加えて（sudo usermod -aG dialout $USER）ログインし直して下さい</translation>
         </message>
         <message>
+            <source>busy: process %1 (%2) is using it</source>
+            <translation>プロセス %1（%2）が使用中です</translation>
+        </message>
+        <message>
             <source>busy: another program is using it</source>
             <translation>他のプログラムが使用中です</translation>
         </message>
@@ -200,16 +212,16 @@
             <translation>%1：読み込めません：%2</translation>
         </message>
         <message>
-            <source>delete: not asked on a terminal; give --yes to delete without asking</source>
-            <translation>delete：端末ではないので確認できません。確認なしで削除するには --yes を指定して下さい</translation>
-        </message>
-        <message>
-            <source>Delete %1 from the device? Deleted files cannot be restored. [y/N] </source>
-            <translation>ザウルスから %1 を削除しますか？削除したファイルは元に戻りません。[y/N] </translation>
+            <source>%1: not asked on a terminal; give --yes to go ahead without asking</source>
+            <translation>%1：端末ではないので確認できません。確認なしで実行するには --yes を指定して下さい</translation>
         </message>
         <message>
             <source>y</source>
             <translation>はい</translation>
+        </message>
+        <message>
+            <source>Delete %1 from the device? Deleted files cannot be restored.</source>
+            <translation>ザウルスから %1 を削除しますか？削除したファイルは元に戻りません。</translation>
         </message>
         <message>
             <source>%1: the device refused to delete it (%2)</source>
@@ -218,6 +230,38 @@
         <message>
             <source>raw: give one of CFV, CFF, CFD, CFC, CFU, CLE</source>
             <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定して下さい</translation>
+        </message>
+        <message>
+            <source>continuing the unfinished backup %1</source>
+            <translation>完了していないバックアップ %1 を続けます</translation>
+        </message>
+        <message>
+            <source>cannot create a backup folder in %1</source>
+            <translation>%1 にバックアップフォルダを作れません</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
+            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3）、失敗 %4、%5 バイト、%6 ドライブ</translation>
+        </message>
+        <message>
+            <source>%1 cannot be restored; nothing was sent</source>
+            <translation>%1 はレストアできません（何も送っていません）</translation>
+        </message>
+        <message>
+            <source>%1 holds no files to restore</source>
+            <translation>%1 には戻すファイルがありません</translation>
+        </message>
+        <message>
+            <source>this backup is not complete: only the files it received are restored</source>
+            <translation>このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
+        </message>
+        <message>
+            <source>Write %1 files (%2 bytes) to %3? Files of the same name are replaced.</source>
+            <translation>%1 ファイル（%2 バイト）を %3 に書き込みますか？同じ名前のファイルは上書きされます。</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files restored, %3 bytes</source>
+            <translation>%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
         </message>
         <message>
             <source>done</source>

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace korinte::testing {
 namespace {
@@ -147,6 +148,53 @@ TEST_F(CliFilesTest, DeleteWithYesRemovesTheFilesAndARefusalEndsWithOne) {
     const CliResult again = run_cli({"delete", "S1", "MEMO.TXT", "--yes"});
     EXPECT_EQ(again.exit_code, 1) << ::testing::PrintToString(again);
     EXPECT_TRUE(again.err_text().contains(QStringLiteral("DER"))) << again.err.toStdString();
+}
+
+TEST_F(CliFilesTest, BackupAndRestoreBringTheDeviceBack) {
+    const QString root = temp.filePath("backups");
+    const CliResult saved = run_cli({"backup", "-o", root});
+    ASSERT_EQ(saved.exit_code, 0) << ::testing::PrintToString(saved);
+    const QString folder = saved.out_text().trimmed();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), root);
+    EXPECT_TRUE(QFile::exists(folder + "/manifest.tsv"));
+    // Every file of every drive folder of the device (datacomm/ is not a drive).
+    QStringList files;
+    for (const QString& drive : QDir(device_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QRegularExpression(QStringLiteral("^(S|FM|F)[0-9]$")).match(drive).hasMatch())
+            for (const QString& name : QDir(device_folder + "/" + drive).entryList(QDir::Files))
+                files << drive + "/" + name;
+    ASSERT_GE(files.size(), 5);
+    for (const QString& file : files)
+        EXPECT_EQ(read_all(folder + "/" + file), read_all(device_file(file))) << file.toStdString();
+    EXPECT_TRUE(saved.err_text().contains(QStringLiteral("%1 of %1 files saved").arg(files.size())))
+        << saved.err.toStdString();
+
+    const QByteArray memo = read_all(device_file("S1/MEMO.TXT"));
+    const QByteArray photo = read_all(device_file("FM0/PHOTO.DAT"));
+    ASSERT_EQ(run_cli({"delete", "S1", "MEMO.TXT", "--yes"}).exit_code, 0);
+    ASSERT_EQ(run_cli({"delete", "FM0", "PHOTO.DAT", "--yes"}).exit_code, 0);
+    ASSERT_TRUE(wait_for([&] { return !QFile::exists(device_file("FM0/PHOTO.DAT")); }, 5000));
+
+    // Not on a terminal and without --yes, nothing is written.
+    const CliResult refused = run_cli({"restore", folder});
+    EXPECT_EQ(refused.exit_code, 2) << ::testing::PrintToString(refused);
+    EXPECT_FALSE(QFile::exists(device_file("S1/MEMO.TXT")));
+
+    const CliResult restored = run_cli({"restore", folder, "--yes"});
+    ASSERT_EQ(restored.exit_code, 0) << ::testing::PrintToString(restored);
+    EXPECT_EQ(restored.out_text(), QString::number(files.size()) + QLatin1Char('\n'));
+    EXPECT_TRUE(wait_for([&] { return read_all(device_file("FM0/PHOTO.DAT")) == photo; }, 5000));
+    EXPECT_EQ(read_all(device_file("S1/MEMO.TXT")), memo);
+}
+
+TEST_F(CliFilesTest, RestoreOfAFolderWithoutAManifestSendsNothing) {
+    const QString folder = temp.filePath("not-a-backup");
+    ASSERT_TRUE(QDir().mkpath(folder + "/S1"));
+    ASSERT_TRUE(write_all(folder + "/S1/EVIL.TXT", "x"));
+    const CliResult r = run_cli({"restore", folder, "--yes"});
+    EXPECT_EQ(r.exit_code, 5) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("cannot be restored")));
+    EXPECT_FALSE(sim_log.contains("CFD")) << sim_log.constData();
 }
 
 struct RawCase {

@@ -1,5 +1,5 @@
+#include "session/selection_lists.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/selection_lists.h"
 #include "ui/twips.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "ui/selection_lists.h"
+#include "session/selection_lists.h"
 
 namespace korinte {
 
