@@ -92,7 +92,7 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     line_time_.set_line(settings);
 
     // A UART node without a UART behind it takes writes and sends them nowhere: it is not a port.
-    if (!serial_device_present(path)) {
+    if (present_ ? !present_(path) : !serial_device_present(path)) {
         OpenResult absent = open_failure(QSerialPort::DeviceNotFoundError,
                                          QStringLiteral("no UART behind this device file"));
         absent.cause = OpenResult::Cause::Missing;

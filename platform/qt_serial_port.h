@@ -6,6 +6,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <functional>
 
 namespace korinte {
 
@@ -42,6 +43,12 @@ public:
     qint64 ms_until_sent() override;
     void drain() override;
 
+    // Which device files count as serial ports that exist (default: serial_device_present, which
+    // turns away UART nodes the system does not list). Tests stand in for the system's list.
+    void set_presence_check(std::function<bool(const QString&)> present) {
+        present_ = std::move(present);
+    }
+
     // The device file of the last open() (for logs and tests).
     QString device_path() const { return device_path_; }
 
@@ -60,6 +67,7 @@ private:
     LineTime line_time_;
     bool close_queued_ = false;
     int last_write_error_ = 0;
+    std::function<bool(const QString&)> present_;
 };
 
 } // namespace korinte

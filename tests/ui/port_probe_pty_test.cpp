@@ -61,3 +61,54 @@ TEST(PortTestOnPseudoTerminal, ReportsTheModemThatAnswersOk) {
 
 } // namespace
 } // namespace korinte::testing
+
+namespace korinte::testing {
+namespace {
+
+// A COM port whose device the system does not list as a serial port (a UART node with no UART
+// behind it) is reported unusable and never opened: the probe never reaches its far end. A
+// pseudo-terminal stands in for the node, so no real UART is touched.
+TEST(PortTestOnPseudoTerminal, APortTheSystemDoesNotListIsNeverOpened) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    DosDevices devices;
+    for (int n = 1; n <= 8; ++n)
+        ASSERT_TRUE(devices.link(n, n == 1 ? pty.slave_path()
+                                           : devices.path(QStringLiteral("absent%1").arg(n))));
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(devices.path(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+
+    QtEventPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    const QString unlisted = QFileInfo(pty.slave_path()).canonicalFilePath();
+    QStringList asked;
+    port.set_presence_check([&](const QString& path) {
+        asked << path;
+        return path != unlisted;
+    });
+    QtOneShotTimer timer;
+    SystemClock clock;
+    RecordingDialogs dialogs;
+    frm_tevo window(WindowServices{port, pump, clock, timer, dialogs, devices.settings_folder(),
+                                   data.path() + QLatin1Char('/')});
+    window.set_end_handler([] {});
+    window.show_panel(QStringLiteral("ENV"));
+    window.env_panel()->cmd_env(1)->click();
+
+    EXPECT_EQ(items_of(window.env_panel()->lst_port()).value(0),
+              QStringLiteral("COM1 は使えません"));
+    EXPECT_TRUE(asked.contains(unlisted));
+    EXPECT_TRUE(pty.read_master(6, std::chrono::milliseconds(300)).isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // init_port names the device and calls it missing.
+    const OpenResult opened = port.open(1, LineSettings{});
+    EXPECT_EQ(opened.cause, OpenResult::Cause::Missing);
+    EXPECT_EQ(opened.device, unlisted);
+    EXPECT_FALSE(port.is_open());
+}
+
+} // namespace
+} // namespace korinte::testing
