@@ -69,7 +69,6 @@ public:
             return outcome_;
         }
         ctx_.bench.show_panel(QStringLiteral("MON"));
-        update(ctx_.monitor, MonitorMode::kReceiveStart, 0, 0, 0, 0);
         if (list_all())
             receive_all();
         finish();

@@ -12,7 +12,11 @@
 //    measures it), over the unpaced transfers;
 //  - the process's peak resident memory (VmHWM) after the 1 MB transfers.
 //
-// Usage: transfer_bench [--quick]   (--quick: 10 KB paced files and 200 KB unpaced ones)
+//  - a whole-device backup (完全ﾊﾞｯｸｱｯﾌﾟ) of 3 drives, 40 files, 300 KB over the paced cable,
+//    against the ceiling of every byte the backup put on the wire, listings included.
+//
+// Usage: transfer_bench [--quick] [--backup]   (--backup: the backup row alone; --quick: 10 KB
+// paced files, 200 KB unpaced ones and a 60 KB backup)
 
 #include "bench/process_cpu.h"
 #include "platform/qt_event_pump.h"
@@ -34,6 +38,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
@@ -209,6 +214,7 @@ public:
             bench->lst_file()->item(row)->setSelected(true);
     }
     void upload() { window_->bench_panel()->cmd_cmd(10)->click(); }
+    void press(int index) { window_->bench_panel()->cmd_cmd(index)->click(); }
     void check(const QString& name) {
         BenchPanel* bench = window_->bench_panel();
         bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
@@ -374,6 +380,74 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
     return rows;
 }
 
+// 完全ﾊﾞｯｸｱｯﾌﾟ of a device with 3 drives and 40 files on the paced cable. Its ceiling counts
+// every byte of the whole backup: the listings of all the bench's drives (most of them absent)
+// and each file's command exchange as well as the files themselves.
+Row whole_device_backup(const QString& root, qint64 total_bytes) {
+    const QStringList drives = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("FM0")};
+    constexpr int kFiles = 40;
+    SimRun s(root, {});
+    std::map<QString, QByteArray> files; // "S1/F00.DAT" -> bytes
+    for (int n = 0; n < kFiles; ++n) {
+        const QString drive = drives[n % drives.size()];
+        // Sizes from a quarter to about 1.7 times the mean, so blocks end everywhere.
+        const qint64 mean = total_bytes / kFiles;
+        const qint64 size = mean / 4 + (mean * 3 / 2) * ((n * 37) % kFiles) / kFiles;
+        QByteArray data = binary_data(size + n);
+        data.remove(0, n);
+        files[drive + QStringLiteral("/F%1.DAT").arg(n, 2, 10, QLatin1Char('0'))] = data;
+    }
+    qint64 bytes = 0;
+    for (const auto& [path, data] : files) {
+        QDir().mkpath(s.root_path("device/" + path.section('/', 0, 0)));
+        write_file(s.root_path("device/" + path), data);
+        bytes += data.size();
+    }
+    Row failed;
+    failed.what = QStringLiteral("whole-device backup");
+    if (!s.start(0, 6))
+        return failed;
+    return measure(
+        s,
+        QStringLiteral("whole-device backup, %1 drives, %2 files, %3 KB")
+            .arg(drives.size())
+            .arg(kFiles)
+            .arg(bytes / 1024),
+        bytes, 10, 19200, [&] { return timed([&] { s.press(15); }); },
+        [&] {
+            const QDir backups(s.working_path("backup"));
+            const QStringList made = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (made.size() != 1)
+                return false;
+            const QString folder = backups.filePath(made.first());
+            QFile manifest(folder + "/manifest.tsv");
+            if (!manifest.open(QIODevice::ReadOnly) ||
+                !manifest.readAll().endsWith("#end\tcomplete\n"))
+                return false;
+            for (const auto& [path, data] : files) {
+                QFile f(folder + "/" + path);
+                if (!f.open(QIODevice::ReadOnly) || f.readAll() != data)
+                    return false;
+            }
+            return true;
+        });
+}
+
+void print_header() {
+    std::printf("\n%-34s %12s %12s %8s %8s  %s\n", "transfer", "bytes/s", "ceiling", "of ceil",
+                "seconds", "result");
+}
+
+void print_row(const Row& r) {
+    const double rate = r.seconds > 0 ? static_cast<double>(r.bytes) / r.seconds : 0;
+    if (r.ceiling > 0)
+        std::printf("%-34s %12.0f %12.0f %7.1f%% %8.2f  %s\n", qPrintable(r.what), rate, r.ceiling,
+                    100.0 * rate / r.ceiling, r.seconds, r.ok ? "byte-exact" : "FAILED");
+    else
+        std::printf("%-34s %12.0f %12s %8s %8.2f  %s\n", qPrintable(r.what), rate, "-", "-",
+                    r.seconds, r.ok ? "byte-exact" : "FAILED");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -388,6 +462,14 @@ int main(int argc, char** argv) {
     const qint64 paced_bytes = quick ? 10 * 1024 : 50 * 1024;
     const qint64 ir_bytes = quick ? 4 * 1024 : 16 * 1024;
     const qint64 big_bytes = quick ? 200 * 1024 : 1024 * 1024;
+    const qint64 backup_bytes = quick ? 60 * 1024 : 300 * 1024;
+
+    if (app.arguments().contains(QStringLiteral("--backup"))) {
+        const Row r = whole_device_backup(temp.path() + "/backup", backup_bytes);
+        print_header();
+        print_row(r);
+        return r.ok ? 0 : 1;
+    }
 
     const QList<Row> paced =
         four_transfers(temp.path() + "/paced", true, paced_bytes, ir_bytes, nullptr, nullptr);
@@ -395,6 +477,7 @@ int main(int argc, char** argv) {
     const QList<Row> unpaced = four_transfers(temp.path() + "/unpaced", false, big_bytes, big_bytes,
                                               &cable_counts, &ir_counts);
     const qint64 peak_kb = peak_resident_kb();
+    const QList<Row> backup = {whole_device_backup(temp.path() + "/backup", backup_bytes)};
 
     // A device that says nothing: the check command waits out the PC link's silence limit.
     double idle_cpu = -1, idle_seconds = 0;
@@ -410,19 +493,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\n%-34s %12s %12s %8s %8s  %s\n", "transfer", "bytes/s", "ceiling", "of ceil",
-                "seconds", "result");
-    for (const QList<Row>* rows : {&paced, &unpaced})
-        for (const Row& r : *rows) {
-            const double rate = r.seconds > 0 ? static_cast<double>(r.bytes) / r.seconds : 0;
-            if (r.ceiling > 0)
-                std::printf("%-34s %12.0f %12.0f %7.1f%% %8.2f  %s\n", qPrintable(r.what), rate,
-                            r.ceiling, 100.0 * rate / r.ceiling, r.seconds,
-                            r.ok ? "byte-exact" : "FAILED");
-            else
-                std::printf("%-34s %12.0f %12s %8s %8.2f  %s\n", qPrintable(r.what), rate, "-", "-",
-                            r.seconds, r.ok ? "byte-exact" : "FAILED");
-        }
+    print_header();
+    for (const QList<Row>* rows : {&paced, &unpaced, &backup})
+        for (const Row& r : *rows)
+            print_row(r);
     std::printf("\n%-50s %s\n", "CPU while waiting for a silent device",
                 idle_cpu < 0 ? "not measured"
                              : qPrintable(QStringLiteral("%1 s in %2 s = %3% of one core")
