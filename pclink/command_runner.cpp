@@ -132,7 +132,8 @@ void CommandRunner::run(int index) {
         upload_selected();
     else if (index == kSelectAndDownload)
         select_and_download();
-    else if ((index == kListEveryDrive || (index >= kCopyDrive && index <= kFullRestore)) &&
+    else if ((index == kListEveryDrive || index == kCopyDrive || index == kFullBackup ||
+              index == kFullRestore) &&
              macros_ != nullptr)
         macros_->run_macro(index);
     else if (index == kDataSend)

@@ -158,6 +158,27 @@ TEST_F(FullBackupTest, AFileChangedSinceItsListingIsAFailedFile) {
     EXPECT_TRUE(newest_unfinished_backup(macros->backup_root()).has_value());
 }
 
+TEST_F(FullBackupTest, AFileTheDeviceRefusesFailsAloneAndTheBackupGoesOn) {
+    // The device's user deletes GAME.BAS after the listing: the device answers its RFU "ANG".
+    device->on_event = [this](const QString& line) {
+        events.append(line);
+        if (line.startsWith(QLatin1String("RFF FM0")))
+            device->files().remove("S1", "GAME.BAS");
+    };
+    macros->full_backup();
+
+    EXPECT_EQ(count_events("RFU S1:GAME.BAS: not found, ANG"), 1);
+    const Manifest m = manifest();
+    EXPECT_FALSE(m.complete);
+    EXPECT_EQ(entry(m, "S1", "GAME.BAS")->state, ManifestEntry::State::Failed);
+    for (const char* name : {"MEMO.TXT", "予定表.TXT"})
+        EXPECT_EQ(entry(m, "S1", QString::fromUtf8(name))->state, ManifestEntry::State::Ok) << name;
+    EXPECT_EQ(entry(m, "FM0", "PHOTO.DAT")->state, ManifestEntry::State::Ok);
+    EXPECT_TRUE(bench.status.startsWith(QStringLiteral("■完全ﾊﾞｯｸｱｯﾌﾟ：失敗あり　保存 4 ファイル")))
+        << bench.status.toStdString();
+    EXPECT_TRUE(world.dialogs.messages().last().contains(QStringLiteral("S1:GAME.BAS")));
+}
+
 TEST_F(FullBackupTest, ADropInTheMiddleOfAFileEndsTruthfullyAndAContinuedBackupCompletes) {
     sim::DeviceConfig config;
     config.faults.drop_after_bytes = 900; // inside GAME.BAS, the first file
@@ -175,7 +196,8 @@ TEST_F(FullBackupTest, ADropInTheMiddleOfAFileEndsTruthfullyAndAContinuedBackupC
     host->rearm();
     common_start();
     macros->full_backup();
-    EXPECT_TRUE(manifest().complete) << bench.status.toStdString() << events.join("\n").toStdString();
+    EXPECT_TRUE(manifest().complete)
+        << bench.status.toStdString() << events.join("\n").toStdString();
     EXPECT_EQ(read(saved("S1", "GAME.BAS")), device->files().find("S1", "GAME.BAS")->data);
 }
 
