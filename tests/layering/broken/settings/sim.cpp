@@ -1,0 +1,2 @@
+#include "sim/core/virtual_device.h"
+#include "tests/support/virtual_world.h"
