@@ -33,7 +33,8 @@ constexpr int kUpload = 10;
 constexpr int kListEveryDrive = 12;
 constexpr int kSelectAndDownload = 13;
 constexpr int kCopyDrive = 14;
-constexpr int kFullBackup = 15;
+// Listed with the other indices though no branch here uses it (clang would warn, fatally).
+[[maybe_unused]] constexpr int kFullBackup = 15;
 constexpr int kFullRestore = 16;
 constexpr int kDataSend = 17;
 constexpr int kDataReceive = 18;
