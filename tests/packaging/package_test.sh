@@ -83,9 +83,8 @@ check_install() {
     [ "$status" -eq 2 ] || fail "korinte --no-such-option ended with $status, not 2"
     [ "$("$prefix/bin/korinte-sim" --version)" = "korinte-sim $version" ] ||
         fail "korinte-sim --version"
-    if [ -x "$prefix/bin/korinte-cli" ]; then
-        "$prefix/bin/korinte-cli" --version >/dev/null || fail "korinte-cli --version"
-    fi
+    [ "$("$prefix/bin/korinte-cli" --version)" = "korinte-cli $version" ] ||
+        fail "korinte-cli --version"
 
     # The installed sim serves the installed sample device, wherever the prefix is.
     mkdir -p "$work/settings"
@@ -114,7 +113,7 @@ check_deb() {
     [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "the package's version"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6; do
+    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6; do
         [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
             fail "Depends lacks $lib (shlibdeps): $depends"
     done
