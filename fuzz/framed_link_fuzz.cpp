@@ -20,6 +20,8 @@ void run_answer_link(FuzzWorld& world, char code) {
     for (int call = 0; call < 32; ++call) {
         const qsizetype logged = world.view.log.size();
         const bool ok = answer_link(world.channel, code);
+        // The link holds its view updates until its next write or wait; show them to count.
+        world.channel.show_held_views();
         check(!world.timer.is_active(), "answer_link stops the timer");
         if (!ok) {
             check(failure_has_cause(world.flags), "a failed wait has a cause");
@@ -40,6 +42,7 @@ void run_receive_block(FuzzWorld& world) {
         qint32 lf_count = -7;
         const qsizetype sent_before = world.port.written().size();
         const bool ok = receive_block(world.channel, block, payload, lf_count);
+        world.channel.show_held_views();
         check(!world.timer.is_active(), "receive_block stops the timer");
         check(!world.view.receive_active(), "receive lamp idle after the call");
         if (!ok) {
