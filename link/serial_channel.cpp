@@ -62,6 +62,15 @@ bool SerialChannel::port_lost() const {
 }
 
 bool SerialChannel::wait_input(qint32 n) {
+    // Asked only when the wait must block; every way out of the wait forgets it again.
+    struct Expecting {
+        SerialPort& port;
+        bool set = false;
+        ~Expecting() {
+            if (set)
+                port.expect_bytes(0);
+        }
+    } expecting{ctx_.port};
     qint64 last_count = -1;
     qint64 silence_deadline = 0;
     for (;;) {
@@ -90,6 +99,10 @@ bool SerialChannel::wait_input(qint32 n) {
             max_wait = static_cast<int>(silence_deadline - now);
         }
         show_held_views();
+        if (!expecting.set) {
+            ctx_.port.expect_bytes(n);
+            expecting.set = true;
+        }
         ctx_.pump.wait_for_activity(max_wait);
     }
 }

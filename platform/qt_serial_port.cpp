@@ -16,6 +16,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSerial, "korinte.serial")
 
+// How long past their time at the line's speed expected bytes may be before the wait looks.
+constexpr int kOverdueMarginMs = 2;
+
 qint64 steady_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -47,7 +50,10 @@ OpenResult open_failure(QSerialPort::SerialPortError error, const QString& detai
 
 QtSerialPort::QtSerialPort(EventPump& pump, QString settings_folder)
     : pump_(pump), settings_folder_(std::move(settings_folder)) {
-    QObject::connect(&port_, &QSerialPort::readyRead, [this] { pump_.wake(); });
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { on_ready_read(); });
+    overdue_.setSingleShot(true);
+    overdue_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&overdue_, &QTimer::timeout, [this] { pump_.wake(); });
     QObject::connect(&port_, &QSerialPort::bytesWritten, [this] { pump_.wake(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::NoError)
@@ -143,6 +149,7 @@ bool QtSerialPort::accept_refusal(bool applied, const char* what) {
 }
 
 void QtSerialPort::close() {
+    expect_bytes(0);
     close_queued_ = false;
     line_time_.reset();
     if (port_.isOpen())
@@ -194,6 +201,28 @@ bool QtSerialPort::write(const QByteArray& data) {
 
 qint64 QtSerialPort::bytes_to_write() {
     return port_.isOpen() ? port_.bytesToWrite() : 0;
+}
+
+void QtSerialPort::expect_bytes(qint64 n) {
+    expected_bytes_ = n;
+    if (n <= 1)
+        overdue_.stop();
+}
+
+// A byte at a time comes in at the line's pace; the wait that needs a whole header or block is
+// woken once, when it is in, instead of once per byte.
+void QtSerialPort::on_ready_read() {
+    const qint64 available = port_.bytesAvailable();
+    if (expected_bytes_ <= 1 || available >= expected_bytes_) {
+        overdue_.stop();
+        pump_.wake();
+        return;
+    }
+    if (overdue_.isActive())
+        return;
+    // The rest at the line's speed and a margin; a pseudo-terminal's bytes come at once or not.
+    const double rest_us = line_time_.byte_us() * static_cast<double>(expected_bytes_ - available);
+    overdue_.start(static_cast<int>(std::ceil(rest_us / 1000.0)) + kOverdueMarginMs);
 }
 
 qint64 QtSerialPort::ms_until_sent() {

@@ -6,6 +6,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 namespace korinte {
@@ -40,6 +41,7 @@ public:
     bool write(const QByteArray& data) override;
     int last_write_error() const override { return last_write_error_; }
     qint64 bytes_to_write() override;
+    void expect_bytes(qint64 n) override;
     qint64 ms_until_sent() override;
     void drain() override;
 
@@ -57,9 +59,14 @@ private:
     // and ignored, a real port's is a failure.
     bool accept_refusal(bool applied, const char* what);
 
+    void on_ready_read();
+
     EventPump& pump_;
     QString settings_folder_;
     QSerialPort port_;
+    qint64 expected_bytes_ = 0;
+    // Wakes the pump when the expected bytes are overdue, so a short frame is looked at too.
+    QTimer overdue_;
     QString device_path_;
     QString fixed_device_;
     bool pseudo_terminal_ = false;

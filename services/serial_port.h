@@ -46,6 +46,10 @@ public:
     virtual qint64 bytes_available() = 0;
     // Drops every received byte not read yet, those the driver still holds included.
     virtual void clear_input() = 0;
+    // The next wait needs n received bytes in all (a frame header, a block): the port may save
+    // its wake-ups of the event pump until that many are in, or until the rest is overdue at
+    // the line's speed. 0 or 1: wake at every arrival. Ports that cannot tell wake every time.
+    virtual void expect_bytes(qint64 n) { (void)n; }
     // Reads up to n bytes; callers first make sure n are buffered.
     virtual QByteArray read(qint64 n) = 0;
     // Queues all of data in one call; false when the port refused it.

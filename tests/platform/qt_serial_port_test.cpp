@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 namespace korinte {
 namespace {
@@ -254,6 +255,91 @@ TEST(PortNamesTest, LinkIsResolvedToTheCanonicalDevice) {
     EXPECT_EQ(serial_device_path(1, devices.settings_folder()), canonical);
     EXPECT_EQ(serial_device_path(6, devices.settings_folder()),
               devices.path(QStringLiteral("gone")));
+}
+
+// Counts the port's wake-ups of the pump it waits on.
+class CountingPump : public EventPump {
+public:
+    void process_pending() override { inner.process_pending(); }
+    void wait_for_activity(int max_ms) override { inner.wait_for_activity(max_ms); }
+    void wake() override {
+        ++wakes;
+        inner.wake();
+    }
+    QtEventPump inner;
+    int wakes = 0;
+};
+
+// The device writes bytes one at a time, about a millisecond apart, as a slow line brings them.
+struct Trickle {
+    Trickle(const PtyPair& pty, int bytes)
+        : thread([&pty, bytes] {
+              for (int i = 0; i < bytes; ++i) {
+                  pty.write_master(QByteArray(1, static_cast<char>('a' + i % 26)));
+                  std::this_thread::sleep_for(1ms);
+              }
+          }) {}
+    ~Trickle() { thread.join(); }
+    std::thread thread;
+};
+
+// Waits for n bytes the way the link does; the wake-ups it took.
+int wakes_for(CountingPump& pump, QtSerialPort& port, qint64 expected, qint64 n) {
+    pump.wakes = 0;
+    port.expect_bytes(expected);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port.bytes_available() < n && elapsed.elapsed() < 3000)
+        pump.wait_for_activity(EventPump::kNoLimit);
+    port.expect_bytes(0);
+    EXPECT_GE(port.bytes_available(), n);
+    return pump.wakes;
+}
+
+TEST(PtyPortWakes, AWaitForABlockWakesOnceItIsInNotOncePerByte) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
+    DosDevices devices;
+    ASSERT_TRUE(devices.link(1, pty.slave_path()));
+    CountingPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+
+    int per_byte = 0;
+    {
+        Trickle device(pty, 60);
+        per_byte = wakes_for(pump, port, 1, 60);
+    }
+    port.read(60);
+    int per_block = 0;
+    {
+        Trickle device(pty, 60);
+        per_block = wakes_for(pump, port, 60, 60);
+    }
+    port.read(60);
+    EXPECT_GE(per_byte, 20) << "the bytes came in one by one";
+    EXPECT_LE(per_block, 3);
+}
+
+TEST(PtyPortWakes, BytesThatStopShortStillWakeTheWaitOnceOverdue) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
+    DosDevices devices;
+    ASSERT_TRUE(devices.link(1, pty.slave_path()));
+    CountingPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    port.expect_bytes(20);
+    ASSERT_TRUE(pty.write_master("abc"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    pump.wakes = 0;
+    while (pump.wakes == 0 && elapsed.elapsed() < 2000)
+        pump.wait_for_activity(EventPump::kNoLimit);
+    EXPECT_EQ(pump.wakes, 1);
+    // 17 bytes at 9600 bit/s are due in about 18 ms; the guard interval alone would be 100.
+    EXPECT_LT(elapsed.elapsed(), 80);
+    EXPECT_EQ(port.bytes_available(), 3);
 }
 
 } // namespace
