@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -188,6 +189,42 @@ TEST_F(WidgetDialogsTest, OpenFileGivesTheFullPathOrNothingOnCancel) {
 
     when_shown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(dialogs.open_file(request), std::nullopt);
+}
+
+TEST_F(WidgetDialogsTest, AskYesDefaultIsAQuestionWithYesAsTheDefault) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    when_shown<QMessageBox>([&](QMessageBox* box) {
+        icon = box->icon();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+    });
+    EXPECT_TRUE(dialogs.ask_yes_default(QStringLiteral("続きから再開しますか？")));
+    EXPECT_EQ(icon, QMessageBox::Question);
+
+    when_shown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    EXPECT_FALSE(dialogs.ask_yes_default(QStringLiteral("続きから再開しますか？")));
+}
+
+TEST_F(WidgetDialogsTest, FolderDialogStartsAtTheFolderWithTheNewestChosen) {
+    QTemporaryDir root;
+    for (const char* name : {"2024-01-01_000000", "2024-02-01_000000"})
+        ASSERT_TRUE(QDir(root.path()).mkdir(QString::fromLatin1(name)));
+    const QString newest = root.filePath(QStringLiteral("2024-02-01_000000"));
+    QString directory;
+    bool folders_only = false;
+    when_shown<QFileDialog>([&](QFileDialog* dialog) {
+        directory = dialog->directory().absolutePath();
+        folders_only = dialog->fileMode() == QFileDialog::Directory;
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(dialogs.choose_folder(QStringLiteral("レストア"), root.path(),
+                                    {newest, root.filePath(QStringLiteral("2024-01-01_000000"))}),
+              std::optional<QString>(newest));
+    EXPECT_EQ(directory, QDir(root.path()).absolutePath());
+    EXPECT_TRUE(folders_only);
+
+    when_shown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(dialogs.choose_folder({}, root.path(), {newest}), std::nullopt);
 }
 
 TEST(TypedFileNameTest, OnlyANewNameWithoutSuffixGetsTheDefault) {
