@@ -19,11 +19,10 @@ QtMessageHandler g_previous_handler = nullptr;
 
 void wire_message_handler(QtMsgType type, const QMessageLogContext& context,
                           const QString& message) {
+    // A line the file cannot take still reaches the earlier handler (standard error).
     if (g_capturing_log != nullptr && context.category != nullptr &&
-        std::strcmp(context.category, "korinte.wire") == 0) {
-        g_capturing_log->append(message);
+        std::strcmp(context.category, "korinte.wire") == 0 && g_capturing_log->append(message))
         return;
-    }
     if (g_previous_handler != nullptr)
         g_previous_handler(type, context, message);
 }

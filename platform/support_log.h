@@ -29,8 +29,9 @@ public:
     bool append(const QString& line);
     QString error() const { return error_; }
 
-    // Sends the messages of "korinte.wire" to this log (others keep their earlier handler)
-    // until the log is destroyed. Qt has one message handler per process, so one log at a time.
+    // Sends the messages of "korinte.wire" to this log (others, and those the file cannot take,
+    // go to the earlier handler) until the log is destroyed. Qt has one message handler per
+    // process, so one log at a time.
     void capture_wire_messages();
 
     // Switches the wire log on or off for this process (QT_LOGGING_RULES still wins).

@@ -96,3 +96,37 @@ TEST(SupportLogTest, TheSwitchIsKeptApartFromTheSettingsFile) {
 
 } // namespace
 } // namespace korinte
+
+namespace korinte {
+namespace {
+
+QStringList* g_earlier = nullptr;
+void earlier_handler(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_earlier != nullptr)
+        g_earlier->append(message);
+}
+
+TEST(SupportLogTest, ALineTheFileCannotTakeGoesToTheEarlierHandler) {
+    QTemporaryDir dir;
+    // A plain file where the log's folder should be: the folder cannot be made.
+    QFile blocker(dir.filePath(QStringLiteral("state")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QStringList earlier;
+    g_earlier = &earlier;
+    const QtMessageHandler saved = qInstallMessageHandler(earlier_handler);
+    {
+        SupportLog log(dir.filePath(QStringLiteral("state/korinte")));
+        log.capture_wire_messages();
+        SupportLog::set_wire_logging(true);
+        log_wire_step(QStringLiteral("block 9 sent"));
+        SupportLog::set_wire_logging(false);
+        EXPECT_FALSE(log.error().isEmpty());
+    }
+    qInstallMessageHandler(saved);
+    g_earlier = nullptr;
+    EXPECT_EQ(earlier, QStringList{QStringLiteral("-- block 9 sent")});
+}
+
+} // namespace
+} // namespace korinte
