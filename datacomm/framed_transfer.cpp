@@ -202,21 +202,10 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
 bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
                          QString* error) {
     HeldMonitor monitor(channel, shown_monitor);
-    if (!open_for_transfer(channel, kNoFlowControl, error))
-        return false;
-    qint32 bytes = 0;
-    monitor.update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
-
     // An earlier file of that name is replaced only when the end block has arrived.
-    IncomingFile file(path);
-    if (!file.open()) {
-        channel.report_file_failure(
-            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
-                              file.error_string()),
-            error);
-        channel.close_port();
+    ReceivedFile file(channel, path, error);
+    if (!begin_receive(channel, monitor, kNoFlowControl, file, error))
         return false;
-    }
     const qint32 start = whole_seconds_now(channel.clock());
     const auto failure = [&] {
         file.abandon();
@@ -239,13 +228,8 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, con
         if (number != -1 && last_number == number)
             continue;
         last_number = number;
-        if (!file.write(payload)) {
-            channel.report_file_failure(
-                file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
-                                  file.error_string()),
-                error);
+        if (!file.write(payload))
             return failure();
-        }
         lines += lf_count;
         received += monitor_bytes(payload.size());
         qint32 step = monitor_bytes(payload.size());
@@ -254,16 +238,9 @@ bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, con
         if (number == -1)
             break;
     }
-    if (!file.commit()) {
-        channel.report_file_failure(
-            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
-                              file.error_string()),
-            error);
+    if (!file.commit())
         return failure();
-    }
-    monitor.update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);
-    channel.close_port();
-    monitor.compute_rate(start, whole_seconds_now(channel.clock()), received);
+    end_receive(channel, monitor, start, received);
     return true;
 }
 

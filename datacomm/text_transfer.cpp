@@ -100,22 +100,11 @@ bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QS
 bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
                        QString* error) {
     HeldMonitor monitor(channel, shown_monitor);
-    if (!open_for_transfer(channel, kXonXoff, error))
-        return false;
-    qint32 bytes = 0;
-    monitor.update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
-    const qint32 start = whole_seconds_now(channel.clock());
-
     // An earlier file of that name is replaced only when the whole transfer has arrived.
-    IncomingFile file(path);
-    if (!file.open()) {
-        channel.report_file_failure(
-            file_failure_text(QStringLiteral("受信ファイルを作成できません"), path,
-                              file.error_string()),
-            error);
-        channel.close_port();
+    ReceivedFile file(channel, path, error);
+    if (!begin_receive(channel, monitor, kXonXoff, file, error))
         return false;
-    }
+    const qint32 start = whole_seconds_now(channel.clock());
     LinkView& view = channel.view();
     const auto early_end = [&] {
         file.abandon();
@@ -141,13 +130,8 @@ bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const
             return early_end();
         if (byte[0] == kCtrlZ)
             break;
-        if (!file.write(byte)) {
-            channel.report_file_failure(
-                file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
-                                  file.error_string()),
-                error);
+        if (!file.write(byte))
             return early_end();
-        }
         ++received;
         line += byte;
         if (byte[0] == '\n') {
@@ -159,17 +143,10 @@ bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const
             line.clear();
         }
     }
-    if (!file.commit()) {
-        channel.report_file_failure(
-            file_failure_text(QStringLiteral("受信ファイルに書き込めません"), path,
-                              file.error_string()),
-            error);
+    if (!file.commit())
         return early_end();
-    }
-    monitor.update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);
     view.set_receive_lamp(false);
-    monitor.compute_rate(start, whole_seconds_now(channel.clock()), received);
-    channel.close_port();
+    end_receive(channel, monitor, start, received);
     return true;
 }
 

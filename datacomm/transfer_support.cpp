@@ -1,5 +1,7 @@
 #include "datacomm/transfer_support.h"
 
+#include "files/file_failure.h"
+#include "link/monitor_view.h"
 #include "link/serial_channel.h"
 
 #include <algorithm>
@@ -20,6 +22,46 @@ qint32 RecordCount::increment_for(qint32 lines) {
     const qint32 increment = records - shown_;
     shown_ = records;
     return increment;
+}
+
+ReceivedFile::ReceivedFile(SerialChannel& channel, const QString& path, QString* error)
+    : channel_(channel), path_(path), error_(error), file_(path) {}
+
+bool ReceivedFile::open() {
+    return file_.open() || failed(QStringLiteral("受信ファイルを作成できません"));
+}
+
+bool ReceivedFile::write(const QByteArray& data) {
+    return file_.write(data) || failed(QStringLiteral("受信ファイルに書き込めません"));
+}
+
+bool ReceivedFile::commit() {
+    return file_.commit() || failed(QStringLiteral("受信ファイルに書き込めません"));
+}
+
+bool ReceivedFile::failed(const QString& what) {
+    channel_.report_file_failure(file_failure_text(what, path_, file_.error_string()), error_);
+    return false;
+}
+
+bool begin_receive(SerialChannel& channel, MonitorView& monitor, qint16 flow_control,
+                   ReceivedFile& file, QString* error) {
+    if (!open_for_transfer(channel, flow_control, error))
+        return false;
+    qint32 bytes = 0;
+    monitor.update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
+    if (file.open())
+        return true;
+    channel.close_port();
+    return false;
+}
+
+void end_receive(SerialChannel& channel, MonitorView& monitor, qint32 start_seconds,
+                 qint32 received) {
+    qint32 bytes = 0;
+    monitor.update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);
+    monitor.compute_rate(start_seconds, whole_seconds_now(channel.clock()), received);
+    channel.close_port();
 }
 
 } // namespace korinte

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "files/incoming_file.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 namespace korinte {
 
+class MonitorView;
 class SerialChannel;
 
 // The start of every data transfer: no error yet, the port opened afresh with the flow control
@@ -22,5 +26,35 @@ public:
 private:
     qint32 shown_ = 0;
 };
+
+// The PC file a receive writes into: an earlier file of that name is replaced only on commit().
+// A file that cannot be created or written is reported with its path and cause, and error (when
+// given) keeps the same text.
+class ReceivedFile {
+public:
+    ReceivedFile(SerialChannel& channel, const QString& path, QString* error);
+    bool open();
+    bool write(const QByteArray& data);
+    bool commit();
+    void abandon() { file_.abandon(); }
+
+private:
+    bool failed(const QString& what);
+
+    SerialChannel& channel_;
+    QString path_;
+    QString* error_;
+    IncomingFile file_;
+};
+
+// The start of a receive: the port opened for it, the monitor's receive start, the file created.
+// False when either fails; the port is closed again then.
+bool begin_receive(SerialChannel& channel, MonitorView& monitor, qint16 flow_control,
+                   ReceivedFile& file, QString* error);
+
+// The end of a receive that arrived whole: the monitor's closing report and the rate over
+// received bytes since start_seconds, then the port closed.
+void end_receive(SerialChannel& channel, MonitorView& monitor, qint32 start_seconds,
+                 qint32 received);
 
 } // namespace korinte

@@ -248,11 +248,7 @@ void CommandRunner::delete_selected() {
                           QStringLiteral("削除の確認")))
         return;
     const QList<FileListEntry> entries = bench_.file_entries();
-    if (entries.isEmpty()) {
-        dialogs_.message(kSelectFromListing);
-        return;
-    }
-    const std::optional<QByteArray> drive = device_text(bench_.drive_text());
+    const std::optional<QByteArray> drive = listing_drive(entries);
     if (!drive)
         return;
     for (const int row : bench_.selected_rows()) {
@@ -278,11 +274,7 @@ void CommandRunner::delete_selected() {
 
 void CommandRunner::upload_selected() {
     const QList<FileListEntry> entries = bench_.file_entries();
-    if (entries.isEmpty()) {
-        dialogs_.message(kSelectFromListing);
-        return;
-    }
-    const std::optional<QByteArray> drive = device_text(bench_.drive_text());
+    const std::optional<QByteArray> drive = listing_drive(entries);
     if (!drive)
         return;
     const QList<int> rows = bench_.selected_rows();
@@ -339,6 +331,16 @@ void CommandRunner::close_bench() {
     channel_.reset_link_flags();
     channel_.close_port();
     bench_.show_panel(QStringLiteral("MAIN"));
+}
+
+// The drive for a command on lines of a device listing; nullopt, after a message, when there
+// are no lines or the drive has no device bytes.
+std::optional<QByteArray> CommandRunner::listing_drive(const QList<FileListEntry>& entries) {
+    if (entries.isEmpty()) {
+        dialogs_.message(kSelectFromListing);
+        return std::nullopt;
+    }
+    return device_text(bench_.drive_text());
 }
 
 // The device's bytes for a drive or pattern; a text without them is refused with a message.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pclink/pclink_view.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 
@@ -45,6 +46,7 @@ private:
     void close_bench();
 
     std::optional<QByteArray> device_text(const QString& text);
+    std::optional<QByteArray> listing_drive(const QList<FileListEntry>& entries);
     std::optional<QString> writable_local_path(const QByteArray& device_name,
                                                const QString& shown_name);
     void close_monitor(const QString& status);
