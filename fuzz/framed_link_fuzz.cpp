@@ -31,8 +31,6 @@ void run_answer_link(FuzzWorld& world, char code) {
         const QByteArray tail = world.port.consumed.right(3);
         const char kind = code == ctl::DLE ? kIrKindData : kIrKindControl;
         check(tail == QByteArray(1, kIrMark) + kind + code, "the awaited frame came");
-        // The link holds its log lines while the device may be waiting for an answer.
-        world.channel.show_held_views();
         check(world.view.log.size() == logged + 1, "one trace line per frame");
     }
 }
