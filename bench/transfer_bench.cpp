@@ -10,8 +10,10 @@
 //  - the process's CPU time while a PC-link exchange waits out its 10 s silence limit;
 //  - the median time from the device's last byte on the line to the PC's next byte (the device
 //    measures it), over the unpaced transfers;
-//  - the process's peak resident memory (VmHWM) after the 1 MB transfers.
-//
+//  - the process's peak resident memory (VmHWM) after the 1 MB transfers;
+//  - korinte-cli's get and put, each a whole run of the program (start-up included), 50 KB paced
+//    at 19200 and 1 MB unpaced, against the same ceilings, and its start-up: from starting the
+//    process to its first byte on the line, as its --trace stamps it;
 //  - a whole-device backup (完全ﾊﾞｯｸｱｯﾌﾟ) of 3 drives, 40 files, 300 KB over the paced cable,
 //    against the ceiling of every byte the backup put on the wire, listings included.
 //
@@ -27,6 +29,7 @@
 #include "ui/window_views.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -51,6 +55,11 @@ namespace {
 const char* const kSimProgram = KORINTE_SIM_PROGRAM;
 #else
 const char* const kSimProgram = "korinte-sim";
+#endif
+#ifdef KORINTE_CLI_PROGRAM
+const char* const kCliProgram = KORINTE_CLI_PROGRAM;
+#else
+const char* const kCliProgram = "korinte-cli";
 #endif
 
 class ScriptedDialogs : public Dialogs {
@@ -257,6 +266,19 @@ public:
         wait_until([] { return false; }, 300);
         return seconds;
     }
+    // One run of korinte-cli on COM1 at 19200, in the same folders; true when it ended with 0.
+    bool run_cli(const QStringList& arguments) {
+        QProcess cli;
+        cli.setProgram(QString::fromLocal8Bit(kCliProgram));
+        cli.setArguments(QStringList{"--port", "COM1", "--speed", "19200", "-q"} + arguments);
+        cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        cli.start();
+        cli.closeWriteChannel();
+        if (!cli.waitForStarted(5000) || !cli.waitForFinished(600000))
+            return false;
+        cli.readAllStandardOutput();
+        return cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
+    }
     void press_close() { window_->monitor_panel()->cmd_cancel()->click(); }
     QString verdict() const { return window_->monitor_panel()->lbl_status()->text(); }
 
@@ -446,7 +468,69 @@ void print_row(const Row& r) {
     else
         std::printf("%-34s %12.0f %12s %8s %8.2f  %s\n", qPrintable(r.what), rate, "-", "-",
                     r.seconds, r.ok ? "byte-exact" : "FAILED");
-}
+    bool same_file(const QString& path, const QByteArray& data) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == data;
+    }
+
+    // korinte-cli's get and put of one file, each a whole run of the program.
+    QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes) {
+        QList<Row> rows;
+        const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
+        const QByteArray file = binary_data(bytes);
+        SimRun s(root, paced ? QStringList{} : QStringList{"--pace", "off"});
+        write_file(s.device_path("UP.DAT"), file);
+        write_file(s.root_path("DOWN.DAT"), file);
+        if (!s.start(0, 6))
+            return rows;
+        QDir().mkpath(s.root_path("got"));
+        rows << measure(
+            s, QStringLiteral("korinte-cli get, %1 KB%2").arg(bytes / 1024).arg(tag), bytes, 10,
+            paced ? 19200 : 0,
+            [&] {
+                return timed([&] { s.run_cli({"get", "S1", "UP.DAT", "-o", s.root_path("got")}); });
+            },
+            [&] { return same_file(s.root_path("got/UP.DAT"), file); });
+        rows << measure(
+            s, QStringLiteral("korinte-cli put, %1 KB%2").arg(bytes / 1024).arg(tag), bytes, 10,
+            paced ? 19200 : 0,
+            [&] { return timed([&] {
+                      s.run_cli({"put", "S1", s.root_path("DOWN.DAT")});
+                  }); },
+            [&] { return same_file(s.device_path("DOWN.DAT"), file); });
+        return rows;
+    }
+
+    // Milliseconds from starting korinte-cli to its first byte on the line, the median of runs.
+    double cli_start_to_first_byte_ms(const QString& root, int runs) {
+        SimRun s(root, {"--pace", "off"});
+        if (!s.start(0, 6))
+            return -1;
+        static const QRegularExpression header(QStringLiteral("milliseconds since (\\S+)"));
+        static const QRegularExpression first_out(QStringLiteral("\\n *([0-9.]+) out "));
+        QList<double> delays;
+        for (int run = 0; run < runs; ++run) {
+            const QString trace = s.root_path(QStringLiteral("trace%1.txt").arg(run));
+            const qint64 started = QDateTime::currentMSecsSinceEpoch();
+            if (!s.run_cli({"--trace", trace, "raw", "CFV"}))
+                continue;
+            QFile f(trace);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(f.readAll());
+            const QRegularExpressionMatch h = header.match(text);
+            const QRegularExpressionMatch o = first_out.match(text);
+            if (!h.hasMatch() || !o.hasMatch())
+                continue;
+            const qint64 main_began =
+                QDateTime::fromString(h.captured(1), Qt::ISODateWithMs).toMSecsSinceEpoch();
+            delays << static_cast<double>(main_began - started) + o.captured(1).toDouble();
+        }
+        if (delays.isEmpty())
+            return -1;
+        std::sort(delays.begin(), delays.end());
+        return delays[delays.size() / 2];
+    }
 
 } // namespace
 
@@ -478,6 +562,9 @@ int main(int argc, char** argv) {
                                               &cable_counts, &ir_counts);
     const qint64 peak_kb = peak_resident_kb();
     const QList<Row> backup = {whole_device_backup(temp.path() + "/backup", backup_bytes)};
+    const QList<Row> cli_paced = cli_transfers(temp.path() + "/cli-paced", true, paced_bytes);
+    const QList<Row> cli_unpaced = cli_transfers(temp.path() + "/cli-unpaced", false, big_bytes);
+    const double cli_start_ms = cli_start_to_first_byte_ms(temp.path() + "/cli-start", 9);
 
     // A device that says nothing: the check command waits out the PC link's silence limit.
     double idle_cpu = -1, idle_seconds = 0;
@@ -494,7 +581,7 @@ int main(int argc, char** argv) {
     }
 
     print_header();
-    for (const QList<Row>* rows : {&paced, &unpaced, &backup})
+    for (const QList<Row>* rows : {&paced, &unpaced, &backup, &cli_paced, &cli_unpaced})
         for (const Row& r : *rows)
             print_row(r);
     std::printf("\n%-50s %s\n", "CPU while waiting for a silent device",
@@ -510,5 +597,7 @@ int main(int argc, char** argv) {
                     static_cast<long long>(c.answers));
     std::printf("%-50s %.1f MB\n", "peak memory (VmHWM) after the unpaced transfers",
                 static_cast<double>(peak_kb) / 1024.0);
+    std::printf("%-50s %.1f ms (median of 9)\n", "korinte-cli start to its first byte on the line",
+                cli_start_ms);
     return 0;
 }
