@@ -31,21 +31,8 @@ namespace korinte::cli {
 
 namespace {
 
-// The message of a PC file that failed, from the channel's failure record; empty otherwise.
-QString pc_file_error(const SerialChannel& channel) {
-    const Failure failure = channel.failure();
-    return failure.cause == FailureCause::kFileError ? failure.text : QString();
-}
-
 QString tr(const char* text) {
     return QCoreApplication::translate("korinte-cli", text);
-}
-
-const QString kNotFoundLine = QStringLiteral("Not Found");
-
-bool lists_not_found(const QList<FileListEntry>& entries) {
-    return entries.size() == 1 && entries.first().device_bytes.isEmpty() &&
-           entries.first().text == kNotFoundLine;
 }
 
 // A message of the logic (which may run over several lines) on one line.
@@ -235,24 +222,37 @@ ExitCode CliProgram::port_failure() {
     return ExitCode::PortFailed;
 }
 
+// What stopped an operation, from the channel's failure record: its message, and its exit
+// code from the one table. A signal comes first, since the cancel it caused ends every wait.
 ExitCode CliProgram::failure(const QString& subject, const QString& local_error) {
-    const LinkFlags& flags = session_->flags();
-    if (interrupt_->interrupted() || flags.cancel_requested) {
+    Failure why = session_->channel().failure();
+    if (interrupt_->interrupted())
+        why = {FailureCause::kCancelled, {}};
+    // A failure the operation only reported through its messages.
+    if (why.cause == FailureCause::kNone && !local_error.isEmpty())
+        why = {FailureCause::kFileError, local_error};
+    switch (why.cause) {
+    case FailureCause::kCancelled:
         error(tr("%1: interrupted").arg(subject));
-        return ExitCode::Interrupted;
-    }
-    if (port_.opened_once() && !port_.last_open().ok())
-        return port_failure();
-    if (flags.timed_out || flags.link_failed) {
+        break;
+    case FailureCause::kTimedOut:
         error(tr("%1: the device did not answer").arg(subject));
-        return ExitCode::NoAnswer;
+        break;
+    case FailureCause::kPortFailed:
+        return port_failure();
+    case FailureCause::kFileError:
+        error(subject + QStringLiteral(": ") +
+              one_line(why.text.isEmpty() ? local_error : why.text));
+        break;
+    case FailureCause::kNotFound:
+        error(tr("%1: not found").arg(subject));
+        break;
+    case FailureCause::kRefused:
+    case FailureCause::kNone:
+        error(tr("%1: the device refused the request").arg(subject));
+        break;
     }
-    if (!local_error.isEmpty()) {
-        error(subject + QStringLiteral(": ") + one_line(local_error));
-        return ExitCode::PcFileError;
-    }
-    error(tr("%1: the device refused the request").arg(subject));
-    return ExitCode::Refused;
+    return exit_code_for(why.cause);
 }
 
 std::optional<QByteArray> CliProgram::device_text(const QString& text) {
@@ -297,14 +297,8 @@ ExitCode CliProgram::list() {
     const bool listed =
         file_request(session_->channel(), views_, progress_, session_->paths().response_path,
                      QStringLiteral("RFF"), *drive, {}, *pattern);
-    if (!listed) {
-        if (lists_not_found(views_.file_list()) && !session_->flags().cancel_requested &&
-            !session_->flags().timed_out && !interrupt_->interrupted()) {
-            error(tr("%1: not found").arg(subject));
-            return ExitCode::Refused;
-        }
+    if (!listed)
         return failure(subject);
-    }
 
     QJsonArray array;
     QString text;
@@ -404,13 +398,8 @@ ExitCode CliProgram::get() {
         const bool copied =
             upload_file(session_->channel(), views_, progress_, *drive, *device_name, *path);
         progress_.finish_line();
-        if (!copied) {
-            if (lists_not_found(views_.file_list()) && !interrupt_->interrupted()) {
-                error(tr("%1: not found").arg(subject));
-                return ExitCode::Refused;
-            }
-            return failure(subject, pc_file_error(session_->channel()));
-        }
+        if (!copied)
+            return failure(subject);
         if (!env_.stderr_is_terminal)
             tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(*path).size()));
         result(*path + QLatin1Char('\n'));
@@ -453,7 +442,7 @@ ExitCode CliProgram::put() {
         const bool sent = download_file(session_->channel(), views_, progress_, path, *drive);
         progress_.finish_line();
         if (!sent)
-            return failure(subject, pc_file_error(session_->channel()));
+            return failure(subject);
         if (!env_.stderr_is_terminal)
             tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(path).size()));
         result(subject + QLatin1Char('\n'));
@@ -665,11 +654,7 @@ ExitCode CliProgram::data_transfer(bool receive) {
             result(path + QLatin1Char('\n'));
         return ExitCode::Done;
     }
-    // A PC file that failed has had its message shown; the port's own message is replaced by
-    // the one with the device path and the cause.
-    const bool port_failed = port_.opened_once() && !port_.last_open().ok();
-    const QString local_error = port_failed ? QString() : dialogs_.last_message();
-    return failure(subject, local_error);
+    return failure(subject);
 }
 
 } // namespace korinte::cli

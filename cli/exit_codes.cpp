@@ -4,6 +4,24 @@
 
 namespace korinte::cli {
 
+ExitCode exit_code_for(FailureCause cause) {
+    switch (cause) {
+    case FailureCause::kCancelled:
+        return ExitCode::Interrupted;
+    case FailureCause::kTimedOut:
+        return ExitCode::NoAnswer;
+    case FailureCause::kPortFailed:
+        return ExitCode::PortFailed;
+    case FailureCause::kFileError:
+        return ExitCode::PcFileError;
+    case FailureCause::kRefused:
+    case FailureCause::kNotFound:
+    case FailureCause::kNone:
+        break;
+    }
+    return ExitCode::Refused;
+}
+
 QString exit_code_table() {
     struct Row {
         ExitCode code;

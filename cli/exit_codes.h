@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/failure.h"
+
 #include <QString>
 
 namespace korinte::cli {
@@ -18,6 +20,10 @@ enum class ExitCode : int {
 inline int to_int(ExitCode code) {
     return static_cast<int>(code);
 }
+
+// The exit code for why an operation failed, as the channel's failure record says. An
+// operation that failed without saying why counts as refused.
+ExitCode exit_code_for(FailureCause cause);
 
 // The table for --help, one line per code, in the user's language.
 QString exit_code_table();
