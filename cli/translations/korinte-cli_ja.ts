@@ -176,16 +176,16 @@
             <translation>%1：ザウルスが応答しません</translation>
         </message>
         <message>
+            <source>%1: not found</source>
+            <translation>%1：見つかりません</translation>
+        </message>
+        <message>
             <source>%1: the device refused the request</source>
             <translation>%1：ザウルスが要求を受け付けませんでした</translation>
         </message>
         <message>
             <source>%1 cannot be written in the device's character set</source>
             <translation>%1 はザウルスの文字コードで表せません</translation>
-        </message>
-        <message>
-            <source>%1: not found</source>
-            <translation>%1：見つかりません</translation>
         </message>
         <message>
             <source>%1: no such folder</source>
