@@ -1,10 +1,14 @@
 // korinte-cli's PC-link commands against korinte-sim: what each prints and how it ends.
 #include "tests/cli/cli_process_fixture.h"
+#include "tests/platform/pty_pair.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace korinte::testing {
 namespace {
@@ -137,6 +141,35 @@ TEST_F(CliFilesTest, DeleteRefusesWithoutYesWhenNotOnATerminal) {
     EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(r);
     EXPECT_TRUE(r.err_text().contains(QStringLiteral("--yes")));
     EXPECT_TRUE(QFile::exists(device_file("S1/MEMO.TXT")));
+}
+
+// On a terminal the question is asked, and only a yes deletes.
+TEST_F(CliFilesTest, DeleteAsksOnATerminal) {
+    for (const auto& [answer, deleted] : {std::pair{"n\n", false}, std::pair{"y\n", true}}) {
+        PtyPair terminal;
+        ASSERT_TRUE(terminal.ok());
+        const QByteArray slave = QFile::encodeName(terminal.slave_path());
+        QProcess cli;
+        prepare(cli, {"delete", "S1", "PROGRAM.BAS"});
+        cli.setChildProcessModifier([slave] {
+            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0)
+                ::_exit(99);
+        });
+        QByteArray err;
+        QObject::connect(&cli, &QProcess::readyReadStandardError,
+                         [&] { err += cli.readAllStandardError(); });
+        cli.start();
+        ASSERT_TRUE(cli.waitForStarted(5000));
+        ASSERT_TRUE(wait_for([&] { return err.contains("[y/N]"); }, 5000)) << err.toStdString();
+        EXPECT_TRUE(err.contains("Delete PROGRAM.BAS from the device?")) << err.toStdString();
+        ASSERT_TRUE(terminal.write_master(answer));
+        const CliResult r = finish(cli);
+        EXPECT_EQ(r.exit_code, deleted ? 0 : 2) << answer << ::testing::PrintToString(r);
+        EXPECT_TRUE(
+            wait_for([&] { return QFile::exists(device_file("S1/PROGRAM.BAS")) != deleted; }, 5000))
+            << answer;
+    }
 }
 
 TEST_F(CliFilesTest, DeleteWithYesRemovesTheFilesAndARefusalEndsWithOne) {
