@@ -468,69 +468,71 @@ void print_row(const Row& r) {
     else
         std::printf("%-34s %12.0f %12s %8s %8.2f  %s\n", qPrintable(r.what), rate, "-", "-",
                     r.seconds, r.ok ? "byte-exact" : "FAILED");
-    bool same_file(const QString& path, const QByteArray& data) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && f.readAll() == data;
-    }
+}
 
-    // korinte-cli's get and put of one file, each a whole run of the program.
-    QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes) {
-        QList<Row> rows;
-        const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
-        const QByteArray file = binary_data(bytes);
-        SimRun s(root, paced ? QStringList{} : QStringList{"--pace", "off"});
-        write_file(s.device_path("UP.DAT"), file);
-        write_file(s.root_path("DOWN.DAT"), file);
-        if (!s.start(0, 6))
-            return rows;
-        QDir().mkpath(s.root_path("got"));
-        rows << measure(
-            s, QStringLiteral("korinte-cli get, %1 KB%2").arg(bytes / 1024).arg(tag), bytes, 10,
-            paced ? 19200 : 0,
-            [&] {
-                return timed([&] { s.run_cli({"get", "S1", "UP.DAT", "-o", s.root_path("got")}); });
-            },
-            [&] { return same_file(s.root_path("got/UP.DAT"), file); });
-        rows << measure(
-            s, QStringLiteral("korinte-cli put, %1 KB%2").arg(bytes / 1024).arg(tag), bytes, 10,
-            paced ? 19200 : 0,
-            [&] { return timed([&] {
-                      s.run_cli({"put", "S1", s.root_path("DOWN.DAT")});
-                  }); },
-            [&] { return same_file(s.device_path("DOWN.DAT"), file); });
+bool same_file(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll() == data;
+}
+
+// korinte-cli's get and put of one file, each a whole run of the program.
+QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes) {
+    QList<Row> rows;
+    const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
+    const QByteArray file = binary_data(bytes);
+    SimRun s(root, paced ? QStringList{} : QStringList{"--pace", "off"});
+    write_file(s.device_path("UP.DAT"), file);
+    write_file(s.root_path("DOWN.DAT"), file);
+    if (!s.start(0, 6))
         return rows;
-    }
+    QDir().mkpath(s.root_path("got"));
+    rows << measure(
+        s, QStringLiteral("korinte-cli get, %1 KB%2").arg(bytes / 1024).arg(tag), bytes, 10,
+        paced ? 19200 : 0,
+        [&] {
+            return timed([&] { s.run_cli({"get", "S1", "UP.DAT", "-o", s.root_path("got")}); });
+        },
+        [&] { return same_file(s.root_path("got/UP.DAT"), file); });
+    rows << measure(
+        s, QStringLiteral("korinte-cli put, %1 KB%2").arg(bytes / 1024).arg(tag), bytes, 10,
+        paced ? 19200 : 0,
+        [&] { return timed([&] {
+                  s.run_cli({"put", "S1", s.root_path("DOWN.DAT")});
+              }); },
+        [&] { return same_file(s.device_path("DOWN.DAT"), file); });
+    return rows;
+}
 
-    // Milliseconds from starting korinte-cli to its first byte on the line, the median of runs.
-    double cli_start_to_first_byte_ms(const QString& root, int runs) {
-        SimRun s(root, {"--pace", "off"});
-        if (!s.start(0, 6))
-            return -1;
-        static const QRegularExpression header(QStringLiteral("milliseconds since (\\S+)"));
-        static const QRegularExpression first_out(QStringLiteral("\\n *([0-9.]+) out "));
-        QList<double> delays;
-        for (int run = 0; run < runs; ++run) {
-            const QString trace = s.root_path(QStringLiteral("trace%1.txt").arg(run));
-            const qint64 started = QDateTime::currentMSecsSinceEpoch();
-            if (!s.run_cli({"--trace", trace, "raw", "CFV"}))
-                continue;
-            QFile f(trace);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QString::fromUtf8(f.readAll());
-            const QRegularExpressionMatch h = header.match(text);
-            const QRegularExpressionMatch o = first_out.match(text);
-            if (!h.hasMatch() || !o.hasMatch())
-                continue;
-            const qint64 main_began =
-                QDateTime::fromString(h.captured(1), Qt::ISODateWithMs).toMSecsSinceEpoch();
-            delays << static_cast<double>(main_began - started) + o.captured(1).toDouble();
-        }
-        if (delays.isEmpty())
-            return -1;
-        std::sort(delays.begin(), delays.end());
-        return delays[delays.size() / 2];
+// Milliseconds from starting korinte-cli to its first byte on the line, the median of runs.
+double cli_start_to_first_byte_ms(const QString& root, int runs) {
+    SimRun s(root, {"--pace", "off"});
+    if (!s.start(0, 6))
+        return -1;
+    static const QRegularExpression header(QStringLiteral("milliseconds since (\\S+)"));
+    static const QRegularExpression first_out(QStringLiteral("\\n *([0-9.]+) out "));
+    QList<double> delays;
+    for (int run = 0; run < runs; ++run) {
+        const QString trace = s.root_path(QStringLiteral("trace%1.txt").arg(run));
+        const qint64 started = QDateTime::currentMSecsSinceEpoch();
+        if (!s.run_cli({"--trace", trace, "raw", "CFV"}))
+            continue;
+        QFile f(trace);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        const QRegularExpressionMatch h = header.match(text);
+        const QRegularExpressionMatch o = first_out.match(text);
+        if (!h.hasMatch() || !o.hasMatch())
+            continue;
+        const qint64 main_began =
+            QDateTime::fromString(h.captured(1), Qt::ISODateWithMs).toMSecsSinceEpoch();
+        delays << static_cast<double>(main_began - started) + o.captured(1).toDouble();
     }
+    if (delays.isEmpty())
+        return -1;
+    std::sort(delays.begin(), delays.end());
+    return delays[delays.size() / 2];
+}
 
 } // namespace
 
