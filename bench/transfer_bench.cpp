@@ -17,8 +17,14 @@
 //  - a whole-device backup (完全ﾊﾞｯｸｱｯﾌﾟ) of 3 drives, 40 files, 300 KB over the paced cable,
 //    against the ceiling of every byte the backup put on the wire, listings included.
 //
-// Usage: transfer_bench [--quick] [--backup]   (--backup: the backup row alone; --quick: 10 KB
-// paced files, 200 KB unpaced ones and a 60 KB backup)
+// Every figure is measured in 3 runs; the table gives the median and each run, and marks a figure
+// that moved more than 25 % from its median. Also: the CPU share of a core during each transfer,
+// the p99 answer time and the answers slower than 2 ms, and the cost per line of the window's
+// log at 100 000 lines against the first 2 000.
+//
+// Usage: transfer_bench [--quick] [--backup] [--no-backup] [--no-cli]   (--backup: the backup
+// row alone; --no-backup, --no-cli: without the backup or korinte-cli rows; --quick: 10 KB paced
+// files, 200 KB unpaced ones and a 60 KB backup)
 
 #include "bench/process_cpu.h"
 #include "platform/qt_event_pump.h"
@@ -40,6 +46,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -120,6 +127,8 @@ struct DeviceCounts {
     qint64 to_pc = 0;
     qint64 answers = 0;
     qint64 median_answer_us = 0;
+    qint64 p99_answer_us = 0;
+    qint64 slow_answers = 0; // over 2 ms
 };
 
 // One korinte-sim process and the window on COM1, in folders of their own.
@@ -182,7 +191,7 @@ public:
         tell_sim("status");
         static const QRegularExpression re(
             QStringLiteral("(\\d+) bytes from the PC, (\\d+) to it, (\\d+) answers, median "
-                           "answer (\\d+) us"));
+                           "answer (\\d+) us, p99 (\\d+) us, (\\d+) over"));
         QRegularExpressionMatch m;
         wait_until(
             [&] {
@@ -196,6 +205,8 @@ public:
             c.to_pc = m.captured(2).toLongLong();
             c.answers = m.captured(3).toLongLong();
             c.median_answer_us = m.captured(4).toLongLong();
+            c.p99_answer_us = m.captured(5).toLongLong();
+            c.slow_answers = m.captured(6).toLongLong();
         }
         return c;
     }
@@ -279,6 +290,7 @@ public:
         cli.readAllStandardOutput();
         return cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
     }
+    frm_tevo* window() const { return window_.get(); }
     void press_close() { window_->monitor_panel()->cmd_cancel()->click(); }
     QString verdict() const { return window_->monitor_panel()->lbl_status()->text(); }
 
@@ -308,7 +320,8 @@ struct Row {
     QString what;
     qint64 bytes = 0;
     double seconds = 0;
-    double ceiling = 0; // bytes/s the wire allows; 0: none
+    double ceiling = 0;   // bytes/s the wire allows; 0: none
+    double cpu_share = 0; // CPU time over wall time while it ran, 1 = one core
     bool ok = false;
 };
 
@@ -320,7 +333,13 @@ Row measure(SimRun& s, const QString& what, qint64 file_bytes, int bits_per_byte
     Row row;
     row.what = what;
     row.bytes = file_bytes;
+    const double cpu0 = cpu_seconds();
+    QElapsedTimer wall;
+    wall.start();
     row.seconds = run();
+    const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    if (wall_seconds > 0)
+        row.cpu_share = (cpu_seconds() - cpu0) / wall_seconds;
     const DeviceCounts after = s.counts();
     const qint64 wire = (after.from_pc - before.from_pc) + (after.to_pc - before.to_pc);
     if (baud > 0 && wire > 0)
@@ -455,19 +474,97 @@ Row whole_device_backup(const QString& root, qint64 total_bytes) {
         });
 }
 
-void print_header() {
-    std::printf("\n%-34s %12s %12s %8s %8s  %s\n", "transfer", "bytes/s", "ceiling", "of ceil",
-                "seconds", "result");
+// One figure over the runs: the median and how far the runs strayed from it.
+struct Figure {
+    QList<double> values;
+    double median() const {
+        if (values.isEmpty())
+            return 0;
+        QList<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const qsizetype n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    // The largest distance of a run from the median, in per cent of the median.
+    double spread_percent() const {
+        const double m = median();
+        double most = 0;
+        for (double v : values)
+            most = std::max(most, std::abs(v - m));
+        return m != 0 ? 100.0 * most / std::abs(m) : 0;
+    }
+    QString runs(int precision) const {
+        QStringList texts;
+        for (double v : values)
+            texts << QString::number(v, 'f', precision);
+        return texts.join(QStringLiteral(" / "));
+    }
+    // Marks a figure that moved more than a quarter between runs.
+    QString note() const {
+        return spread_percent() > 25
+                   ? QStringLiteral("  varies ±%1%").arg(spread_percent(), 0, 'f', 0)
+                   : QString();
+    }
+};
+
+constexpr int kRuns = 3;
+
+void print_rows(const QList<QList<Row>>& runs) {
+    std::printf("\n%-40s %10s %-26s %8s %8s %6s  %s\n", "transfer (median of runs)", "bytes/s",
+                "runs", "ceiling", "of ceil", "CPU", "result");
+    if (runs.isEmpty())
+        return;
+    for (qsizetype i = 0; i < runs.first().size(); ++i) {
+        Figure rate, share, cpu, ceiling;
+        bool ok = true;
+        for (const QList<Row>& run : runs) {
+            if (i >= run.size()) {
+                ok = false;
+                continue;
+            }
+            const Row& r = run[i];
+            const double bps = r.seconds > 0 ? static_cast<double>(r.bytes) / r.seconds : 0;
+            rate.values << bps;
+            cpu.values << 100.0 * r.cpu_share;
+            if (r.ceiling > 0) {
+                ceiling.values << r.ceiling;
+                share.values << 100.0 * bps / r.ceiling;
+            }
+            ok = ok && r.ok;
+        }
+        const QString of_ceiling = share.values.isEmpty()
+                                       ? QStringLiteral("-")
+                                       : QString::number(share.median(), 'f', 1) + "%";
+        const QString ceiling_text = ceiling.values.isEmpty()
+                                         ? QStringLiteral("-")
+                                         : QString::number(ceiling.median(), 'f', 0);
+        std::printf("%-40s %10.0f %-26s %8s %8s %5.1f%%  %s%s\n", qPrintable(runs.first()[i].what),
+                    rate.median(), qPrintable(rate.runs(0)), qPrintable(ceiling_text),
+                    qPrintable(of_ceiling), cpu.median(), ok ? "byte-exact" : "FAILED",
+                    qPrintable(rate.note()));
+        if (!share.values.isEmpty())
+            std::printf("%-40s %10s %-26s\n", "", "of ceil", qPrintable(share.runs(1)));
+        std::printf("%-40s %10s %-26s\n", "", "CPU %", qPrintable(cpu.runs(1)));
+    }
 }
 
-void print_row(const Row& r) {
-    const double rate = r.seconds > 0 ? static_cast<double>(r.bytes) / r.seconds : 0;
-    if (r.ceiling > 0)
-        std::printf("%-34s %12.0f %12.0f %7.1f%% %8.2f  %s\n", qPrintable(r.what), rate, r.ceiling,
-                    100.0 * rate / r.ceiling, r.seconds, r.ok ? "byte-exact" : "FAILED");
-    else
-        std::printf("%-34s %12.0f %12s %8s %8.2f  %s\n", qPrintable(r.what), rate, "-", "-",
-                    r.seconds, r.ok ? "byte-exact" : "FAILED");
+// The cost per line of the window's log once it holds its 2000 lines, against the first 2000.
+double log_cost_ratio(const QString& root) {
+    SimRun s(root, {});
+    if (!s.start(0, 6))
+        return 0;
+    frm_tevo* window = s.window();
+    const auto per_line_ns = [&](int lines, int from) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < lines; ++i)
+            window->link_view().append_log(QStringLiteral("retry = ") + QString::number(from + i));
+        QCoreApplication::processEvents(); // a batch of rows follows
+        return static_cast<double>(t.nsecsElapsed()) / lines;
+    };
+    const double first = per_line_ns(2000, 0);
+    const double many = per_line_ns(100000, 2000);
+    return first > 0 ? many / first : 0;
 }
 
 bool same_file(const QString& path, const QByteArray& data) {
@@ -552,54 +649,84 @@ int main(int argc, char** argv) {
 
     if (app.arguments().contains(QStringLiteral("--backup"))) {
         const Row r = whole_device_backup(temp.path() + "/backup", backup_bytes);
-        print_header();
-        print_row(r);
+        print_rows({{r}});
         return r.ok ? 0 : 1;
     }
 
-    const QList<Row> paced =
-        four_transfers(temp.path() + "/paced", true, paced_bytes, ir_bytes, nullptr, nullptr);
-    DeviceCounts cable_counts, ir_counts;
-    const QList<Row> unpaced = four_transfers(temp.path() + "/unpaced", false, big_bytes, big_bytes,
-                                              &cable_counts, &ir_counts);
-    const qint64 peak_kb = peak_resident_kb();
-    const QList<Row> backup = {whole_device_backup(temp.path() + "/backup", backup_bytes)};
-    const QList<Row> cli_paced = cli_transfers(temp.path() + "/cli-paced", true, paced_bytes);
-    const QList<Row> cli_unpaced = cli_transfers(temp.path() + "/cli-unpaced", false, big_bytes);
-    const double cli_start_ms = cli_start_to_first_byte_ms(temp.path() + "/cli-start", 9);
-
-    // A device that says nothing: the check command waits out the PC link's silence limit.
-    double idle_cpu = -1, idle_seconds = 0;
-    {
-        SimRun s(temp.path() + "/silent", {"--fault", "silence-after=0"});
+    const bool with_backup = !app.arguments().contains(QStringLiteral("--no-backup"));
+    const bool with_cli = !app.arguments().contains(QStringLiteral("--no-cli"));
+    QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
+    QList<DeviceCounts> cable_counts, ir_counts;
+    Figure idle_cpu;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString root = temp.path() + QStringLiteral("/run%1").arg(run);
+        paced << four_transfers(root + "/paced", true, paced_bytes, ir_bytes, nullptr, nullptr);
+        DeviceCounts cable, ir;
+        unpaced << four_transfers(root + "/unpaced", false, big_bytes, big_bytes, &cable, &ir);
+        cable_counts << cable;
+        ir_counts << ir;
+        if (with_backup)
+            backup << QList<Row>{whole_device_backup(root + "/backup", backup_bytes)};
+        if (with_cli) {
+            cli_paced << cli_transfers(root + "/cli-paced", true, paced_bytes);
+            cli_unpaced << cli_transfers(root + "/cli-unpaced", false, big_bytes);
+        }
+        // A device that says nothing: the check command waits out the PC link's silence limit.
+        SimRun s(root + "/silent", {"--fault", "silence-after=0"});
         if (s.start(0, 6)) {
             const double cpu0 = cpu_seconds();
             QElapsedTimer t;
             t.start();
             s.check(QStringLiteral("NONE.DAT")); // the CFF is never acknowledged
-            idle_seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
-            idle_cpu = cpu_seconds() - cpu0;
+            const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+            idle_cpu.values << 100.0 * (cpu_seconds() - cpu0) / seconds;
         }
     }
+    const qint64 peak_kb = peak_resident_kb();
+    const double log_ratio = log_cost_ratio(temp.path() + "/log");
+    const double cli_start_ms =
+        with_cli ? cli_start_to_first_byte_ms(temp.path() + "/cli-start", 9) : -1;
 
-    print_header();
-    for (const QList<Row>* rows : {&paced, &unpaced, &backup, &cli_paced, &cli_unpaced})
-        for (const Row& r : *rows)
-            print_row(r);
-    std::printf("\n%-50s %s\n", "CPU while waiting for a silent device",
-                idle_cpu < 0 ? "not measured"
-                             : qPrintable(QStringLiteral("%1 s in %2 s = %3% of one core")
-                                              .arg(idle_cpu, 0, 'f', 3)
-                                              .arg(idle_seconds, 0, 'f', 1)
-                                              .arg(100.0 * idle_cpu / idle_seconds, 0, 'f', 2)));
-    for (const auto& [what, c] : {std::pair{"median answer time, PC link (unpaced)", cable_counts},
-                                  std::pair{"median answer time, infrared (unpaced)", ir_counts}})
-        std::printf("%-50s %.3f ms over %lld answers\n", what,
-                    static_cast<double>(c.median_answer_us) / 1000.0,
-                    static_cast<long long>(c.answers));
-    std::printf("%-50s %.1f MB\n", "peak memory (VmHWM) after the unpaced transfers",
+    std::printf("\n%d runs of every figure; each row shows the median and, below it, the runs.\n",
+                kRuns);
+    print_rows(paced);
+    print_rows(unpaced);
+    if (with_backup)
+        print_rows(backup);
+    if (with_cli) {
+        print_rows(cli_paced);
+        print_rows(cli_unpaced);
+    }
+
+    std::printf("\n%-52s %10s  %s\n", "measure (median of runs)", "median", "runs");
+    std::printf("%-52s %9.2f%%  %s%s\n", "CPU while waiting 10 s for a silent device",
+                idle_cpu.median(), qPrintable(idle_cpu.runs(2)), qPrintable(idle_cpu.note()));
+    for (const auto& [what, counts] : {std::pair{"PC link (unpaced)", cable_counts},
+                                       std::pair{"infrared (unpaced)", ir_counts}}) {
+        Figure median, p99, slow;
+        qint64 answers = 0;
+        for (const DeviceCounts& c : counts) {
+            median.values << static_cast<double>(c.median_answer_us) / 1000.0;
+            p99.values << static_cast<double>(c.p99_answer_us) / 1000.0;
+            slow.values << static_cast<double>(c.slow_answers);
+            answers += c.answers;
+        }
+        std::printf("%-52s %7.3f ms  %s%s\n",
+                    qPrintable(QStringLiteral("median answer time, %1").arg(what)), median.median(),
+                    qPrintable(median.runs(3)), qPrintable(median.note()));
+        std::printf("%-52s %7.3f ms  %s%s\n",
+                    qPrintable(QStringLiteral("p99 answer time, %1").arg(what)), p99.median(),
+                    qPrintable(p99.runs(3)), qPrintable(p99.note()));
+        std::printf("%-52s %10.0f  %s   (of %lld answers in all runs)\n",
+                    qPrintable(QStringLiteral("answers over 2 ms, %1").arg(what)), slow.median(),
+                    qPrintable(slow.runs(0)), static_cast<long long>(answers));
+    }
+    std::printf("%-52s %7.1f MB\n", "peak memory (VmHWM) after all runs",
                 static_cast<double>(peak_kb) / 1024.0);
-    std::printf("%-50s %.1f ms (median of 9)\n", "korinte-cli start to its first byte on the line",
-                cli_start_ms);
+    std::printf("%-52s %10.2f\n", "log: cost per line of 100 000 lines / of the first 2 000",
+                log_ratio);
+    if (with_cli)
+        std::printf("%-52s %7.1f ms (median of 9)\n",
+                    "korinte-cli start to its first byte on the line", cli_start_ms);
     return 0;
 }

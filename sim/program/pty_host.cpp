@@ -15,6 +15,11 @@
 
 namespace korinte::sim {
 
+namespace {
+// An answer slower than this counts as a stall in the status line.
+constexpr qint64 kSlowAnswerUs = 2000;
+} // namespace
+
 PtyHost::PtyHost(VirtualDevice& device, SimOptions options)
     : device_(device), options_(std::move(options)) {
     clock_.start();
@@ -199,8 +204,11 @@ void PtyHost::command(const QString& line) {
         QList<qint64> gaps = s.answer_gaps_us;
         std::sort(gaps.begin(), gaps.end());
         const qint64 median = gaps.isEmpty() ? 0 : gaps[gaps.size() / 2];
+        const qint64 p99 = gaps.isEmpty() ? 0 : gaps[(gaps.size() * 99) / 100];
+        const auto slow =
+            std::count_if(gaps.begin(), gaps.end(), [](qint64 gap) { return gap > kSlowAnswerUs; });
         say(QStringLiteral("mode %1, %2, %3 bytes from the PC, %4 to it, %5 answers, median "
-                           "answer %6 us")
+                           "answer %6 us, p99 %7 us, %8 over %9 us")
                 .arg(mode_name(device_.mode()),
                      device_.line_rate().baud > 0
                          ? QStringLiteral("%1 bit/s").arg(device_.line_rate().baud)
@@ -208,7 +216,10 @@ void PtyHost::command(const QString& line) {
                 .arg(s.bytes_from_pc)
                 .arg(s.bytes_to_pc)
                 .arg(gaps.size())
-                .arg(median));
+                .arg(median)
+                .arg(p99)
+                .arg(slow)
+                .arg(kSlowAnswerUs));
     } else {
         std::fprintf(stderr, "korinte-sim: unknown command \"%s\"; the commands are:\n%s",
                      qPrintable(line), qPrintable(stdin_help()));
