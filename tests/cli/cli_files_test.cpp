@@ -143,6 +143,36 @@ TEST_F(CliFilesTest, DeleteRefusesWithoutYesWhenNotOnATerminal) {
     EXPECT_TRUE(QFile::exists(device_file("S1/MEMO.TXT")));
 }
 
+// On a terminal the progress is one line drawn in place: a bar, the bytes, the rate, time left.
+TEST_F(CliProcessTest, ProgressOnATerminalIsABarWithRateAndTimeLeft) {
+    const QByteArray data(4000, 'z');
+    ASSERT_TRUE(write_all(device_file("S1/SLOW.DAT"), data));
+    start_sim(); // paced: 4000 bytes take about two seconds at 19200
+    PtyPair terminal;
+    ASSERT_TRUE(terminal.ok());
+    const QByteArray slave = QFile::encodeName(terminal.slave_path());
+    QProcess cli;
+    prepare(cli, {"--speed", "19200", "get", "S1", "SLOW.DAT"});
+    cli.setChildProcessModifier([slave] {
+        const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0)
+            ::_exit(99);
+    });
+    cli.start();
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForStarted(5000));
+    const CliResult r = finish(cli);
+    const QByteArray shown = terminal.read_master(1 << 20, std::chrono::milliseconds(500));
+    EXPECT_EQ(r.exit_code, 0) << ::testing::PrintToString(r) << shown.toStdString();
+    EXPECT_EQ(read_all(temp.filePath("SLOW.DAT")), data);
+    EXPECT_TRUE(shown.contains("\r\x1b[K[")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("/4000 B  ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(" left")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("[########################] 4000/4000 B")) << shown.toStdString();
+    // A terminal gets the bar, not the line per file that a log gets.
+    EXPECT_FALSE(shown.contains("S1:SLOW.DAT: 4000 bytes")) << shown.toStdString();
+}
+
 // On a terminal the question is asked, and only a yes deletes.
 TEST_F(CliFilesTest, DeleteAsksOnATerminal) {
     for (const auto& [answer, deleted] : {std::pair{"n\n", false}, std::pair{"y\n", true}}) {
