@@ -27,6 +27,10 @@ struct DataCase {
     const char* third_step;
 };
 
+void PrintTo(const DataCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CliDataTest : public CliProcessTest, public ::testing::WithParamInterface<DataCase> {
 protected:
     QString device_data() const { return temp.filePath("device-data.txt"); }

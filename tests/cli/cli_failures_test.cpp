@@ -18,6 +18,10 @@ struct UsageCase {
     const char* says;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.arguments.join(QLatin1Char(' ')).toStdString();
+}
+
 class CliUsageTest : public CliProcessTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(CliUsageTest, EndsWithTwoAndSaysWhy) {

@@ -266,6 +266,10 @@ struct RawCase {
     const char* out;
 };
 
+void PrintTo(const RawCase& c, std::ostream* out) {
+    *out << c.command;
+}
+
 class CliRawTest : public CliFilesTest, public ::testing::WithParamInterface<RawCase> {};
 
 TEST_P(CliRawTest, SendsOneCommandAndPrintsTheAnswer) {
