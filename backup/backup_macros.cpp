@@ -5,6 +5,7 @@
 #include "backup/drive_listing.h"
 #include "files/file_failure.h"
 #include "link/cp932.h"
+#include "link/failure.h"
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
 #include "services/dialogs.h"
@@ -22,9 +23,6 @@ constexpr int kFullBackup = 15;
 constexpr int kFullRestore = 16;
 constexpr int kFailuresShown = 10;
 
-const QString kNoAnswer = QStringLiteral("パソコンとザウルスの間で通信ができません");
-const QString kCancelled = QStringLiteral("転送を中断しました");
-
 QString failure_lines(const QStringList& failures) {
     QString text;
     for (qsizetype i = 0; i < failures.size() && i < kFailuresShown; ++i)
@@ -38,9 +36,9 @@ QString end_head(TransferEnd end, const QString& local_error, const QString& don
                  const QString& partly) {
     switch (end) {
     case TransferEnd::Cancelled:
-        return kCancelled;
+        return cancelled_status();
     case TransferEnd::NoAnswer:
-        return kNoAnswer;
+        return no_answer_status();
     case TransferEnd::LocalError:
         return QStringLiteral("■") + local_error.section(QLatin1Char('\n'), 0, 0);
     case TransferEnd::Complete:

@@ -1,5 +1,7 @@
 #include "datacomm/wizard_texts.h"
 
+#include "link/failure.h"
+
 #include <QStringList>
 
 namespace korinte {
@@ -58,9 +60,9 @@ QString wizard_instructions(const QString& kind, int mode) {
 
 QString wizard_verdict(const LinkFlags& flags, bool result) {
     if (flags.timed_out)
-        return QStringLiteral("パソコンとザウルスの間で通信ができません");
+        return no_answer_status();
     if (flags.cancel_requested)
-        return QStringLiteral("転送を中断しました");
+        return cancelled_status();
     if (flags.link_failed || !result)
         return QStringLiteral("通信異常が発生しました");
     return QStringLiteral("転送は正常に終了しました");

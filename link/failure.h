@@ -21,4 +21,12 @@ struct Failure {
     QString text; // the message shown for a port or PC file failure, otherwise empty
 };
 
+// The monitor's closing lines for the two causes every kind of transfer shares.
+inline QString cancelled_status() {
+    return QStringLiteral("転送を中断しました");
+}
+inline QString no_answer_status() {
+    return QStringLiteral("パソコンとザウルスの間で通信ができません");
+}
+
 } // namespace korinte

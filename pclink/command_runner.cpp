@@ -44,8 +44,6 @@ const QString kSelectFromListing =
     QStringLiteral("■RFF でザウルス内部ファイル一覧を取得して下さい。\n"
                    "　ファイル一覧で削除したいファイルを選択して下さい。\n"
                    "　Ctrlキーを押しながらファイルを指定すると、複数ファイル指定ができます。");
-const QString kCancelled = QStringLiteral("転送を中断しました");
-const QString kNoAnswer = QStringLiteral("パソコンとザウルスの間で通信ができません");
 const QString kRefused = QStringLiteral("■ザウルスが要求を受け付けませんでした");
 const QString kPortFailed = QStringLiteral("■シリアルポートを開けません");
 
@@ -53,9 +51,9 @@ const QString kPortFailed = QStringLiteral("■シリアルポートを開けま
 QString failure_status(const Failure& failure) {
     switch (failure.cause) {
     case FailureCause::kTimedOut:
-        return kNoAnswer;
+        return no_answer_status();
     case FailureCause::kCancelled:
-        return kCancelled;
+        return cancelled_status();
     case FailureCause::kPortFailed:
         return kPortFailed;
     case FailureCause::kFileError:
