@@ -166,6 +166,40 @@ TEST_P(CliInterruptTest, ASignalDuringAGetEndsItAndKeepsTheEarlierFile) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"BIG.DAT", "MEMO.TXT"}));
 }
 
+// A backup stopped by Ctrl-C is continued in the same folder by --continue.
+TEST_F(CliFailuresTest, AnInterruptedBackupIsContinuedInItsFolder) {
+    ASSERT_TRUE(write_all(device_file("S1/BIG.DAT"), QByteArray(8000, 'b')));
+    start_sim(); // paced: BIG.DAT takes about four seconds at 19200
+    const QString root = temp.filePath("backups");
+    QProcess first;
+    prepare(first, {"--speed", "19200", "backup", "-o", root});
+    first.start();
+    first.closeWriteChannel();
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFF FM1:"); }, 30000))
+        << sim_log.constData();
+    ASSERT_TRUE(wait_for([&] { return sim_log.contains("CFU: DOK"); }, 30000))
+        << sim_log.constData();
+    QThread::msleep(300);
+    ::kill(static_cast<pid_t>(first.processId()), SIGINT);
+    const CliResult stopped = finish(first);
+    EXPECT_EQ(stopped.exit_code, 130) << ::testing::PrintToString(stopped);
+    const QString folder = stopped.out_text().trimmed();
+    ASSERT_FALSE(folder.isEmpty());
+    // The device gives up the upload it was in the middle of before it listens again.
+    ASSERT_TRUE(wait_for([&] { return sim_log.contains("exchange abandoned"); }, 30000))
+        << sim_log.constData();
+
+    const CliResult resumed = run_cli({"--speed", "19200", "backup", "--continue", "-o", root},
+                                      QStringLiteral("C"), 60000);
+    EXPECT_EQ(resumed.exit_code, 0) << ::testing::PrintToString(resumed);
+    EXPECT_EQ(resumed.out_text().trimmed(), folder);
+    EXPECT_TRUE(resumed.err_text().contains(QStringLiteral("continuing the unfinished backup")))
+        << resumed.err.toStdString();
+    EXPECT_EQ(read_all(folder + "/S1/BIG.DAT"), QByteArray(8000, 'b'));
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::Values(SIGINT, SIGTERM));
 
 } // namespace
