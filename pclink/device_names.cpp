@@ -64,6 +64,9 @@ qint64 selected_total_size(const QList<FileListEntry>& selected, int& count) {
 bool is_usable_local_name(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
         return false;
+    // Qt takes a path that starts with a colon for one of its resources, never a file here.
+    if (name.startsWith(QLatin1Char(':')))
+        return false;
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
             return false;

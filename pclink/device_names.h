@@ -25,7 +25,8 @@ QString base_name(const QString& path);
 qint64 selected_total_size(const QList<FileListEntry>& selected, int& count);
 
 // Whether a local file name names a file directly inside a folder: not empty, not "." or "..",
-// no "..", no path separator, no NUL or other control character, nothing undecodable.
+// no "..", no path separator, no NUL or other control character, nothing undecodable, no
+// leading colon (Qt reads that as a resource path).
 bool is_usable_local_name(const QString& name);
 
 // The local file name for a device file name, or nullopt when the decoded name is not usable.

@@ -69,7 +69,8 @@ TEST(DeviceNamesTest, HostileDeviceNamesGiveNoLocalName) {
     const QByteArray refused[] = {
         "../x",      "A/B.TXT",   "A\\B.TXT", "..", ".", "", "..TXT", QByteArray("A\0B", 3),
         "A\x01.TXT", "A\x7F.TXT",
-        "\x81", // a lead byte without its second byte
+        "\x81",  // a lead byte without its second byte
+        ":\xA3", // Qt reads a leading colon as one of its resources
     };
     for (const auto& name : refused)
         EXPECT_FALSE(local_name_for_device_name(name).has_value()) << name.toHex().constData();
@@ -78,6 +79,7 @@ TEST(DeviceNamesTest, HostileDeviceNamesGiveNoLocalName) {
     EXPECT_EQ(local_name_for_device_name("NOEXT."), QStringLiteral("NOEXT."));
     EXPECT_EQ(local_name_for_device_name("\x93\xFA\x8B\x4C.TXT"), QStringLiteral("日記.TXT"));
     EXPECT_EQ(local_name_for_device_name("\xC3\xBD\xC4.TXT"), QStringLiteral("ﾃｽﾄ.TXT"));
+    EXPECT_EQ(local_name_for_device_name("A:B.TXT"), QStringLiteral("A:B.TXT"));
 }
 
 TEST(DeviceNamesTest, LocalPathsStayDirectlyInsideTheFolder) {
@@ -89,7 +91,7 @@ TEST(DeviceNamesTest, LocalPathsStayDirectlyInsideTheFolder) {
     EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("MEMO.TXT"));
 
-    for (const char* hostile : {"../x", "A/B.TXT", "/etc/passwd", "..", "sub\\..\\..\\x"})
+    for (const char* hostile : {"../x", "A/B.TXT", "/etc/passwd", "..", "sub\\..\\..\\x", ":x"})
         EXPECT_FALSE(local_path_in(folder, QString::fromLatin1(hostile)).has_value()) << hostile;
 }
 
