@@ -56,7 +56,8 @@ bool parse_entry(const QString& line, ManifestEntry& entry, QString* why) {
     const QStringList fields = line.split(QLatin1Char('\t'));
     if (fields.size() != kFields)
         return fail(why, QStringLiteral("%1 fields instead of %2").arg(fields.size()).arg(kFields));
-    if (!drive_folder_name(fields[0]) || fields[0].contains(QLatin1Char(':')))
+    // The drive field is the folder's name exactly: no colon, no blank or line end around it.
+    if (drive_folder_name(fields[0]) != fields[0])
         return fail(why, QStringLiteral("drive \"%1\"").arg(fields[0]));
     entry.drive = fields[0];
     static const QRegularExpression hex(QStringLiteral("^([0-9a-f]{2})*$"));
