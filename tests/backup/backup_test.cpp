@@ -260,6 +260,8 @@ TEST(BackupNames, LocalNamesOfDeviceNames) {
         {QByteArray("A\x01.TXT", 6), "escaped-41012e545854"},
         {"\xFF\xFE.BIN", "escaped-fffe2e42494e"},
         {"escaped-.41", "escaped-657363617065642d2e3431"},
+        {":", "escaped-3a"},
+        {":MEMO.TXT", "escaped-3a4d454d4f2e545854"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(backup_local_name(c.device), c.local) << c.device.toHex().toStdString();

@@ -193,6 +193,14 @@ TEST_F(FullRestoreTest, ATamperedBackupIsRefusedBeforeAnythingIsSent) {
              });
          },
          "manifest.tsv"},
+        {"a drive with a carriage return before it",
+         [&](const QString& f) {
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 return m.replace(line, "\r" + line);
+             });
+         },
+         "manifest.tsv"},
     };
     int n = 0;
     for (const auto& c : cases) {
