@@ -66,8 +66,8 @@ int transfer_mode(bool receive, qint16 type) {
 
 CliProgram::CliProgram(CliRequest request, CliEnvironment environment)
     : request_(std::move(request)), env_(std::move(environment)),
-      serial_(pump_, env_.settings_folder), port_(serial_), dialogs_(request_.yes),
-      views_([this](const QString& text) { tell(text); }),
+      serial_(pump_, env_.settings_folder), wire_port_(serial_), port_(wire_port_),
+      dialogs_(request_.yes), views_([this](const QString& text) { tell(text); }),
       progress_(env_.stderr_is_terminal && !request_.quiet,
                 [this](const QString& text) { env_.err(text); }) {}
 

@@ -8,6 +8,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/text_views.h"
 #include "cli/tracing_port.h"
+#include "link/wire_log.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
@@ -77,6 +78,7 @@ private:
     CliEnvironment env_;
     QtEventPump pump_;
     QtSerialPort serial_;
+    WireLoggedPort wire_port_; // the support log's view of the line, when --trace turns it on
     TracingPort port_;
     QtOneShotTimer timer_;
     SystemClock clock_;

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_program.h"
 #include "platform/app_folders.h"
+#include "platform/support_log.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -57,6 +59,16 @@ int main(int argc, char** argv) {
     if (!parsed.request) {
         write_to(parsed.error ? stderr : stdout, parsed.text);
         return parsed.exit_code;
+    }
+
+    // --trace also writes the support log ($XDG_STATE_HOME/korinte/korinte.log), the file the
+    // window writes when its switch is on, so a failure can be sent in the one form.
+    std::optional<korinte::SupportLog> support_log;
+    if (!parsed.request->trace_path.isEmpty()) {
+        support_log.emplace(korinte::SupportLog::default_folder());
+        support_log->capture_wire_messages();
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("korinte.*.info=false\nkorinte.*.debug=false\nkorinte.wire=true"));
     }
 
     const korinte::AppFolders folders = korinte::locate_app_folders();

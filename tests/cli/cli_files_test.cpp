@@ -297,6 +297,23 @@ TEST_F(CliFilesTest, TraceWritesEveryByteWithATimestamp) {
     EXPECT_TRUE(text.contains(QStringLiteral("open COM1 9600 bit/s 8N1")));
 }
 
+TEST_F(CliFilesTest, TraceAlsoWritesTheSupportLogAndOnlyThen) {
+    const QString log_file = temp.filePath("state/korinte/korinte.log");
+    ASSERT_EQ(run_cli({"list", "S1"}).exit_code, 0);
+    EXPECT_FALSE(QFileInfo::exists(log_file));
+
+    const CliResult r = run_cli({"--trace", temp.filePath("trace.txt"), "list", "S1"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    const QString log = QString::fromUtf8(read_all(log_file));
+    EXPECT_TRUE(log.contains(QStringLiteral("-- open COM1 9600 bit/s, 8N1"))) << log.toStdString();
+    // The CFF packet as the wire log dumps it, with its ASCII column.
+    EXPECT_TRUE(
+        log.contains(QRegularExpression(QStringLiteral(">.*01 01 fe 03 00 43 46 46 cf 00.*CFF"),
+                                        QRegularExpression::CaseInsensitiveOption)))
+        << log.toStdString();
+    EXPECT_FALSE(r.err_text().contains(QStringLiteral("korinte.wire"))) << r.err.toStdString();
+}
+
 TEST_F(CliFilesTest, PortsShowsWhatEachComOpens) {
     const CliResult r = run_cli({"ports"});
     ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
