@@ -303,7 +303,9 @@ TEST(PtyPortWakes, AWaitForABlockWakesOnceItIsInNotOncePerByte) {
     ASSERT_TRUE(devices.link(1, pty.slave_path()));
     CountingPump pump;
     QtSerialPort port(pump, devices.settings_folder());
-    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    // At 2400 bit/s a byte takes about 4 ms on the line, so the device's byte a millisecond is
+    // never overdue, even on a loaded machine whose sleeps run long.
+    ASSERT_TRUE(port.open(1, {2400, Parity::None, FlowControl::None}).ok());
 
     int per_byte = 0;
     {
