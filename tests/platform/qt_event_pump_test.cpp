@@ -62,8 +62,12 @@ TEST(QtEventPumpTest, WakeEndsNestedWaitsTogether) {
     QtEventPump pump(kLongGuardMs);
     qint64 inner = -1;
     // A handler that itself waits, as a button pressed during a transfer would.
-    QTimer::singleShot(5, Qt::PreciseTimer, [&] { inner = timed_wait(pump, EventPump::kNoLimit); });
-    QTimer::singleShot(25, Qt::PreciseTimer, [&] { pump.wake(); });
+    // The wake is armed from inside the handler, so a late start on a loaded machine cannot
+    // shorten the inner wait.
+    QTimer::singleShot(5, Qt::PreciseTimer, [&] {
+        QTimer::singleShot(20, Qt::PreciseTimer, [&] { pump.wake(); });
+        inner = timed_wait(pump, EventPump::kNoLimit);
+    });
     const qint64 outer = timed_wait(pump, EventPump::kNoLimit);
     EXPECT_GE(inner, 15);
     EXPECT_LT(inner, kWellUnder);
