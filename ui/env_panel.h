@@ -43,9 +43,9 @@ public:
     QPushButton* cmd_test() const { return cmd_test_; }
     QPushButton* cmd_env(int index) const { return cmd_env_.at(static_cast<size_t>(index)); }
 
-    // Beyond the design's controls, in free space: the button beside the port list that opens
-    // the ports dialog, the line that says what the selected COM port opens, and the switch of
-    // the support log.
+    // Added in the panel's free space, clear of its fixed controls: the button beside the port
+    // list that opens the ports dialog, the line that says what the selected COM port opens, and
+    // the switch of the support log.
     QPushButton* cmd_ports() const { return cmd_ports_; }
     QLabel* lbl_port_device() const { return lbl_port_device_; }
     QCheckBox* chk_wire_log() const { return chk_wire_log_; }

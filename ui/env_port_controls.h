@@ -10,7 +10,7 @@
 
 namespace korinte {
 
-// Drives the environment panel's controls beyond the design's: the line that says what the
+// Drives the controls added to the environment panel's free space: the line that says what the
 // selected COM port opens, the ports dialog behind the button beside the port list, and the
 // support log's switch (kept apart from KORINTE2.INI).
 class EnvPortControls : public QObject {
