@@ -8,6 +8,7 @@
 #include "tests/sim/device_on_fake_port.h"
 #include "tests/support/virtual_world.h"
 #include "ui/frm_tevo.h"
+#include "ui/screenshots/grab_widget.h"
 #include "ui/translations.h"
 #include "ui/window_views.h"
 
@@ -20,23 +21,6 @@
 #include <QTest>
 #include <QTreeView>
 #include <cstdio>
-
-namespace {
-
-bool grab_widget(QWidget& widget, const QString& file) {
-    QTest::qWait(300);
-    const QRect frame = widget.frameGeometry();
-    const QPixmap shot =
-        widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    if (!shot.save(file)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(file));
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     using namespace korinte;
@@ -82,7 +66,7 @@ int main(int argc, char** argv) {
             monitor->lbl_send_size()->text().trimmed().toLongLong() < 1500)
             return;
         taken = true;
-        ok = grab_widget(window, out + QStringLiteral("backup.png"));
+        ok = screenshots::grab_widget(window, out + QStringLiteral("backup.png"));
     };
     window.bench_panel()->cmd_cmd(15)->click();
     world.pump.on_pump = nullptr;
@@ -107,6 +91,6 @@ int main(int argc, char** argv) {
     QTest::qWait(500);
     for (const QString& drive : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         view.expand(model.index(folder + QLatin1Char('/') + drive));
-    ok = grab_widget(view, out + QStringLiteral("backup-folder.png")) && ok;
+    ok = screenshots::grab_widget(view, out + QStringLiteral("backup-folder.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "platform/system_clock.h"
 #include "platform/widget_dialogs.h"
 #include "ui/frm_tevo.h"
+#include "ui/screenshots/grab_widget.h"
 #include "ui/translations.h"
 
 #include <QApplication>
@@ -21,16 +22,7 @@ namespace {
 
 bool grab(korinte::frm_tevo& window, const QString& panel, const QString& file) {
     window.show_panel(panel);
-    QTest::qWait(300);
-    const QRect frame = window.frameGeometry();
-    const QPixmap shot =
-        window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    if (!shot.save(file)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(file));
-    return true;
+    return korinte::screenshots::grab_widget(window, file);
 }
 
 } // namespace
