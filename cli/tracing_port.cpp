@@ -1,14 +1,10 @@
 #include "cli/tracing_port.h"
 
+#include "link/wire_log.h"
+
 #include <QDateTime>
 
 namespace korinte::cli {
-
-namespace {
-
-constexpr int kBytesPerLine = 16;
-
-} // namespace
 
 bool TracingPort::start_trace(const QString& path, const QElapsedTimer& since, QString& error) {
     auto file = std::make_unique<QFile>(path);
@@ -27,20 +23,13 @@ bool TracingPort::start_trace(const QString& path, const QElapsedTimer& since, Q
 
 QString TracingPort::dump_lines(double ms, const char* direction, const QByteArray& bytes) {
     QString text;
-    for (qsizetype at = 0; at < bytes.size(); at += kBytesPerLine) {
-        const QByteArray part = bytes.mid(at, kBytesPerLine);
-        QString hex;
-        QString ascii;
-        for (const char c : part) {
-            const auto byte = static_cast<unsigned char>(c);
-            hex += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0'));
-            ascii += byte >= 0x20 && byte < 0x7F ? QLatin1Char(c) : QLatin1Char('.');
-        }
+    for (qsizetype at = 0; at < bytes.size(); at += kDumpBytesPerLine) {
+        const DumpColumns columns = dump_columns(bytes.mid(at, kDumpBytesPerLine));
         text += QStringLiteral("%1 %2 %3|%4|\n")
                     .arg(ms, 10, 'f', 3)
                     .arg(QLatin1String(direction))
-                    .arg(hex, -3 * kBytesPerLine)
-                    .arg(ascii);
+                    .arg(columns.hex, -3 * static_cast<int>(kDumpBytesPerLine))
+                    .arg(columns.ascii);
     }
     return text;
 }

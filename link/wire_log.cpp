@@ -5,23 +5,25 @@ namespace korinte {
 // Off until switched on: only warnings pass by default.
 Q_LOGGING_CATEGORY(lcWire, "korinte.wire", QtWarningMsg)
 
+DumpColumns dump_columns(const QByteArray& bytes) {
+    DumpColumns columns;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        columns.hex += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0'));
+        columns.ascii += byte >= 0x20 && byte < 0x7f ? QLatin1Char(c) : QLatin1Char('.');
+    }
+    return columns;
+}
+
 QStringList wire_dump(char direction, const QByteArray& bytes) {
-    constexpr qsizetype kPerLine = 16;
     QStringList lines;
-    for (qsizetype offset = 0; offset < bytes.size(); offset += kPerLine) {
-        const QByteArray chunk = bytes.mid(offset, kPerLine);
-        QString hex;
-        QString ascii;
-        for (const char c : chunk) {
-            const auto byte = static_cast<unsigned char>(c);
-            hex += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-            ascii += byte >= 0x20 && byte < 0x7f ? QLatin1Char(c) : QLatin1Char('.');
-        }
+    for (qsizetype offset = 0; offset < bytes.size(); offset += kDumpBytesPerLine) {
+        const DumpColumns columns = dump_columns(bytes.mid(offset, kDumpBytesPerLine));
         lines << QStringLiteral("%1 %2  %3|%4|")
                      .arg(QLatin1Char(direction))
                      .arg(offset, 4, 16, QLatin1Char('0'))
-                     .arg(hex.leftJustified(kPerLine * 3))
-                     .arg(ascii);
+                     .arg(columns.hex.toUpper().leftJustified(kDumpBytesPerLine * 3))
+                     .arg(columns.ascii);
     }
     return lines;
 }

@@ -15,6 +15,15 @@ namespace korinte {
 
 const QLoggingCategory& lcWire();
 
+// The bytes per line of a hex dump, and one line's bytes in its two columns: each byte as two
+// lower-case hex digits and a blank, and as ASCII ('.' for a byte that is not printable).
+constexpr qsizetype kDumpBytesPerLine = 16;
+struct DumpColumns {
+    QString hex;
+    QString ascii;
+};
+DumpColumns dump_columns(const QByteArray& bytes);
+
 // The dump lines of one read or write: direction '>' (PC to device) or '<' (device to PC),
 // the offset, up to 16 bytes in hex and the same bytes as ASCII ('.' for the others), e.g.
 //   > 0000  01 01 FE 03 00 43 46 46 CF 00                   |.....CFF..|
