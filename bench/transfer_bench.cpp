@@ -9,7 +9,7 @@
 //  - the same four unpaced, for a 1 MB file;
 //  - the process's CPU time while a PC-link exchange waits out its 10 s silence limit;
 //  - the median time from the device's last byte on the line to the PC's next byte (the device
-//    measures it), over the unpaced transfers;
+//    measures it), over the paced and over the unpaced transfers;
 //  - the process's peak resident memory (VmHWM) after the 1 MB transfers;
 //  - korinte-cli's get and put, each a whole run of the program (start-up included), 50 KB paced
 //    at 19200 and 1 MB unpaced, against the same ceilings, and its start-up: from starting the
@@ -22,9 +22,9 @@
 // the p99 answer time and the answers slower than 2 ms, and the cost per line of the window's
 // log at 100 000 lines against the first 2 000.
 //
-// Usage: transfer_bench [--quick] [--backup] [--no-backup] [--no-cli]   (--backup: the backup
-// row alone; --no-backup, --no-cli: without the backup or korinte-cli rows; --quick: 10 KB paced
-// files, 200 KB unpaced ones and a 60 KB backup)
+// Usage: transfer_bench [--quick] [--backup] [--no-backup] [--no-cli] [--no-paced]   (--backup:
+// the backup row alone; --no-backup, --no-cli, --no-paced: without the backup, korinte-cli or
+// paced window rows; --quick: 10 KB paced files, 200 KB unpaced ones and a 60 KB backup)
 
 #include "bench/process_cpu.h"
 #include "platform/qt_event_pump.h"
@@ -153,6 +153,13 @@ public:
         if (sim_.state() != QProcess::NotRunning) {
             sim_.terminate();
             sim_.waitForFinished(5000);
+        }
+        // KORINTE_BENCH_SIM_LOGS=folder keeps every device's log there, to see what was slow.
+        const QString logs = qEnvironmentVariable("KORINTE_BENCH_SIM_LOGS");
+        if (!logs.isEmpty()) {
+            QDir().mkpath(logs);
+            QString name = root_;
+            write_file(logs + "/" + name.replace('/', '_') + ".log", log_);
         }
     }
 
@@ -655,12 +662,18 @@ int main(int argc, char** argv) {
 
     const bool with_backup = !app.arguments().contains(QStringLiteral("--no-backup"));
     const bool with_cli = !app.arguments().contains(QStringLiteral("--no-cli"));
+    const bool with_paced = !app.arguments().contains(QStringLiteral("--no-paced"));
     QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
-    QList<DeviceCounts> cable_counts, ir_counts;
+    QList<DeviceCounts> cable_counts, ir_counts, paced_cable_counts, paced_ir_counts;
     Figure idle_cpu;
     for (int run = 0; run < kRuns; ++run) {
         const QString root = temp.path() + QStringLiteral("/run%1").arg(run);
-        paced << four_transfers(root + "/paced", true, paced_bytes, ir_bytes, nullptr, nullptr);
+        DeviceCounts paced_cable, paced_ir;
+        if (with_paced)
+            paced << four_transfers(root + "/paced", true, paced_bytes, ir_bytes, &paced_cable,
+                                    &paced_ir);
+        paced_cable_counts << paced_cable;
+        paced_ir_counts << paced_ir;
         DeviceCounts cable, ir;
         unpaced << four_transfers(root + "/unpaced", false, big_bytes, big_bytes, &cable, &ir);
         cable_counts << cable;
@@ -701,7 +714,9 @@ int main(int argc, char** argv) {
     std::printf("\n%-52s %10s  %s\n", "measure (median of runs)", "median", "runs");
     std::printf("%-52s %9.2f%%  %s%s\n", "CPU while waiting 10 s for a silent device",
                 idle_cpu.median(), qPrintable(idle_cpu.runs(2)), qPrintable(idle_cpu.note()));
-    for (const auto& [what, counts] : {std::pair{"PC link (unpaced)", cable_counts},
+    for (const auto& [what, counts] : {std::pair{"PC link (paced)", paced_cable_counts},
+                                       std::pair{"infrared (paced)", paced_ir_counts},
+                                       std::pair{"PC link (unpaced)", cable_counts},
                                        std::pair{"infrared (unpaced)", ir_counts}}) {
         Figure median, p99, slow;
         qint64 answers = 0;
@@ -711,6 +726,8 @@ int main(int argc, char** argv) {
             slow.values << static_cast<double>(c.slow_answers);
             answers += c.answers;
         }
+        if (answers == 0) // those transfers were left out
+            continue;
         std::printf("%-52s %7.3f ms  %s%s\n",
                     qPrintable(QStringLiteral("median answer time, %1").arg(what)), median.median(),
                     qPrintable(median.runs(3)), qPrintable(median.note()));

@@ -18,6 +18,13 @@ Q_LOGGING_CATEGORY(lcSerial, "korinte.serial")
 
 // How long past their time at the line's speed expected bytes may be before the wait looks.
 constexpr int kOverdueMarginMs = 2;
+// Reading resumes this long (or two byte times, if longer) before the last expected byte is due,
+// so a timer that fires late never delays the answer to it.
+constexpr double kResumeMarginUs = 2000;
+// Shorter pauses save too little to be worth a timer.
+constexpr double kShortestPauseUs = 3000;
+// The wait's silence limit is counted from the last arrival it saw; a pause never hides more.
+constexpr double kLongestPauseUs = 250'000;
 
 qint64 steady_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -54,6 +61,9 @@ QtSerialPort::QtSerialPort(EventPump& pump, QString settings_folder)
     overdue_.setSingleShot(true);
     overdue_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&overdue_, &QTimer::timeout, [this] { pump_.wake(); });
+    resume_reading_.setSingleShot(true);
+    resume_reading_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&resume_reading_, &QTimer::timeout, [this] { resume_reading(); });
     QObject::connect(&port_, &QSerialPort::bytesWritten, [this] { pump_.wake(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::NoError)
@@ -128,6 +138,11 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
         return result;
     }
 
+    read_notifier_.clear();
+    for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>())
+        if (notifier->type() == QSocketNotifier::Read && notifier->socket() == port_.handle())
+            read_notifier_ = notifier;
+
     if (!accept_refusal(port_.setRequestToSend(true), "RTS")) {
         OpenResult result = open_failure(port_.error(), port_.errorString());
         result.device = path;
@@ -155,6 +170,7 @@ void QtSerialPort::close() {
     if (port_.isOpen())
         port_.close();
     port_.clearError();
+    read_notifier_.clear();
 }
 
 bool QtSerialPort::is_open() const {
@@ -205,8 +221,47 @@ qint64 QtSerialPort::bytes_to_write() {
 
 void QtSerialPort::expect_bytes(qint64 n) {
     expected_bytes_ = n;
-    if (n <= 1)
+    forget_arrivals();
+    if (n <= 1) {
         overdue_.stop();
+        resume_reading();
+    }
+}
+
+void QtSerialPort::forget_arrivals() {
+    arrivals_ = 0;
+    first_arrival_us_ = 0;
+    first_arrival_count_ = 0;
+}
+
+void QtSerialPort::pause_reading_if_trickling(qint64 available) {
+    const double byte_us = line_time_.byte_us();
+    if (!read_notifier_ || byte_us <= 0)
+        return;
+    const qint64 now = steady_us();
+    if (arrivals_++ == 0) {
+        first_arrival_us_ = now;
+        first_arrival_count_ = available;
+    }
+    // A trickle is bytes seen in several arrivals, no faster than twice the line's pace; a block
+    // that came in two or three reads (a pseudo-terminal, a USB adapter's packets) is no trickle.
+    const double took_us = static_cast<double>(now - first_arrival_us_);
+    const double came = static_cast<double>(available - first_arrival_count_);
+    if (arrivals_ < 3 || took_us < 0.5 * came * byte_us)
+        return;
+    const double rest = static_cast<double>(expected_bytes_ - available);
+    const double pause_us =
+        std::min((rest - 1) * byte_us - std::max(kResumeMarginUs, 2 * byte_us), kLongestPauseUs);
+    if (pause_us < kShortestPauseUs)
+        return;
+    read_notifier_->setEnabled(false);
+    resume_reading_.start(static_cast<int>(pause_us / 1000.0));
+}
+
+void QtSerialPort::resume_reading() {
+    resume_reading_.stop();
+    if (read_notifier_ && port_.isOpen())
+        read_notifier_->setEnabled(true);
 }
 
 // A byte at a time comes in at the line's pace; the wait that needs a whole header or block is
@@ -218,6 +273,7 @@ void QtSerialPort::on_ready_read() {
         pump_.wake();
         return;
     }
+    pause_reading_if_trickling(available);
     if (overdue_.isActive())
         return;
     // The rest at the line's speed and a margin; a pseudo-terminal's bytes come at once or not.

@@ -4,7 +4,9 @@
 #include "services/event_pump.h"
 #include "services/serial_port.h"
 
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -60,6 +62,12 @@ private:
     bool accept_refusal(bool applied, const char* what);
 
     void on_ready_read();
+    // While the expected bytes trickle in at the line's pace, QSerialPort's read notifier is
+    // switched off until shortly before the last of them is due: the process then wakes a few
+    // times per block instead of once per byte. Bytes in a burst never pause it.
+    void pause_reading_if_trickling(qint64 available);
+    void resume_reading();
+    void forget_arrivals();
 
     EventPump& pump_;
     QString settings_folder_;
@@ -67,6 +75,14 @@ private:
     qint64 expected_bytes_ = 0;
     // Wakes the pump when the expected bytes are overdue, so a short frame is looked at too.
     QTimer overdue_;
+    // QSerialPort's own read notifier (null where the platform has none), and the timer that
+    // switches it back on.
+    QPointer<QSocketNotifier> read_notifier_;
+    QTimer resume_reading_;
+    // The arrivals seen for the current expectation: how many, and the first one's time and count.
+    int arrivals_ = 0;
+    qint64 first_arrival_us_ = 0;
+    qint64 first_arrival_count_ = 0;
     QString device_path_;
     QString fixed_device_;
     bool pseudo_terminal_ = false;

@@ -49,9 +49,14 @@ void VirtualDevice::feed(const QByteArray& from_pc, qint64 now_us) {
         return;
     stats_.bytes_from_pc += from_pc.size();
     if (awaiting_answer_ && out_line_.empty()) {
-        stats_.answer_gaps_us.append(
-            std::max<qint64>(0, now_ - static_cast<qint64>(last_out_done_us_)));
+        const qint64 gap = std::max<qint64>(0, now_ - static_cast<qint64>(last_out_done_us_));
+        stats_.answer_gaps_us.append(gap);
         awaiting_answer_ = false;
+        if (gap > kSlowAnswerUs)
+            event(QStringLiteral("slow answer: %1 us (answer %2, first byte 0x%3)")
+                      .arg(gap)
+                      .arg(stats_.answer_gaps_us.size())
+                      .arg(static_cast<quint8>(from_pc[0]), 2, 16, QLatin1Char('0')));
     }
     in_line_.push(from_pc, now_);
     run();

@@ -31,6 +31,9 @@ struct LineRate {
     double byte_us() const { return baud > 0 ? bits_per_byte * 1e6 / baud : 0.0; }
 };
 
+// An answer of the PC slower than this is named in the device's events.
+inline constexpr qint64 kSlowAnswerUs = 2000;
+
 struct DeviceStats {
     qint64 bytes_from_pc = 0;
     qint64 bytes_to_pc = 0;

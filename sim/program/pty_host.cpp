@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -15,21 +16,16 @@
 
 namespace korinte::sim {
 
-namespace {
-// An answer slower than this counts as a stall in the status line.
-constexpr qint64 kSlowAnswerUs = 2000;
-} // namespace
-
 PtyHost::PtyHost(VirtualDevice& device, SimOptions options)
-    : device_(device), options_(std::move(options)) {
+    : device_(device), options_(std::move(options)), wake_([this] {
+          sync_line_rate();
+          // The device runs at the time its wake was due, not at the moment this process got
+          // to it: a real device's line timing does not depend on how busy the host is. A byte
+          // due then is written now and the bytes after it keep their own times.
+          device_.tick(std::min(now_us(), wake_due_us_));
+          rearm();
+      }) {
     clock_.start();
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    connect(&wake_, &QTimer::timeout, this, [this] {
-        sync_line_rate();
-        device_.tick(now_us());
-        rearm();
-    });
     device_.on_output = [this](const QByteArray& bytes) {
         line_.write(bytes);
         if (line_.has_pending() && write_notifier_)
@@ -162,8 +158,8 @@ void PtyHost::rearm() {
         wake_.stop();
         return;
     }
-    const double ms = std::ceil(static_cast<double>(*at - now_us()) / 1000.0);
-    wake_.start(static_cast<int>(std::clamp(ms, 0.0, 3'600'000.0)));
+    wake_due_us_ = *at;
+    wake_.start(std::clamp<qint64>(*at - now_us(), 0, 3'600'000'000LL));
 }
 
 void PtyHost::on_stdin() {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "sim/core/virtual_device.h"
+#include "sim/program/micro_timer.h"
 #include "sim/program/pty_line.h"
 #include "sim/program/sim_options.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <memory>
 
 namespace korinte::sim {
@@ -48,7 +48,8 @@ private:
     bool link_before_known_ = false;
     QString link_before_; // the earlier link's target; empty when there was no link
     std::unique_ptr<QSocketNotifier> read_notifier_, write_notifier_, stdin_notifier_;
-    QTimer wake_;
+    MicroTimer wake_;
+    qint64 wake_due_us_ = 0; // when the device asked to be woken
     QByteArray stdin_buffer_;
 };
 

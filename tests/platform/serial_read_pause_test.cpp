@@ -1,0 +1,133 @@
+// QtSerialPort leaves its reads alone while a block trickles in at the line's pace, and takes them
+// up again before the last byte is due. Measured on a real pseudo-terminal: the waiting thread's
+// sleeps (voluntary context switches) are its wake-ups.
+
+#include "platform/qt_event_pump.h"
+#include "platform/qt_serial_port.h"
+#include "tests/platform/pty_pair.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <thread>
+
+namespace korinte {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::DosDevices;
+using testing::PtyPair;
+
+long thread_sleeps() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// The device's side: writes the chunks, each `gap` after the one before (by the clock, so the
+// pace does not drift), and notes when the last one went.
+struct Device {
+    Device(const PtyPair& pty, int chunks, qsizetype chunk_bytes, std::chrono::microseconds gap)
+        : thread([this, &pty, chunks, chunk_bytes, gap] {
+              auto next = Clock::now() + 20ms;
+              for (int i = 0; i < chunks; ++i) {
+                  std::this_thread::sleep_until(next);
+                  pty.write_master(QByteArray(chunk_bytes, static_cast<char>('a' + i % 26)));
+                  next += gap;
+              }
+              last_written = Clock::now();
+              done = true;
+          }) {}
+    ~Device() { thread.join(); }
+    Clock::time_point last_written;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+struct WaitResult {
+    long sleeps = 0;
+    double ms_after_last_byte = 0;
+    bool complete = false;
+};
+
+// Waits for n bytes the way the link does, with the block's size announced.
+WaitResult wait_for_block(QtEventPump& pump, QtSerialPort& port, Device& device, qint64 n) {
+    port.expect_bytes(n);
+    const long before = thread_sleeps();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port.bytes_available() < n && elapsed.elapsed() < 5000)
+        pump.wait_for_activity(EventPump::kNoLimit);
+    const Clock::time_point seen = Clock::now();
+    WaitResult result;
+    result.sleeps = thread_sleeps() - before;
+    port.expect_bytes(0);
+    result.complete = port.bytes_available() >= n;
+    device.thread.join();
+    device.thread = std::thread([] {});
+    result.ms_after_last_byte =
+        std::chrono::duration<double, std::milli>(seen - device.last_written).count();
+    return result;
+}
+
+class SerialReadPause : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
+        ASSERT_TRUE(devices.link(1, pty.slave_path()));
+    }
+    PtyPair pty;
+    DosDevices devices;
+    QtEventPump pump;
+    QtSerialPort port{pump, devices.settings_folder()};
+};
+
+TEST_F(SerialReadPause, ABlockAtTheLinesPaceTakesAFewWakeUpsAndItsLastByteIsSeenAtOnce) {
+    // 9600 8N1: a byte every 1.04 ms, 240 bytes in a quarter of a second.
+    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    Device device(pty, 240, 1, 1042us);
+    const WaitResult r = wait_for_block(pump, port, device, 240);
+    ASSERT_TRUE(r.complete);
+    // Byte by byte this is one sleep per byte, 240 or more.
+    EXPECT_LT(r.sleeps, 60);
+    EXPECT_LT(r.ms_after_last_byte, 4.0) << "reading resumed after the last byte was due";
+    EXPECT_EQ(port.read(240).size(), 240);
+}
+
+TEST_F(SerialReadPause, ABlockFasterThanTheLineIsNeverPaused) {
+    // Declared 1200 bit/s (8.3 ms a byte), the bytes come in 4 chunks 1 ms apart: a paused read
+    // would sit on the last chunk for most of a second.
+    ASSERT_TRUE(port.open(1, {1200, Parity::None, FlowControl::None}).ok());
+    Device device(pty, 4, 60, 1000us);
+    const WaitResult r = wait_for_block(pump, port, device, 240);
+    ASSERT_TRUE(r.complete);
+    EXPECT_LT(r.ms_after_last_byte, 4.0);
+}
+
+TEST_F(SerialReadPause, EndingTheWaitTakesUpReadingAgain) {
+    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    {
+        // The wait gives up with 100 of 240 bytes in (a cancel, a silence limit).
+        Device device(pty, 100, 1, 1042us);
+        port.expect_bytes(240);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!device.done && elapsed.elapsed() < 5000)
+            pump.wait_for_activity(20);
+        port.expect_bytes(0);
+    }
+    // Whatever the pause held back is read at the next look, and new bytes come at once.
+    ASSERT_TRUE(pty.write_master("xyz"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port.bytes_available() < 103 && elapsed.elapsed() < 1000)
+        pump.wait_for_activity(EventPump::kNoLimit);
+    EXPECT_EQ(port.bytes_available(), 103);
+    EXPECT_LT(elapsed.elapsed(), 50);
+}
+
+} // namespace
+} // namespace korinte
