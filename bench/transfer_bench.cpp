@@ -22,9 +22,11 @@
 // the p99 answer time and the answers slower than 2 ms, and the cost per line of the window's
 // log at 100 000 lines against the first 2 000.
 //
-// Usage: transfer_bench [--quick] [--backup] [--no-backup] [--no-cli] [--no-paced]   (--backup:
-// the backup row alone; --no-backup, --no-cli, --no-paced: without the backup, korinte-cli or
-// paced window rows; --quick: 10 KB paced files, 200 KB unpaced ones and a 60 KB backup)
+// Usage: transfer_bench [--quick] [--backup] [--no-backup] [--no-cli] [--no-paced]
+//                       [--no-unpaced]
+// (--backup: the backup row alone; --no-backup, --no-cli, --no-paced, --no-unpaced: without the
+// backup, korinte-cli, paced or unpaced window rows; --quick: 10 KB paced files, 200 KB unpaced
+// ones and a 60 KB backup)
 
 #include "bench/process_cpu.h"
 #include "platform/qt_event_pump.h"
@@ -663,6 +665,7 @@ int main(int argc, char** argv) {
     const bool with_backup = !app.arguments().contains(QStringLiteral("--no-backup"));
     const bool with_cli = !app.arguments().contains(QStringLiteral("--no-cli"));
     const bool with_paced = !app.arguments().contains(QStringLiteral("--no-paced"));
+    const bool with_unpaced = !app.arguments().contains(QStringLiteral("--no-unpaced"));
     QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
     QList<DeviceCounts> cable_counts, ir_counts, paced_cable_counts, paced_ir_counts;
     Figure idle_cpu;
@@ -675,7 +678,8 @@ int main(int argc, char** argv) {
         paced_cable_counts << paced_cable;
         paced_ir_counts << paced_ir;
         DeviceCounts cable, ir;
-        unpaced << four_transfers(root + "/unpaced", false, big_bytes, big_bytes, &cable, &ir);
+        if (with_unpaced)
+            unpaced << four_transfers(root + "/unpaced", false, big_bytes, big_bytes, &cable, &ir);
         cable_counts << cable;
         ir_counts << ir;
         if (with_backup)

@@ -17,6 +17,9 @@ constexpr int kFirstBlockEnquiries = 720; // six minutes of half-second waits
 constexpr int kLaterBlockEnquiries = 20;
 constexpr int kBlockAttempts = 2;
 constexpr int kAckFailuresAllowed = 2;
+// The shortest frame find_preamble and the kind and code after it take: four zeros, the mark,
+// the kind and the code.
+constexpr qint32 kShortestIrFrameBytes = 7;
 
 bool read_byte(SerialChannel& channel, char& byte) {
     QByteArray one;
@@ -84,6 +87,10 @@ bool await_control(SerialChannel& channel, char code, bool nak_fails) {
         if (syn)
             channel.start_timeout(kSynWaitMs);
         char byte = 0;
+        // The frame is read a byte at a time, but no frame is shorter than this: the wait need
+        // not wake for each of its first bytes.
+        if (!channel.wait_input(1, kShortestIrFrameBytes))
+            break;
         if (!find_preamble(channel))
             break;
         if (syn)

@@ -61,7 +61,7 @@ bool SerialChannel::port_lost() const {
     return port_opened_ && !ctx_.port.is_open();
 }
 
-bool SerialChannel::wait_input(qint32 n) {
+bool SerialChannel::wait_input(qint32 n, qint32 wake_at) {
     // Asked only when the wait must block; every way out of the wait forgets it again.
     struct Expecting {
         SerialPort& port;
@@ -100,7 +100,7 @@ bool SerialChannel::wait_input(qint32 n) {
         }
         show_held_views();
         if (!expecting.set) {
-            ctx_.port.expect_bytes(n);
+            ctx_.port.expect_bytes(std::max(n, wake_at));
             expecting.set = true;
         }
         ctx_.pump.wait_for_activity(max_wait);

@@ -53,7 +53,10 @@ public:
 
     // True as soon as n bytes are buffered; false on cancel_requested or timed_out first, and
     // false with timed_out set when the port has closed (the device went away).
-    bool wait_input(qint32 n);
+    // wake_at: the caller will read on until at least that many bytes are in (the shortest
+    // frame it takes), so the port may let the wait sleep until then; the wait still ends with
+    // n bytes, whenever it looks.
+    bool wait_input(qint32 n, qint32 wake_at = 0);
     // Reads exactly n bytes; callers first wait_input(n).
     QByteArray read(qint32 n);
     // Waits for n bytes and reads them into out; false when the wait ends first.

@@ -332,11 +332,11 @@ void frm_tevo::cmd_end_Click() {
 }
 
 void frm_tevo::set_send_lamp(bool active) {
-    fr_mon_->s_send()->set_colour(colour_from_bgr(active ? kActiveColour : kIdleColour));
+    fr_mon_->set_lamp(fr_mon_->s_send(), colour_from_bgr(active ? kActiveColour : kIdleColour));
 }
 
 void frm_tevo::set_receive_lamp(bool active) {
-    fr_mon_->s_receive()->set_colour(colour_from_bgr(active ? kActiveColour : kIdleColour));
+    fr_mon_->set_lamp(fr_mon_->s_receive(), colour_from_bgr(active ? kActiveColour : kIdleColour));
 }
 
 void frm_tevo::append_log(const QString& line) {

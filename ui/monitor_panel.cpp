@@ -184,6 +184,13 @@ void MonitorPanel::release_fields() {
             field->setUpdatesEnabled(true);
 }
 
+void MonitorPanel::set_lamp(Lamp* lamp, const QColor& colour) {
+    if (lamp->colour() == colour)
+        return;
+    hold_repaint({lamp});
+    lamp->set_colour(colour);
+}
+
 // Progress of a send or a receive: the done fields count on, the bar follows a known total,
 // and the window repaints so the cancel button can be pressed.
 void MonitorPanel::add_progress(qint32& bytes, qint32 count) {

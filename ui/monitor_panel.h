@@ -37,6 +37,10 @@ public:
     static QString cancel_caption() { return QStringLiteral("転送中止"); }
     // Turns cmd_cancel into the close button and makes it the panel's default (Enter).
     void set_cancel_closing();
+    // Lights or darkens a lamp; like the counters it repaints at most every 40 ms, with its
+    // last colour (an unpaced transfer turns both lamps on and off thousands of times a second).
+    void set_lamp(Lamp* lamp, const QColor& colour);
+
     // Turns cmd_cancel back into the cancel button for the next transfer.
     void set_cancel_cancelling();
     bool cancel_is_closing() const { return cancel_closing_; }

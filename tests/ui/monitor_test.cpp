@@ -151,6 +151,39 @@ TEST_F(MonitorTest, ProgressRepaintsTheChangedFieldsAndNotThePanel) {
     EXPECT_EQ(total.paints, 0);
 }
 
+TEST_F(MonitorTest, LampsThatBlinkFasterThanTheScreenRepaintSeldomAndEndInTheirLastColour) {
+    window->show_panel(QStringLiteral("MON"));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    PaintCounter send(mon->s_send()), receive(mon->s_receive()), panel(mon);
+    QElapsedTimer took;
+    took.start();
+    // A block a fraction of a millisecond: both lamps on and off at every one.
+    for (int i = 0; i < 400; ++i) {
+        window->link_view().set_send_lamp(true);
+        QCoreApplication::processEvents();
+        window->link_view().set_send_lamp(false);
+        window->link_view().set_receive_lamp(true);
+        QCoreApplication::processEvents();
+        window->link_view().set_receive_lamp(i == 399); // the last block leaves it lit
+        QCoreApplication::processEvents();
+    }
+    const qint64 ms = took.elapsed();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(mon->s_send()->colour(), colour_from_bgr(kIdleColour));
+    EXPECT_EQ(mon->s_receive()->colour(), colour_from_bgr(kActiveColour));
+    EXPECT_TRUE(mon->s_send()->updatesEnabled());
+    EXPECT_TRUE(mon->s_receive()->updatesEnabled());
+    // One paint per 40 ms at the most, and one for the last colour.
+    EXPECT_GE(receive.paints, 1);
+    EXPECT_LE(send.paints, ms / 40 + 2);
+    EXPECT_LE(receive.paints, ms / 40 + 2);
+    EXPECT_EQ(panel.paints, 0);
+}
+
 TEST_F(MonitorTest, SendOfEmptyFilesCountsFilesAndLeavesTheBar) {
     update(0, 0, 0, 0, 2);
     update(1, 0, 0, 1, 0);
