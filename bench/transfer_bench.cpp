@@ -220,12 +220,16 @@ public:
         return c;
     }
 
+    // Runs events, sleeping between them, until cond holds or ms have passed. (processEvents
+    // with a time limit never sleeps: it would spin and count as the program's CPU time.)
     bool wait_until(const std::function<bool()>& cond, int ms) {
         const QDeadlineTimer deadline(ms);
+        QTimer tick; // wakes the sleeping processEvents to look at cond again
+        tick.start(10);
         while (!cond()) {
             if (deadline.hasExpired())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return true;
     }

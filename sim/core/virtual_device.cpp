@@ -126,6 +126,7 @@ void VirtualDevice::start_root(DeviceMode mode) {
     park_ = {};
     root_ = {};
     mode_ = mode;
+    at_rest_ = false;
     xon_xoff_ = false;
     out_line_.set_held(false, now_);
     switch (mode) {
@@ -216,7 +217,7 @@ void VirtualDevice::move_out() {
         on_output(due);
     if (out_line_.empty()) {
         last_out_done_us_ = rate_.baud > 0 ? out_line_.line_free_us() : static_cast<double>(now_);
-        awaiting_answer_ = true;
+        awaiting_answer_ = !at_rest_;
         if (dropping_)
             drop_line();
     }

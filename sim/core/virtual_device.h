@@ -38,7 +38,8 @@ struct DeviceStats {
     qint64 bytes_from_pc = 0;
     qint64 bytes_to_pc = 0;
     // For each answer of the PC: microseconds from the device's last byte having crossed the
-    // line to the PC's next byte reaching the device.
+    // line to the PC's next byte reaching the device. The first byte of a command, sent to a
+    // device at rest between exchanges, answers nothing and is not counted.
     QList<qint64> answer_gaps_us;
 };
 
@@ -196,6 +197,7 @@ private:
     qsizetype in_head_ = 0;
     bool xon_xoff_ = false;        // the device honours XOFF/XON from the PC (text send)
     bool awaiting_answer_ = false; // output has drained; the next input is the PC's answer
+    bool at_rest_ = false;         // between PC-link exchanges: the next input starts one
     double last_out_done_us_ = 0;
 
     qint64 bytes_pushed_ = 0;

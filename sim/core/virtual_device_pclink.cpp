@@ -59,7 +59,11 @@ QByteArray without_line_end(QByteArray line) {
 Task<void> VirtualDevice::serve_pclink() {
     for (;;) {
         try {
+            // Between exchanges the device owes nothing and is owed nothing: the PC's next byte
+            // starts a command, whenever the user asks for one, and is no answer.
+            at_rest_ = true;
             co_await wait_for(1, -1);
+            at_rest_ = false;
             const char first = take_byte();
             if (first != ctl::SOH) {
                 ++stray_bytes_;

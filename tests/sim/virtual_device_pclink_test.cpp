@@ -76,6 +76,27 @@ TEST_F(DeviceBytesTest, EveryCommandIsAcceptedWithTheTurnTaking) {
     }
 }
 
+TEST_F(DeviceBytesTest, AnswersAreTimedWithinAnExchangeAndANewCommandIsNoAnswer) {
+    const auto exchange = [this](const QByteArray& packet) {
+        answer_to(packet);           // at rest: starts the exchange
+        now += 100;                  // the PC takes 100 us for each answer below
+        answer_to(bytes("\x04", 1)); // to the ACK
+        now += 100;
+        answer_to(bytes("\x05", 1)); // to the ACK of the EOT
+        now += 100;
+        answer_to(bytes("\x06", 1)); // to the DOK frame
+        now += 100;
+        answer_to(bytes("\x06", 1)); // to the EOT; the device's ENQ ends the exchange
+        now += 50'000;               // the user's next click
+    };
+    exchange(wire_packets().cfv);
+    exchange(wire_packets().cff);
+    const QList<qint64>& gaps = device.stats().answer_gaps_us;
+    ASSERT_EQ(gaps.size(), 8);
+    for (qint64 gap : gaps)
+        EXPECT_EQ(gap, 101); // each feed is also a microsecond on
+}
+
 TEST_F(DeviceBytesTest, ACanMarkedRefusalIsClosedWithEotEnqAndExpectsEnqAckAck) {
     device.faults().can_refusal = {1, 1};
     answer_to(wire_packets().cfv);
