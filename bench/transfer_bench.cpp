@@ -119,6 +119,21 @@ QByteArray binary_data(qsizetype bytes) {
     return data;
 }
 
+// Compares a piece at a time: a second copy of a 1 MB file would count in the peak memory.
+bool same_file(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != data.size())
+        return false;
+    constexpr qint64 kPiece = 64 * 1024;
+    for (qint64 at = 0; at < data.size(); at += kPiece) {
+        const QByteArray piece = f.read(kPiece);
+        if (piece.isEmpty() ||
+            QByteArrayView(piece) != QByteArrayView(data).sliced(at, piece.size()))
+            return false;
+    }
+    return true;
+}
+
 bool write_file(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
@@ -193,7 +208,11 @@ public:
         return true;
     }
 
-    void tell_sim(const QByteArray& line) { sim_.write(line + "\n"); }
+    void tell_sim(const QByteArray& line) {
+        if (qEnvironmentVariableIsSet("KORINTE_BENCH_SLOW_EVENTS"))
+            std::fprintf(stderr, "device told: %s\n", line.constData());
+        sim_.write(line + "\n");
+    }
 
     DeviceCounts counts() {
         const qsizetype from = log_.size();
@@ -383,18 +402,12 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
         rows << measure(
             s, QStringLiteral("upload RFU, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
             pclink_bytes, 10, paced ? 19200 : 0, [&] { return timed([&] { s.upload(); }); },
-            [&] {
-                QFile f(s.working_path("UP.DAT"));
-                return f.open(QIODevice::ReadOnly) && f.readAll() == file;
-            });
+            [&] { return same_file(s.working_path("UP.DAT"), file); });
         rows << measure(
             s, QStringLiteral("download RFD, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
             pclink_bytes, 10, paced ? 19200 : 0,
             [&] { return timed([&] { s.download(s.root_path("DOWN.DAT")); }); },
-            [&] {
-                QFile f(s.device_path("DOWN.DAT"));
-                return f.open(QIODevice::ReadOnly) && f.readAll() == file;
-            });
+            [&] { return same_file(s.device_path("DOWN.DAT"), file); });
         if (cable_counts)
             *cable_counts = s.counts();
     }
@@ -413,20 +426,13 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
             s, QStringLiteral("framed send, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes, 11,
             paced ? 9600 : 0, [&] { return s.data_transfer(17, "receive-framed"); },
             [&] {
-                return s.wait_until(
-                    [&] {
-                        QFile f(root + "/ir-received.txt");
-                        return f.open(QIODevice::ReadOnly) && f.readAll() == with_mark;
-                    },
-                    5000);
+                return s.wait_until([&] { return same_file(root + "/ir-received.txt", with_mark); },
+                                    5000);
             });
         rows << measure(
             s, QStringLiteral("framed receive, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes,
             11, paced ? 9600 : 0, [&] { return s.data_transfer(18, "send-framed"); },
-            [&] {
-                QFile f(s.working_path("rec_data.txt"));
-                return f.open(QIODevice::ReadOnly) && f.readAll() == with_mark;
-            });
+            [&] { return same_file(s.working_path("rec_data.txt"), with_mark); });
         QFile::remove(root + "/ir-received.txt");
         if (ir_counts)
             *ir_counts = s.counts();
@@ -580,11 +586,6 @@ double log_cost_ratio(const QString& root) {
     return first > 0 ? many / first : 0;
 }
 
-bool same_file(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.readAll() == data;
-}
-
 // korinte-cli's get and put of one file, each a whole run of the program.
 QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes) {
     QList<Row> rows;
@@ -644,12 +645,44 @@ double cli_start_to_first_byte_ms(const QString& root, int runs) {
     return delays[delays.size() / 2];
 }
 
+// KORINTE_BENCH_SLOW_EVENTS=us names every event the window took longer than that over
+// (empty: 2000), so a slow answer can be traced to what the window was doing.
+class TimedApplication : public QApplication {
+public:
+    TimedApplication(int& argc, char** argv)
+        : QApplication(argc, argv),
+          report_(qEnvironmentVariableIsSet("KORINTE_BENCH_SLOW_EVENTS")) {
+        bool ok = false;
+        const qint64 us = qEnvironmentVariableIntValue("KORINTE_BENCH_SLOW_EVENTS", &ok);
+        if (ok)
+            slow_us_ = us;
+    }
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!report_)
+            return QApplication::notify(receiver, event);
+        const int type = event->type();
+        QElapsedTimer took;
+        took.start();
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 us = took.nsecsElapsed() / 1000;
+        if (us >= slow_us_)
+            std::fprintf(stderr, "slow event: %lld us, type %d, to %s \"%s\"\n",
+                         static_cast<long long>(us), type, receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()));
+        return result;
+    }
+
+private:
+    bool report_;
+    qint64 slow_us_ = 2000;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     QTemporaryDir temp;
     if (!temp.isValid())

@@ -8,6 +8,8 @@
 #include "ui/widget_helpers.h"
 
 #include <QFrame>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
 
@@ -91,6 +93,12 @@ MonitorPanel::MonitorPanel(QWidget* parent)
     p_guage_->setRange(0, 100);
     p_guage_->setValue(0);
     p_guage_->setTextVisible(false);
+    // Drawn in plain blocks: the gradients of the desktop style took a millisecond and more to
+    // paint at every step of a fast transfer, while the device waited for its answer.
+    if (QStyle* blocks = QStyleFactory::create(QStringLiteral("Windows"))) {
+        blocks->setParent(p_guage_);
+        p_guage_->setStyle(blocks);
+    }
     {
         QPalette palette = p_guage_->palette();
         palette.setColor(QPalette::Highlight, colour_from_bgr(kActiveColour));

@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <memory>
+#include <vector>
 
 namespace korinte::testing {
 namespace {
@@ -156,6 +159,9 @@ TEST_F(MonitorTest, LampsThatBlinkFasterThanTheScreenRepaintSeldomAndEndInTheirL
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     PaintCounter send(mon->s_send()), receive(mon->s_receive()), panel(mon);
+    std::vector<std::unique_ptr<PaintCounter>> boxes;
+    for (QGroupBox* box : mon->findChildren<QGroupBox*>())
+        boxes.push_back(std::make_unique<PaintCounter>(box));
     QElapsedTimer took;
     took.start();
     // A block a fraction of a millisecond: both lamps on and off at every one.
@@ -182,6 +188,8 @@ TEST_F(MonitorTest, LampsThatBlinkFasterThanTheScreenRepaintSeldomAndEndInTheirL
     EXPECT_LE(send.paints, ms / 40 + 2);
     EXPECT_LE(receive.paints, ms / 40 + 2);
     EXPECT_EQ(panel.paints, 0);
+    for (const auto& box : boxes)
+        EXPECT_EQ(box->paints, 0) << "a box under the lamps was drawn again";
 }
 
 TEST_F(MonitorTest, SendOfEmptyFilesCountsFilesAndLeavesTheBar) {
