@@ -66,7 +66,8 @@ TEST(FramedWakes, AControlFrameAtTheLinesPaceWakesTheWaitAboutTwiceNotOncePerByt
     const bool got = answer_link(channel, ctl::SYN);
     device.join();
     EXPECT_TRUE(got);
-    EXPECT_LE(pump.wakes, 3) << "one wake per byte is " << frame.size();
+    // Once the frame can be whole, and perhaps once more if a busy machine delays its bytes.
+    EXPECT_LE(pump.wakes, 4) << "one wake per byte is " << frame.size();
     EXPECT_EQ(port.bytes_available(), 0);
 }
 

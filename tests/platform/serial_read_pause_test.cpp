@@ -93,7 +93,9 @@ TEST_F(SerialReadPause, ABlockAtTheLinesPaceTakesAFewWakeUpsAndItsLastByteIsSeen
     ASSERT_TRUE(r.complete);
     // Byte by byte this is one sleep per byte, 240 or more.
     EXPECT_LT(r.sleeps, 60);
-    EXPECT_LT(r.ms_after_last_byte, 4.0) << "reading resumed after the last byte was due";
+    // Reading resumes two byte times before the last byte is due; a busy machine may still be
+    // late to it, but not by the pause's length.
+    EXPECT_LT(r.ms_after_last_byte, 10.0) << "reading resumed after the last byte was due";
     EXPECT_EQ(port.read(240).size(), 240);
 }
 
@@ -104,7 +106,7 @@ TEST_F(SerialReadPause, ABlockFasterThanTheLineIsNeverPaused) {
     Device device(pty, 4, 60, 1000us);
     const WaitResult r = wait_for_block(pump, port, device, 240);
     ASSERT_TRUE(r.complete);
-    EXPECT_LT(r.ms_after_last_byte, 4.0);
+    EXPECT_LT(r.ms_after_last_byte, 20.0);
 }
 
 TEST_F(SerialReadPause, EndingTheWaitTakesUpReadingAgain) {

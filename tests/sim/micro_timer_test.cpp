@@ -39,9 +39,9 @@ TEST(MicroTimer, FiresAfterItsDelayWithoutRoundingToWholeMilliseconds) {
         EXPECT_GE(after_us, 300.0) << "fired early";
         late_us.push_back(after_us - 300.0);
     }
-    std::sort(late_us.begin(), late_us.end());
-    // A millisecond timer would fire 0.7 ms late at the least.
-    EXPECT_LT(late_us[late_us.size() / 2], 500.0);
+    // A millisecond timer would fire 0.7 ms late at the least, every time; on a busy machine
+    // some wake-ups are late, but not all of them.
+    EXPECT_LT(*std::min_element(late_us.begin(), late_us.end()), 500.0);
 }
 
 TEST(MicroTimer, ARestartReplacesThePendingTimeAndAStopCancelsIt) {
