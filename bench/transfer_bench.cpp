@@ -119,19 +119,21 @@ QByteArray binary_data(qsizetype bytes) {
     return data;
 }
 
-// Compares a piece at a time: a second copy of a 1 MB file would count in the peak memory.
-bool same_file(const QString& path, const QByteArray& data) {
+// Compares two files a piece at a time: the bench keeps its reference data on disk, not in
+// memory, so that the peak memory is the window's.
+bool same_file(const QString& path, const QString& reference) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() != data.size())
+    QFile r(reference);
+    if (!f.open(QIODevice::ReadOnly) || !r.open(QIODevice::ReadOnly) || f.size() != r.size())
         return false;
     constexpr qint64 kPiece = 64 * 1024;
-    for (qint64 at = 0; at < data.size(); at += kPiece) {
+    for (;;) {
         const QByteArray piece = f.read(kPiece);
-        if (piece.isEmpty() ||
-            QByteArrayView(piece) != QByteArrayView(data).sliced(at, piece.size()))
+        if (piece != r.read(kPiece))
             return false;
+        if (piece.isEmpty())
+            return true;
     }
-    return true;
 }
 
 bool write_file(const QString& path, const QByteArray& data) {
@@ -389,13 +391,16 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
                           DeviceCounts* cable_counts, DeviceCounts* ir_counts) {
     QList<Row> rows;
     const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
-    const QByteArray file = binary_data(pclink_bytes);
-    const QByteArray text = text_data(ir_bytes);
+    QDir().mkpath(root);
+    const QString file = root + "/reference.dat";
+    const QString with_mark = root + "/reference.txt";
+    write_file(file, binary_data(pclink_bytes));
+    write_file(with_mark, text_data(ir_bytes) + QByteArray("\x1A\r\n", 3));
     {
         SimRun s(root + (paced ? "/cable" : "/cable-unpaced"),
                  paced ? QStringList{} : QStringList{"--pace", "off"});
-        write_file(s.device_path("UP.DAT"), file);
-        write_file(s.root_path("DOWN.DAT"), file);
+        QFile::copy(file, s.device_path("UP.DAT"));
+        QFile::copy(file, s.root_path("DOWN.DAT"));
         if (!s.start(0, 6))
             return rows;
         s.list_and_select(QStringLiteral("UP.DAT"));
@@ -416,11 +421,10 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
                  QStringList{"--data", root + "/ir-data.txt", "--save-received",
                              root + "/ir-received.txt"} +
                      (paced ? QStringList{} : QStringList{"--pace", "off"}));
-        write_file(root + "/ir-data.txt", text);
-        write_file(s.root_path("SEND.TXT"), text);
+        write_file(root + "/ir-data.txt", text_data(ir_bytes));
+        QFile::copy(root + "/ir-data.txt", s.root_path("SEND.TXT"));
         if (!s.start(1, 5))
             return rows;
-        const QByteArray with_mark = text + QByteArray("\x1A\r\n", 3);
         s.dialogs_.open_answers.push_back(s.root_path("SEND.TXT"));
         rows << measure(
             s, QStringLiteral("framed send, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes, 11,
@@ -590,10 +594,11 @@ double log_cost_ratio(const QString& root) {
 QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes) {
     QList<Row> rows;
     const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
-    const QByteArray file = binary_data(bytes);
     SimRun s(root, paced ? QStringList{} : QStringList{"--pace", "off"});
-    write_file(s.device_path("UP.DAT"), file);
-    write_file(s.root_path("DOWN.DAT"), file);
+    const QString file = s.root_path("reference.dat");
+    write_file(file, binary_data(bytes));
+    QFile::copy(file, s.device_path("UP.DAT"));
+    QFile::copy(file, s.root_path("DOWN.DAT"));
     if (!s.start(0, 6))
         return rows;
     QDir().mkpath(s.root_path("got"));

@@ -5,34 +5,36 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace korinte {
 
 namespace {
 
-bool write_new(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = path + QStringLiteral("\n　要因 = ") + file.errorString();
-        return false;
-    }
-    return true;
+QString file_error(const QString& path, const QFileDevice& file) {
+    return path + QStringLiteral("\n　要因 = ") + file.errorString();
+}
+
+// Where a piece of code page 932 text may end so that the next piece decodes on its own: just
+// after a byte below 0x40, which is never the second byte of a character. 0 when there is none.
+qsizetype decodable_end(const QByteArray& bytes) {
+    for (qsizetype i = bytes.size(); i > 0; --i)
+        if (static_cast<quint8>(bytes[i - 1]) < 0x40)
+            return i;
+    return 0;
 }
 
 } // namespace
 
 std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QString& received,
                                                const QString& kind, const QDateTime& at,
-                                               QString* error) {
+                                               QString* error, qsizetype piece_bytes) {
     QFile source(received);
     if (!source.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = received + QStringLiteral("\n　要因 = ") + source.errorString();
+            *error = file_error(received, source);
         return std::nullopt;
     }
-    const QByteArray bytes = source.readAll();
-    source.close();
 
     QDir folder(app_dir);
     if (!folder.mkpath(QLatin1String(kReceivedFolderName)) ||
@@ -53,10 +55,70 @@ std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QSt
     ReceivedCopy copy;
     copy.raw_path = folder.filePath(base + QStringLiteral(".txt"));
     copy.text_path = folder.filePath(base + QStringLiteral(".utf8.txt"));
-    const QString text = from_cp932(bytes);
-    copy.undecodable = static_cast<int>(text.count(QChar::ReplacementCharacter));
-    if (!write_new(copy.raw_path, bytes, error) || !write_new(copy.text_path, text.toUtf8(), error))
+
+    QSaveFile raw(copy.raw_path);
+    QSaveFile text(copy.text_path);
+    if (!raw.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file_error(copy.raw_path, raw);
         return std::nullopt;
+    }
+    if (!text.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file_error(copy.text_path, text);
+        return std::nullopt;
+    }
+    const auto write_text = [&](const QByteArray& bytes) {
+        const QString decoded = from_cp932(bytes);
+        copy.undecodable += static_cast<int>(decoded.count(QChar::ReplacementCharacter));
+        const QByteArray utf8 = decoded.toUtf8();
+        return text.write(utf8) == utf8.size();
+    };
+
+    QByteArray pending; // read but not yet decoded: the tail of a piece after its last safe end
+    const qsizetype step = std::max<qsizetype>(1, piece_bytes);
+    for (;;) {
+        const QByteArray piece = source.read(step);
+        if (piece.isEmpty()) {
+            if (source.error() != QFileDevice::NoError) {
+                if (error)
+                    *error = file_error(received, source);
+                return std::nullopt;
+            }
+            break;
+        }
+        if (raw.write(piece) != piece.size()) {
+            if (error)
+                *error = file_error(copy.raw_path, raw);
+            return std::nullopt;
+        }
+        pending += piece;
+        const qsizetype end = decodable_end(pending);
+        if (end > 0) {
+            if (!write_text(pending.first(end))) {
+                if (error)
+                    *error = file_error(copy.text_path, text);
+                return std::nullopt;
+            }
+            pending.remove(0, end);
+        }
+    }
+    if (!pending.isEmpty() && !write_text(pending)) {
+        if (error)
+            *error = file_error(copy.text_path, text);
+        return std::nullopt;
+    }
+    if (!raw.commit()) {
+        if (error)
+            *error = file_error(copy.raw_path, raw);
+        return std::nullopt;
+    }
+    if (!text.commit()) {
+        if (error)
+            *error = file_error(copy.text_path, text);
+        QFile::remove(copy.raw_path);
+        return std::nullopt;
+    }
     return copy;
 }
 

@@ -15,11 +15,16 @@ struct ReceivedCopy {
     int undecodable = 0; // characters that could not be decoded, shown as U+FFFD
 };
 
+inline constexpr qsizetype kReceivedPieceBytes = 64 * 1024;
+
 // Copies the received file into the history folder and writes its UTF-8 text beside it.
 // kind names the transfer ("text", "framed"); a second receive within the same second gets
 // "_2" and so on. nullopt, with the reason in error, when a file could not be written.
+// The file is read and decoded about piece_bytes at a time, so a large receive is never held
+// whole in memory.
 std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QString& received,
                                                const QString& kind, const QDateTime& at,
-                                               QString* error);
+                                               QString* error,
+                                               qsizetype piece_bytes = kReceivedPieceBytes);
 
 } // namespace korinte

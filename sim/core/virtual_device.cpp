@@ -217,6 +217,9 @@ void VirtualDevice::move_out() {
         on_output(due);
     if (out_line_.empty()) {
         last_out_done_us_ = rate_.baud > 0 ? out_line_.line_free_us() : static_cast<double>(now_);
+        if (output_written_us)
+            last_out_done_us_ =
+                std::max(last_out_done_us_, static_cast<double>(output_written_us()));
         awaiting_answer_ = !at_rest_;
         if (dropping_)
             drop_line();

@@ -62,6 +62,10 @@ public:
     std::function<void(const QString&)> on_event;     // one line per exchange
     std::function<void()> on_line_dropped;            // the device dropped the line
     std::function<void(const QByteArray&)> on_data_received; // a data communication received
+    // When the output just given to on_output was really written, for a host whose writes can
+    // lag the time the device runs at: an answer is timed from the later of the two, as the PC
+    // cannot see a byte before it is written. Unset, the device's own time is used.
+    std::function<qint64()> output_written_us;
 
     void feed(const QByteArray& from_pc, qint64 now_us);
     void tick(qint64 now_us);

@@ -26,6 +26,7 @@ PtyHost::PtyHost(VirtualDevice& device, SimOptions options)
           rearm();
       }) {
     clock_.start();
+    device_.output_written_us = [this] { return now_us(); };
     device_.on_output = [this](const QByteArray& bytes) {
         line_.write(bytes);
         if (line_.has_pending() && write_notifier_)

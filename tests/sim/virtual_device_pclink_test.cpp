@@ -97,6 +97,22 @@ TEST_F(DeviceBytesTest, AnswersAreTimedWithinAnExchangeAndANewCommandIsNoAnswer)
         EXPECT_EQ(gap, 101); // each feed is also a microsecond on
 }
 
+TEST_F(DeviceBytesTest, AnAnswerIsTimedFromWhenTheHostReallyWroteTheDevicesLastByte) {
+    // The host gets to writing the command's ACK 300 us after the device's own time.
+    device.output_written_us = [this] { return now + 300; };
+    answer_to(wire_packets().cfv);
+    // A host that is not behind: the device's own time stands.
+    device.output_written_us = [this] { return now - 300; };
+    now += 400;
+    answer_to(bytes("\x04", 1)); // 100 us after the ACK could be seen, 400 after the device sent it
+    now += 100;
+    answer_to(bytes("\x05", 1));
+    const QList<qint64>& gaps = device.stats().answer_gaps_us;
+    ASSERT_EQ(gaps.size(), 2);
+    EXPECT_EQ(gaps[0], 101);
+    EXPECT_EQ(gaps[1], 101);
+}
+
 TEST_F(DeviceBytesTest, ACanMarkedRefusalIsClosedWithEotEnqAndExpectsEnqAckAck) {
     device.faults().can_refusal = {1, 1};
     answer_to(wire_packets().cfv);

@@ -87,5 +87,56 @@ TEST(ReceivedHistory, ASecondReceiveInTheSameSecondGetsItsOwnName) {
     EXPECT_TRUE(second->text_path.endsWith("received/2024-05-06_070809_2_text.utf8.txt"));
 }
 
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// Read a few bytes at a time, the copy and its text are those of the whole file read at once,
+// whichever byte a piece ends on: inside a two-byte character, after a lead byte that has no
+// second byte, at the end of the file.
+TEST(ReceivedHistory, ReadingInPiecesGivesTheTextOfTheWholeFile) {
+    const QByteArray yotei = *to_cp932(QStringLiteral("予定表\r\n会議室 ｱｲｳ\r\n"));
+    const QList<QByteArray> inputs = {
+        yotei,
+        yotei + yotei + "TAIL",
+        QByteArray("\x81\r\n\x82\xA0 \x85\x40 end\x81"), // lone leads, an unassigned row
+        QByteArray("\x88\x9F\x88\x9F\x88\x9F\x88\x9F"),  // no byte below 0x40 at all
+        QByteArray(),
+    };
+    QTemporaryDir dir;
+    const QDateTime at(QDate(2024, 5, 6), QTime(7, 8, 9));
+    int n = 0;
+    for (const QByteArray& input : inputs) {
+        const QString source = dir.filePath(QStringLiteral("in%1.txt").arg(n++));
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(input);
+        f.close();
+        const QString whole = from_cp932(input);
+        for (const qsizetype piece : {1, 2, 3, 5, 64 * 1024}) {
+            SCOPED_TRACE(
+                QStringLiteral("input %1, pieces of %2").arg(n - 1).arg(piece).toStdString());
+            QString error;
+            const auto copy =
+                keep_received_data(dir.path() + "/", source, "text", at, &error, piece);
+            ASSERT_TRUE(copy) << error.toStdString();
+            EXPECT_EQ(contents(copy->raw_path), input);
+            EXPECT_EQ(contents(copy->text_path), whole.toUtf8());
+            EXPECT_EQ(copy->undecodable, whole.count(QChar::ReplacementCharacter));
+        }
+    }
+}
+
+TEST(ReceivedHistory, AMissingReceivedFileIsReportedWithItsCause) {
+    QTemporaryDir dir;
+    QString error;
+    const auto copy = keep_received_data(dir.path() + "/", dir.filePath("none.txt"), "text",
+                                         QDateTime::currentDateTime(), &error);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(error.contains(QStringLiteral("none.txt"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("要因"))) << error.toStdString();
+}
+
 } // namespace
 } // namespace korinte::testing
