@@ -9,7 +9,9 @@
 //  - the same four unpaced, for a 1 MB file;
 //  - the process's CPU time while a PC-link exchange waits out its 10 s silence limit;
 //  - the median time from the device's last byte on the line to the PC's next byte (the device
-//    measures it), over the paced and over the unpaced transfers;
+//    measures it), over the paced and over the unpaced transfers, and beside it the same for a
+//    bare echo on a pseudo-terminal with both ends asleep (pty_answer_floor), the floor under
+//    the paced figures on this machine;
 //  - the process's peak resident memory (VmHWM) after the 1 MB transfers;
 //  - korinte-cli's get and put, each a whole run of the program (start-up included), 50 KB paced
 //    at 19200 and 1 MB unpaced, against the same ceilings, and its start-up: from starting the
@@ -682,6 +684,20 @@ private:
     qint64 slow_us_ = 2000;
 };
 
+// The pseudo-terminal's own answer floor (an echo with both ends asleep), median and p99 in
+// milliseconds; nullopt when the helper is missing or fails.
+std::optional<std::pair<double, double>> pty_answer_floor_ms() {
+    QProcess floor;
+    floor.start(QStringLiteral(KORINTE_PTY_FLOOR_PROGRAM), {QStringLiteral("1000")});
+    if (!floor.waitForFinished(60000) || floor.exitCode() != 0)
+        return std::nullopt;
+    const QStringList parts =
+        QString::fromLatin1(floor.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return std::nullopt;
+    return std::pair{parts[0].toDouble(), parts[1].toDouble()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -710,8 +726,14 @@ int main(int argc, char** argv) {
     const bool with_unpaced = !app.arguments().contains(QStringLiteral("--no-unpaced"));
     QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
     QList<DeviceCounts> cable_counts, ir_counts, paced_cable_counts, paced_ir_counts;
-    Figure idle_cpu;
+    Figure idle_cpu, floor_median, floor_p99;
     for (int run = 0; run < kRuns; ++run) {
+        if (with_paced) {
+            if (const auto floor = pty_answer_floor_ms()) {
+                floor_median.values << floor->first;
+                floor_p99.values << floor->second;
+            }
+        }
         const QString root = temp.path() + QStringLiteral("/run%1").arg(run);
         DeviceCounts paced_cable, paced_ir;
         if (with_paced)
@@ -783,6 +805,14 @@ int main(int argc, char** argv) {
         std::printf("%-52s %10.0f  %s   (of %lld answers in all runs)\n",
                     qPrintable(QStringLiteral("answers over 2 ms, %1").arg(what)), slow.median(),
                     qPrintable(slow.runs(0)), static_cast<long long>(answers));
+    }
+    if (!floor_median.values.isEmpty()) {
+        std::printf("%-52s %7.3f ms  %s%s\n", "median answer of a bare echo, both ends asleep",
+                    floor_median.median(), qPrintable(floor_median.runs(3)),
+                    qPrintable(floor_median.note()));
+        std::printf("%-52s %7.3f ms  %s%s\n", "p99 answer of a bare echo, both ends asleep",
+                    floor_p99.median(), qPrintable(floor_p99.runs(3)),
+                    qPrintable(floor_p99.note()));
     }
     std::printf("%-52s %7.1f MB\n", "peak memory (VmHWM) after all runs",
                 static_cast<double>(peak_kb) / 1024.0);
