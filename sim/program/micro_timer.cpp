@@ -39,10 +39,10 @@ void MicroTimer::start(qint64 delay_us) {
     if (fd_ >= 0) {
         // A zero it_value would disarm the timer: "at once" is one nanosecond from now.
         const qint64 ns = delay_us > 0 ? delay_us * 1000 : 1;
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-        if (::timerfd_settime(fd_, 0, &spec, nullptr) == 0)
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+        if (::timerfd_settime(fd_, 0, &when, nullptr) == 0)
             return;
     }
 #endif
