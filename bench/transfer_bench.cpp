@@ -673,7 +673,8 @@ public:
         const bool result = QApplication::notify(receiver, event);
         const qint64 us = took.nsecsElapsed() / 1000;
         if (us >= slow_us_)
-            std::fprintf(stderr, "slow event: %lld us, type %d, to %s \"%s\"\n",
+            std::fprintf(stderr, "%s slow event: %lld us, type %d, to %s \"%s\"\n",
+                         qPrintable(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))),
                          static_cast<long long>(us), type, receiver->metaObject()->className(),
                          qPrintable(receiver->objectName()));
         return result;
