@@ -16,9 +16,10 @@ QString file_error(const QString& path, const QFileDevice& file) {
 }
 
 // Where a piece of code page 932 text may end so that the next piece decodes on its own: just
-// after a byte below 0x40, which is never the second byte of a character. 0 when there is none.
-qsizetype decodable_end(const QByteArray& bytes) {
-    for (qsizetype i = bytes.size(); i > 0; --i)
+// after a byte below 0x40, which is never the second byte of a character. Looks at the bytes
+// from `from` on; 0 when there is none.
+qsizetype decodable_end(const QByteArray& bytes, qsizetype from) {
+    for (qsizetype i = bytes.size(); i > from; --i)
         if (static_cast<quint8>(bytes[i - 1]) < 0x40)
             return i;
     return 0;
@@ -29,12 +30,15 @@ qsizetype decodable_end(const QByteArray& bytes) {
 std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QString& received,
                                                const QString& kind, const QDateTime& at,
                                                QString* error, qsizetype piece_bytes) {
-    QFile source(received);
-    if (!source.open(QIODevice::ReadOnly)) {
+    const auto fail = [error](const QString& path,
+                              const QFileDevice& file) -> std::optional<ReceivedCopy> {
         if (error)
-            *error = file_error(received, source);
+            *error = file_error(path, file);
         return std::nullopt;
-    }
+    };
+    QFile source(received);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(received, source);
 
     QDir folder(app_dir);
     if (!folder.mkpath(QLatin1String(kReceivedFolderName)) ||
@@ -58,16 +62,10 @@ std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QSt
 
     QSaveFile raw(copy.raw_path);
     QSaveFile text(copy.text_path);
-    if (!raw.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file_error(copy.raw_path, raw);
-        return std::nullopt;
-    }
-    if (!text.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file_error(copy.text_path, text);
-        return std::nullopt;
-    }
+    if (!raw.open(QIODevice::WriteOnly))
+        return fail(copy.raw_path, raw);
+    if (!text.open(QIODevice::WriteOnly))
+        return fail(copy.text_path, text);
     const auto write_text = [&](const QByteArray& bytes) {
         const QString decoded = from_cp932(bytes);
         copy.undecodable += static_cast<int>(decoded.count(QChar::ReplacementCharacter));
@@ -80,44 +78,28 @@ std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QSt
     for (;;) {
         const QByteArray piece = source.read(step);
         if (piece.isEmpty()) {
-            if (source.error() != QFileDevice::NoError) {
-                if (error)
-                    *error = file_error(received, source);
-                return std::nullopt;
-            }
+            if (source.error() != QFileDevice::NoError)
+                return fail(received, source);
             break;
         }
-        if (raw.write(piece) != piece.size()) {
-            if (error)
-                *error = file_error(copy.raw_path, raw);
-            return std::nullopt;
-        }
+        if (raw.write(piece) != piece.size())
+            return fail(copy.raw_path, raw);
         pending += piece;
-        const qsizetype end = decodable_end(pending);
+        // Only the new piece can hold a safe end: what was pending before had none.
+        const qsizetype end = decodable_end(pending, pending.size() - piece.size());
         if (end > 0) {
-            if (!write_text(pending.first(end))) {
-                if (error)
-                    *error = file_error(copy.text_path, text);
-                return std::nullopt;
-            }
+            if (!write_text(pending.first(end)))
+                return fail(copy.text_path, text);
             pending.remove(0, end);
         }
     }
-    if (!pending.isEmpty() && !write_text(pending)) {
-        if (error)
-            *error = file_error(copy.text_path, text);
-        return std::nullopt;
-    }
-    if (!raw.commit()) {
-        if (error)
-            *error = file_error(copy.raw_path, raw);
-        return std::nullopt;
-    }
+    if (!pending.isEmpty() && !write_text(pending))
+        return fail(copy.text_path, text);
+    if (!raw.commit())
+        return fail(copy.raw_path, raw);
     if (!text.commit()) {
-        if (error)
-            *error = file_error(copy.text_path, text);
         QFile::remove(copy.raw_path);
-        return std::nullopt;
+        return fail(copy.text_path, text);
     }
     return copy;
 }
