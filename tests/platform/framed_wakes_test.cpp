@@ -9,7 +9,7 @@
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
 #include "platform/system_clock.h"
-#include "tests/platform/pty_pair.h"
+#include "tests/platform/pty_port_fixture.h"
 #include "tests/support/virtual_world.h"
 
 #include <chrono>
@@ -20,20 +20,9 @@ namespace korinte {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::CountingPump;
 using testing::DosDevices;
 using testing::PtyPair;
-
-class CountingPump : public EventPump {
-public:
-    void process_pending() override { inner.process_pending(); }
-    void wait_for_activity(int max_ms) override { inner.wait_for_activity(max_ms); }
-    void wake() override {
-        ++wakes;
-        inner.wake();
-    }
-    QtEventPump inner;
-    int wakes = 0;
-};
 
 TEST(FramedWakes, AControlFrameAtTheLinesPaceWakesTheWaitAboutTwiceNotOncePerByte) {
     PtyPair pty;

@@ -1,7 +1,7 @@
 #include "platform/port_names.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_serial_port.h"
-#include "tests/platform/pty_pair.h"
+#include "tests/platform/pty_port_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,8 +13,10 @@ namespace korinte {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::CountingPump;
 using testing::DosDevices;
 using testing::PtyPair;
+using testing::PtyPortTest;
 
 // Waits through the pump until the condition holds or two seconds passed.
 template <typename Condition> bool pump_until(QtEventPump& pump, Condition condition) {
@@ -27,18 +29,6 @@ template <typename Condition> bool pump_until(QtEventPump& pump, Condition condi
     }
     return true;
 }
-
-class PtyPortTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
-        ASSERT_TRUE(devices.link(1, pty.slave_path()));
-    }
-    PtyPair pty;
-    DosDevices devices;
-    QtEventPump pump;
-    QtSerialPort port{pump, devices.settings_folder()};
-};
 
 struct LineCase {
     const char* name;
@@ -256,19 +246,6 @@ TEST(PortNamesTest, LinkIsResolvedToTheCanonicalDevice) {
     EXPECT_EQ(serial_device_path(6, devices.settings_folder()),
               devices.path(QStringLiteral("gone")));
 }
-
-// Counts the port's wake-ups of the pump it waits on.
-class CountingPump : public EventPump {
-public:
-    void process_pending() override { inner.process_pending(); }
-    void wait_for_activity(int max_ms) override { inner.wait_for_activity(max_ms); }
-    void wake() override {
-        ++wakes;
-        inner.wake();
-    }
-    QtEventPump inner;
-    int wakes = 0;
-};
 
 // The device writes bytes one at a time, about a millisecond apart, as a slow line brings them.
 struct Trickle {

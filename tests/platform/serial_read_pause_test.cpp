@@ -4,7 +4,7 @@
 
 #include "platform/qt_event_pump.h"
 #include "platform/qt_serial_port.h"
-#include "tests/platform/pty_pair.h"
+#include "tests/platform/pty_port_fixture.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -18,7 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::DosDevices;
 using testing::PtyPair;
 
 long thread_sleeps() {
@@ -41,7 +40,10 @@ struct Device {
               last_written = Clock::now();
               done = true;
           }) {}
-    ~Device() { thread.join(); }
+    ~Device() {
+        if (thread.joinable())
+            thread.join();
+    }
     Clock::time_point last_written;
     std::atomic<bool> done{false};
     std::thread thread;
@@ -67,23 +69,12 @@ WaitResult wait_for_block(QtEventPump& pump, QtSerialPort& port, Device& device,
     port.expect_bytes(0);
     result.complete = port.bytes_available() >= n;
     device.thread.join();
-    device.thread = std::thread([] {});
     result.ms_after_last_byte =
         std::chrono::duration<double, std::milli>(seen - device.last_written).count();
     return result;
 }
 
-class SerialReadPause : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
-        ASSERT_TRUE(devices.link(1, pty.slave_path()));
-    }
-    PtyPair pty;
-    DosDevices devices;
-    QtEventPump pump;
-    QtSerialPort port{pump, devices.settings_folder()};
-};
+class SerialReadPause : public testing::PtyPortTest {};
 
 TEST_F(SerialReadPause, ABlockAtTheLinesPaceTakesAFewWakeUpsAndItsLastByteIsSeenAtOnce) {
     // 9600 8N1: a byte every 1.04 ms, 240 bytes in a quarter of a second.
