@@ -122,5 +122,25 @@ TEST_F(SerialReadPause, EndingTheWaitTakesUpReadingAgain) {
     EXPECT_LT(elapsed.elapsed(), 50);
 }
 
+TEST_F(SerialReadPause, ADeviceThatGoesAwayDuringAPauseClosesThePortOnceReadingResumes) {
+    ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    port.expect_bytes(240);
+    {
+        // Half the block trickles in, so the read is paused for most of the rest.
+        Device device(pty, 40, 1, 1042us);
+        while (!device.done)
+            pump.wait_for_activity(5);
+    }
+    pty.close_master();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port.is_open() && elapsed.elapsed() < 2000)
+        pump.wait_for_activity(EventPump::kNoLimit);
+    port.expect_bytes(0);
+    EXPECT_FALSE(port.is_open());
+    // The longest pause is a quarter of a second; the vanished device is seen right after it.
+    EXPECT_LT(elapsed.elapsed(), 600);
+}
+
 } // namespace
 } // namespace korinte
