@@ -48,6 +48,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +210,13 @@ public:
         window_->settings().PORT = 0;
         window_->settings().SPEED = static_cast<qint16>(speed);
         window_->show_panel(QStringLiteral("BENCH"));
+        // A user clicks once the window is on the screen: wait for it to be shown and for its
+        // first paints, so that the first transfer does not race them.
+        if (!wait_until(
+                [this] { return window_->windowHandle() && window_->windowHandle()->isExposed(); },
+                5000))
+            std::fprintf(stderr, "the window was not shown within 5 s\n");
+        wait_until([] { return false; }, 200);
         return true;
     }
 

@@ -84,9 +84,19 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
     }
 }
 
+QByteArray data_block_frame(quint16 n, const QByteArray& data) {
+    return numbered_frame(n, QByteArray("RFD") + data);
+}
+
+void send_data_frame(SerialChannel& channel, quint16 n, const QByteArray& frame,
+                     qsizetype data_bytes) {
+    if (lcWire().isInfoEnabled())
+        log_wire_step(QStringLiteral("block %1 sent, %2 bytes").arg(n).arg(data_bytes));
+    channel.send_text(frame);
+}
+
 bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data) {
-    log_wire_step(QStringLiteral("block %1 sent, %2 bytes").arg(n).arg(data.size()));
-    channel.send_text(numbered_frame(n, QByteArray("RFD") + data));
+    send_data_frame(channel, n, data_block_frame(n, data), data.size());
     return channel.expect_char(ctl::ACK);
 }
 

@@ -26,6 +26,11 @@ bool send_request(SerialChannel& channel, const QByteArray& frame);
 // Sends one numbered download block ("RFD" + data) and waits for its ACK. Only n mod 256 goes on
 // the wire; the counter is unsigned so a long file wraps it instead of overflowing.
 bool send_data_block(SerialChannel& channel, quint16 n, const QByteArray& data);
+// The same in two steps, so that the next block can be made ready while an ACK is awaited:
+// the frame of block n, and its sending (the ACK is the caller's to expect).
+QByteArray data_block_frame(quint16 n, const QByteArray& data);
+void send_data_frame(SerialChannel& channel, quint16 n, const QByteArray& frame,
+                     qsizetype data_bytes);
 
 // Sends one of the six command packets and waits for "DOK" (exact case) and the line back.
 // A CAN-marked "ANG" shows "ANG_ret" and, once, the packet goes again after three seconds.

@@ -17,35 +17,64 @@ namespace korinte {
 
 namespace {
 
-// Everything between the opened port and its closing.
+// A block read from the file and framed, ready to go the moment the device has acknowledged the
+// one before it.
+struct NextBlock {
+    QByteArray data;
+    QByteArray frame;
+    bool last = false; // a short block, or the file ends with it
+    QString read_error;
+};
+
+NextBlock read_next_block(QFile& file, quint16 n) {
+    NextBlock next;
+    next.data = file.read(kDownloadBlockBytes);
+    if (file.error() != QFileDevice::NoError) {
+        next.read_error = read_error_message(file.fileName(), file.errorString());
+        return next;
+    }
+    next.last = next.data.size() < kDownloadBlockBytes || file.atEnd();
+    if (!next.data.isEmpty())
+        next.frame = data_block_frame(n, next.data);
+    return next;
+}
+
+// Everything between the opened port and its closing. Each block is read and framed while the
+// device's ACK of the one before is awaited, so the answer to that ACK is only a write.
 bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& monitor, QFile& file,
                      const QByteArray& device_name) {
     QByteArray answer;
     if (!send_command(channel, view, wire_packets().cfd, answer))
         return false;
-    if (!send_data_block(channel, 1, device_name))
+    send_data_frame(channel, 1, data_block_frame(1, device_name), device_name.size());
+    quint16 block_counter = 2;
+    NextBlock next = read_next_block(file, block_counter);
+    if (!channel.expect_char(ctl::ACK))
         return false;
 
-    quint16 block_counter = 1;
     for (;;) {
         if (channel.flags().cancel_requested || channel.flags().timed_out)
             return false;
-        ++block_counter;
-        const QByteArray data = file.read(kDownloadBlockBytes);
-        if (file.error() != QFileDevice::NoError) {
-            channel.report_file_failure(read_error_message(file.fileName(), file.errorString()));
+        if (!next.read_error.isEmpty()) {
+            channel.report_file_failure(next.read_error);
             return false;
         }
+        const bool last = next.last;
         // The block goes out first and the monitor follows: the report is held until the
         // block is on its way, and events run while its ACK is awaited.
-        if (!data.isEmpty()) {
-            if (!send_data_block(channel, block_counter, data))
+        if (!next.data.isEmpty()) {
+            send_data_frame(channel, block_counter, next.frame, next.data.size());
+            auto bytes = static_cast<qint32>(next.data.size());
+            NextBlock after =
+                last ? NextBlock{} : read_next_block(file, static_cast<quint16>(block_counter + 1));
+            if (!channel.expect_char(ctl::ACK))
                 return false;
-            qint32 bytes = static_cast<qint32>(data.size());
             monitor.update_monitor(MonitorMode::kSendProgress, bytes, 0, 0, 0);
+            next = std::move(after);
         }
-        if (data.size() < kDownloadBlockBytes || file.atEnd())
+        if (last)
             break;
+        ++block_counter;
     }
 
     if (!hand_over_line(channel))

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#endif
 
 namespace korinte {
 
@@ -212,6 +215,13 @@ bool QtSerialPort::write(const QByteArray& data) {
     // QSerialPort otherwise writes on its next pass through the event loop; handing the bytes to
     // the driver now (as far as it takes them without blocking) answers the device sooner.
     port_.flush();
+#if defined(Q_OS_LINUX)
+    // Some drivers (a pseudo-terminal's among them) pass the bytes on in a kernel worker queued
+    // on this CPU, which otherwise waits until the window has done what follows (views, paints).
+    // Giving up the CPU once lets the bytes move on first; with nothing else to run it returns
+    // at once.
+    sched_yield();
+#endif
     return queued;
 }
 

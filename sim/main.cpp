@@ -26,6 +26,9 @@ void on_signal(int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The plain poll loop: the device wakes for every byte of a paced line, and glib's loop does
+    // more work at each wake-up before the bytes are read. Nothing here needs glib.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korinte-sim"));
     using namespace korinte::sim;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sched.h>
 #include <unistd.h>
 
 namespace korinte::sim {
@@ -31,6 +32,9 @@ PtyHost::PtyHost(VirtualDevice& device, SimOptions options)
         line_.write(bytes);
         if (line_.has_pending() && write_notifier_)
             write_notifier_->setEnabled(true);
+        // The pseudo-terminal's kernel worker carries the bytes to the PC; let it run before
+        // this process goes on to schedule its next byte.
+        sched_yield();
     };
     device_.on_event = [this](const QString& line) { say(line); };
     device_.on_line_dropped = [this] {
@@ -120,11 +124,14 @@ void PtyHost::close_line(bool for_good) {
 }
 
 void PtyHost::on_readable() {
+    // The bytes arrived when this process woke, before it read them and looked at the line's
+    // settings: that is when a device's receiver would have had them.
+    const qint64 arrived_us = now_us();
     const QByteArray bytes = line_.read_available();
     if (bytes.isEmpty())
         return;
     sync_line_rate();
-    device_.feed(bytes, now_us());
+    device_.feed(bytes, arrived_us);
     rearm();
 }
 
