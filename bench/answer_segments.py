@@ -5,18 +5,20 @@ An answer is the program's write on the serial line that follows the device's la
 no other line write between. For each, the trace gives the kernel worker that carries the
 device's bytes, the wake-up of the program, its poll returning, its read, its write, and the same
 on the way back to the device. Kinds: "ack" when the program answered with one byte, "other" for
-a block or frame.
+a block or frame. For each answer over 2 ms it names the step that took longest and, when that
+step is the program's own, whether the window talked to the X server in it (a paint) or made no
+call at all (its own work, or the virtual machine's CPU taken away).
 
 Record (as root; bench/trace_answers.sh does both steps):
   perf record -a -e syscalls:sys_enter_write,syscalls:sys_enter_read,syscalls:sys_exit_read,\
-syscalls:sys_exit_poll,syscalls:sys_exit_ppoll,sched:sched_switch,sched:sched_wakeup -- \
+syscalls:sys_exit_poll,syscalls:sys_exit_ppoll,sched:sched_switch,sched:sched_wakeup,\
+syscalls:sys_enter_writev,syscalls:sys_enter_sendmsg,syscalls:sys_enter_recvmsg -- \
     build/bench/transfer_bench --no-unpaced --no-backup --no-cli --quick
   perf script -F comm,tid,cpu,time,event,trace | grep -E 'transfer_bench|korinte-sim|kworker' \
     > trace.txt
 Then: answer_segments.py trace.txt
 """
 
-import bisect
 import re
 import sys
 
@@ -25,6 +27,8 @@ FD_COUNT = re.compile(r"fd: (0x[0-9a-f]+).*count: (0x[0-9a-f]+)")
 QSERIALPORT_READ = 0x8000  # QSerialPort reads the line in pieces of this size
 SIM_READ = 0x1000  # korinte-sim reads its master side in pieces of this size
 EVENTFD_WRITE = 8
+SLOW_US = 2000
+X_CALLS = ("syscalls:sys_enter_writev", "syscalls:sys_enter_sendmsg", "syscalls:sys_enter_recvmsg")
 
 
 def load(path):
@@ -107,6 +111,7 @@ def main():
         if None in (running, polled, worker, sim_wake, sim_running, sim_read):
             continue
         t = lambda j: ev[j][0]
+        x_calls = sum(1 for j in range(polled, write) if ev[j][2] == program and ev[j][4] in X_CALLS)
         rows.append(("ack" if count == 1 else "other", {
             "total": t(sim_read) - t(sim_write),
             "1 device write -> program woken (kernel)": t(wake) - t(sim_write),
@@ -118,18 +123,29 @@ def main():
             "7 worker -> device woken (kernel)": t(sim_wake) - t(worker),
             "8 device woken -> running": t(sim_running) - t(sim_wake),
             "9 device running -> its read": t(sim_read) - t(sim_running),
-        }))
+        }, x_calls))
     print(f"{len(answers)} answers, {len(rows)} with every step in the trace (µs)")
     if not rows:
         return
     print(f"{'step':44} {'kind':5} {'n':>5} {'median':>8} {'p90':>8} {'p99':>8}")
     for step in rows[0][1]:
         for kind in ("ack", "other"):
-            xs = sorted(r[step] for k, r in rows if k == kind)
+            xs = sorted(r[step] for k, r, _ in rows if k == kind)
             if xs:
                 pick = lambda q: xs[min(len(xs) - 1, int(len(xs) * q))]
                 print(f"{step:44} {kind:5} {len(xs):5} {pick(0.5):8.1f} {pick(0.9):8.1f} "
                       f"{pick(0.99):8.1f}")
+
+    slow = [(r, x) for _, r, x in rows if r["total"] > SLOW_US]
+    print(f"\n{len(slow)} answers over {SLOW_US} µs; the step that took longest in each:")
+    counts = {}
+    for r, x_calls in slow:
+        step = max((k for k in r if k != "total"), key=lambda k: r[k])
+        if step.startswith(("4 ", "5 ")):
+            step += ", with X calls" if x_calls else ", no X call"
+        counts[step] = counts.get(step, 0) + 1
+    for step, n in sorted(counts.items(), key=lambda kv: -kv[1]):
+        print(f"  {n:5}  {step}")
 
 
 if __name__ == "__main__":
