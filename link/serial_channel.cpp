@@ -37,6 +37,7 @@ bool SerialChannel::init_port(qint16 flow_control) {
         ctx_.port.open(port_number, line_settings_for(ctx_.settings, flow_control));
     if (result.ok()) {
         port_opened_ = true;
+        spoken_since_open_ = false;
         return true;
     }
     ctx_.port.close();
@@ -110,6 +111,7 @@ bool SerialChannel::wait_input(qint32 n, qint32 wake_at) {
 QByteArray SerialChannel::read(qint32 n) {
     if (n <= 0)
         return {};
+    spoken_since_open_ = true;
     return ctx_.port.read(n);
 }
 
@@ -137,6 +139,14 @@ bool SerialChannel::expect_char(char c) {
 }
 
 void SerialChannel::send_text(const QByteArray& s) {
+    if (!spoken_since_open_ && port_opened_) {
+        // Nothing is owed to a device that has not spoken yet: the window paints what it has
+        // just shown (the monitor, a cleared list) before the session's first byte, not while
+        // the device's first reply waits for an answer.
+        spoken_since_open_ = true;
+        show_held_views();
+        ctx_.pump.process_pending();
+    }
     held_view_.set_send_lamp(true);
     if (ctx_.port.write(s)) {
         // The bytes are on their way: what was held while they were owed is shown, and the window

@@ -130,7 +130,8 @@ private:
     QList<HeldViews*> held_views_;
     int silence_limit_ms_ = 0;
     Failure failure_;
-    bool port_opened_ = false; // by init_port, until close_port
+    bool port_opened_ = false;       // by init_port, until close_port
+    bool spoken_since_open_ = false; // a byte written or read on the line since init_port
 };
 
 // Sets a silence limit for the lifetime of the guard and restores the earlier one after.
