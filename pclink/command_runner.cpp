@@ -3,7 +3,6 @@
 #include "files/file_error_codes.h"
 #include "files/file_failure.h"
 #include "link/cp932.h"
-#include "link/frames.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
