@@ -1,5 +1,6 @@
 #include "backup/backup_macros.h"
 
+#include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/backup_view.h"
 #include "backup/drive_listing.h"
@@ -17,10 +18,6 @@ namespace korinte {
 
 namespace {
 
-constexpr int kListEveryDrive = 12;
-constexpr int kCopyDrive = 14;
-constexpr int kFullBackup = 15;
-constexpr int kFullRestore = 16;
 constexpr int kFailuresShown = 10;
 
 QString failure_lines(const QStringList& failures) {
@@ -95,23 +92,31 @@ BackupMacros::BackupMacros(SerialChannel& channel, BenchView& bench, MonitorView
     : channel_(channel), bench_(bench), monitor_(monitor), dialogs_(dialogs), view_(view),
       paths_(std::move(paths)), ctx_{channel_, bench_, monitor_} {}
 
-void BackupMacros::run_macro(int index) {
-    if (index == kListEveryDrive)
+void BackupMacros::run_macro(CommandButton button) {
+    switch (button) {
+    case CommandButton::kListEveryDrive:
         list_every_drive();
-    else if (index == kCopyDrive)
+        break;
+    case CommandButton::kCopyDrive:
         copy_drive();
-    else if (index == kFullBackup)
+        break;
+    case CommandButton::kFullBackup:
         full_backup();
-    else if (index == kFullRestore)
+        break;
+    case CommandButton::kFullRestore:
         full_restore();
+        break;
+    default: // not a macro
+        break;
+    }
 }
 
 QString BackupMacros::backup_root() const {
-    return QDir(paths_.app_dir).filePath(QLatin1String(kBackupFolderName));
+    return korinte::backup_root(paths_.app_dir);
 }
 
 QString BackupMacros::copy_root() const {
-    return QDir(paths_.app_dir).filePath(QLatin1String(kCopyFolderName));
+    return korinte::copy_root(paths_.app_dir);
 }
 
 void BackupMacros::close_monitor(const QString& status, const QString& message) {
@@ -166,8 +171,7 @@ void BackupMacros::copy_drive() {
         dialogs_.message(QStringLiteral("■ドライブ名が正しくありません：") + drive);
         return;
     }
-    const std::optional<QString> folder =
-        create_fresh_folder(copy_root(), *drive_folder + QLatin1Char('_') + backup_stamp(now_()));
+    const std::optional<QString> folder = create_copy_folder(copy_root(), *drive_folder, now_());
     if (!folder) {
         dialogs_.message(
             save_error_message(QStringLiteral("フォルダを作れません：") + copy_root()));
@@ -204,8 +208,7 @@ void BackupMacros::full_backup() {
         request.folder = unfinished->folder;
         request.earlier = unfinished->manifest;
     } else {
-        const std::optional<QString> folder =
-            create_fresh_folder(backup_root(), backup_stamp(now_()));
+        const std::optional<QString> folder = create_backup_folder(backup_root(), now_());
         if (!folder) {
             dialogs_.message(
                 save_error_message(QStringLiteral("フォルダを作れません：") + backup_root()));

@@ -16,16 +16,16 @@ class Dialogs;
 class MonitorView;
 class SerialChannel;
 
-// The bench's macros over whole drives: 12 "ﾌｧｲﾙ情報取得" (every drive listed into the details
-// window), 14 "ZAU->PC" (the drive of cmb_drive copied into <working folder>/copy/), 15
-// "完全ﾊﾞｯｸｱｯﾌﾟ" and 16 "完全ﾚｽﾄｱ". Each says how it ended in the monitor's status line and a
+// The bench's macros over whole drives: "ﾌｧｲﾙ情報取得" (every drive listed into the details
+// window), "ZAU->PC" (the drive of cmb_drive copied into <working folder>/copy/),
+// "完全ﾊﾞｯｸｱｯﾌﾟ" and "完全ﾚｽﾄｱ". Each says how it ended in the monitor's status line and a
 // message box. The port is open when a macro starts (the command runner's common start).
 class BackupMacros : public MacroCommands {
 public:
     BackupMacros(SerialChannel& channel, BenchView& bench, MonitorView& monitor, Dialogs& dialogs,
                  BackupView& view, Paths paths);
 
-    void run_macro(int index) override;
+    void run_macro(CommandButton button) override;
 
     void list_every_drive();
     void copy_drive();

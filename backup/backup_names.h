@@ -7,12 +7,8 @@
 
 namespace korinte {
 
-// Where a backup keeps what it received, and how device names become local names there.
-
-inline constexpr char kBackupFolderName[] = "backup";
-inline constexpr char kCopyFolderName[] = "copy";
-inline constexpr char kManifestName[] = "manifest.tsv";
-inline constexpr char kManifestPartName[] = "manifest.tsv.part";
+// How a backup's folders are named, and how device names become local names there (where
+// they lie is backup/backup_layout.h).
 
 // "2024-01-02_030405": the dated name of a backup folder; sorts in time order.
 QString backup_stamp(const QDateTime& at);

@@ -1,5 +1,6 @@
 #include "backup/device_backup.h"
 
+#include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/drive_listing.h"
 #include "link/cp932.h"
@@ -93,7 +94,7 @@ private:
     QString listing_path(const QString& drive_folder) const {
         if (!request_.full_backup)
             return request_.response_path;
-        return QDir(request_.folder).filePath(QStringLiteral("listing_%1.txt").arg(drive_folder));
+        return BackupLayout(request_.folder).listing(drive_folder);
     }
 
     bool list_all() {
@@ -172,17 +173,17 @@ private:
         update(ctx_.monitor, MonitorMode::kReceiveProgress, 0, 0, 1, 0);
         ManifestEntry entry = entry_for(file);
         const QString shown = file.drive + entry.name;
-        QDir dir(request_.folder);
-        if (request_.full_backup && !dir.mkpath(file.drive_folder)) {
-            stop_local(QStringLiteral("フォルダを作れません：") + dir.filePath(file.drive_folder));
+        // A copy keeps its files directly in its folder, a backup in one folder per drive.
+        const QString folder = request_.full_backup
+                                   ? BackupLayout(request_.folder).drive(file.drive_folder)
+                                   : request_.folder;
+        if (request_.full_backup && !QDir().mkpath(folder)) {
+            stop_local(QStringLiteral("フォルダを作れません：") + folder);
             fail_file(entry, file, outcome_.local_error);
             record(entry);
             return;
         }
-        const QString folder =
-            request_.full_backup ? dir.filePath(file.drive_folder) : request_.folder;
-        const std::optional<QString> path =
-            local_path_in(folder, backup_local_name(file.listed.device_name));
+        const std::optional<QString> path = stored_file_path(folder, file.listed.device_name);
         if (!path) {
             fail_file(entry, file, QStringLiteral("保存できない名前"));
             record(entry);
@@ -278,7 +279,7 @@ QList<BackupFolder> backup_folders(const QString& root) {
         BackupFolder folder;
         folder.path = dir.absoluteFilePath(name);
         const std::optional<Manifest> manifest =
-            read_manifest(QDir(folder.path).filePath(QLatin1String(kManifestName)));
+            read_manifest(BackupLayout(folder.path).manifest());
         folder.has_manifest = manifest.has_value();
         folder.complete = manifest && manifest->complete;
         folders.append(folder);
@@ -290,11 +291,10 @@ std::optional<UnfinishedBackup> newest_unfinished_backup(const QString& root) {
     for (const BackupFolder& folder : backup_folders(root)) {
         if (folder.complete)
             return std::nullopt; // a newer complete backup supersedes older unfinished ones
-        const QDir dir(folder.path);
-        std::optional<Manifest> manifest =
-            read_manifest(dir.filePath(QLatin1String(kManifestName)));
+        const BackupLayout layout(folder.path);
+        std::optional<Manifest> manifest = read_manifest(layout.manifest());
         if (!manifest)
-            manifest = read_manifest(dir.filePath(QLatin1String(kManifestPartName)));
+            manifest = read_manifest(layout.manifest_part());
         if (manifest)
             return UnfinishedBackup{folder.path, *manifest};
     }

@@ -1,5 +1,6 @@
 #include "backup/device_restore.h"
 
+#include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/drive_listing.h"
 #include "backup/manifest.h"
@@ -24,17 +25,21 @@ void update(MonitorView& monitor, MonitorMode mode, qint32 total_bytes, qint32 c
     monitor.update_monitor(mode, bytes, total_bytes, count, total_count);
 }
 
-// The file's path when it is a plain file inside folder reached without any symbolic link.
-std::optional<QString> plain_file_inside(const QString& folder, const QString& drive_folder,
-                                         const QString& local_name, QString& why) {
-    const QDir root(folder);
-    const QString canonical_root = QFileInfo(folder).canonicalFilePath();
-    const QFileInfo drive_info(root.filePath(drive_folder));
-    if (drive_info.isSymLink()) {
+// The path of a recorded file when it is a plain file inside the backup folder reached without
+// any symbolic link.
+std::optional<QString> plain_file_inside(const BackupLayout& layout, const QString& drive_folder,
+                                         const QByteArray& device_name, QString& why) {
+    const QString canonical_root = QFileInfo(layout.folder()).canonicalFilePath();
+    if (QFileInfo(layout.drive(drive_folder)).isSymLink()) {
         why = QStringLiteral("フォルダ %1 がリンクです").arg(drive_folder);
         return std::nullopt;
     }
-    const QFileInfo info(QDir(drive_info.filePath()).filePath(local_name));
+    const std::optional<QString> path = layout.file(drive_folder, device_name);
+    if (!path) {
+        why = QStringLiteral("バックアップフォルダの外にあります");
+        return std::nullopt;
+    }
+    const QFileInfo info(*path);
     if (info.isSymLink()) {
         why = QStringLiteral("リンクです");
         return std::nullopt;
@@ -60,14 +65,15 @@ std::optional<QString> plain_file_inside(const QString& folder, const QString& d
 RestoreCheck check_backup_folder(const QString& folder) {
     RestoreCheck check;
     QString why;
-    const QString manifest_path = QDir(folder).filePath(QLatin1String(kManifestName));
-    if (QFileInfo(manifest_path).isSymLink()) {
-        check.problems.append(QStringLiteral("manifest.tsv がリンクです"));
+    const BackupLayout layout(folder);
+    const QString manifest_name = QLatin1String(kManifestName);
+    if (QFileInfo(layout.manifest()).isSymLink()) {
+        check.problems.append(manifest_name + QStringLiteral(" がリンクです"));
         return check;
     }
-    const std::optional<Manifest> manifest = read_manifest(manifest_path, &why);
+    const std::optional<Manifest> manifest = read_manifest(layout.manifest(), &why);
     if (!manifest) {
-        check.problems.append(QStringLiteral("manifest.tsv を読めません：") + why);
+        check.problems.append(manifest_name + QStringLiteral(" を読めません：") + why);
         return check;
     }
     RestorePlan plan;
@@ -94,7 +100,7 @@ RestoreCheck check_backup_folder(const QString& folder) {
         seen.insert(key);
         QString file_why;
         const std::optional<QString> path =
-            plain_file_inside(folder, entry.drive, backup_local_name(entry.device_name), file_why);
+            plain_file_inside(layout, entry.drive, entry.device_name, file_why);
         if (!path) {
             problem(file_why);
             continue;

@@ -1,5 +1,6 @@
 #include "backup/manifest.h"
 
+#include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 
 #include <QCryptographicHash>
@@ -168,7 +169,7 @@ std::optional<Manifest> read_manifest(const QString& path, QString* why) {
 }
 
 ManifestWriter::ManifestWriter(QString folder)
-    : folder_(std::move(folder)), part_(QDir(folder_).filePath(QLatin1String(kManifestPartName))) {}
+    : folder_(std::move(folder)), part_(BackupLayout(folder_).manifest_part()) {}
 
 bool ManifestWriter::open() {
     if (!part_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -203,7 +204,7 @@ bool ManifestWriter::finish(bool complete) {
     part_.close();
     if (!ok)
         return false;
-    const QString target = QDir(folder_).filePath(QLatin1String(kManifestName));
+    const QString target = BackupLayout(folder_).manifest();
     if (std::rename(QFile::encodeName(part_.fileName()).constData(),
                     QFile::encodeName(target).constData()) != 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));

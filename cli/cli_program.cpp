@@ -1,6 +1,6 @@
 #include "cli/cli_program.h"
 
-#include "backup/backup_names.h"
+#include "backup/backup_layout.h"
 #include "backup/device_backup.h"
 #include "backup/device_restore.h"
 #include "cli/port_listing.h"
@@ -9,11 +9,11 @@
 #include "datacomm/wizard_texts.h"
 #include "files/file_error_codes.h"
 #include "link/cp932.h"
-#include "link/frames.h"
+#include "pclink/command_buttons.h"
 #include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
 #include "pclink/download.h"
-#include "pclink/file_requests.h"
+#include "pclink/file_commands.h"
 #include "pclink/upload.h"
 #include "session/selection_lists.h"
 
@@ -272,14 +272,11 @@ std::optional<QByteArray> CliProgram::device_drive() {
 
 std::optional<QByteArray> CliProgram::check_exchange(const QByteArray& drive,
                                                      const QByteArray& name) {
-    QByteArray answer;
-    if (!send_command(session_->channel(), views_, wire_packets().cfv, answer))
+    const DeviceResult<DeviceAnswer> checked =
+        check_file(session_->channel(), views_, progress_, drive, name);
+    if (!checked.value.received)
         return std::nullopt;
-    QByteArray reply;
-    if (!file_request(session_->channel(), views_, progress_, session_->paths().response_path,
-                      QStringLiteral("RFV"), drive, {}, name, &reply))
-        return std::nullopt;
-    return reply;
+    return checked.value.payload;
 }
 
 ExitCode CliProgram::list() {
@@ -291,21 +288,17 @@ ExitCode CliProgram::list() {
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
     const QString subject = from_cp932(*drive + *pattern);
-    QByteArray answer;
-    if (!send_command(session_->channel(), views_, wire_packets().cff, answer))
-        return failure(subject);
-    const bool listed =
-        file_request(session_->channel(), views_, progress_, session_->paths().response_path,
-                     QStringLiteral("RFF"), *drive, {}, *pattern);
-    if (!listed)
+    const DeviceResult<QList<ListedFile>> listed = list_files(
+        session_->channel(), views_, progress_, session_->paths().response_path, *drive, *pattern);
+    if (!listed.ok)
         return failure(subject);
 
     QJsonArray array;
     QString text;
-    for (const FileListEntry& entry : views_.file_list()) {
+    for (const ListedFile& file : listed.value) {
+        const FileListEntry entry{from_cp932(file.line), file.line};
         const QString name = dos_name_text(entry);
-        const QByteArray line =
-            entry.device_bytes.isEmpty() ? entry.text.toLatin1() : entry.device_bytes;
+        const QByteArray& line = file.line;
         const qint64 size = listed_size(line);
         const QString date = listed_date(line);
         if (request_.json)
@@ -483,17 +476,13 @@ ExitCode CliProgram::erase() {
         return code;
     for (const QByteArray& name : names) {
         const QString subject = from_cp932(*drive + name);
-        QByteArray answer;
-        if (!send_command(session_->channel(), views_, wire_packets().cfc, answer))
+        const DeviceResult<DeviceAnswer> deleted =
+            delete_file(session_->channel(), views_, progress_, *drive, name);
+        if (!deleted.value.received)
             return failure(subject);
-        QByteArray reply;
-        if (!file_request(session_->channel(), views_, progress_, session_->paths().response_path,
-                          QStringLiteral("RFC"), *drive, {}, name, &reply))
-            return failure(subject);
-        const QByteArray code = answer_code(reply);
-        if (code == "ANG" || code == "DER") {
+        if (!deleted.ok) {
             error(tr("%1: the device refused to delete it (%2)")
-                      .arg(subject, QString::fromLatin1(code)));
+                      .arg(subject, QString::fromLatin1(answer_code(deleted.value.payload))));
             return ExitCode::Refused;
         }
         result(subject + QLatin1Char('\n'));
@@ -502,22 +491,17 @@ ExitCode CliProgram::erase() {
 }
 
 ExitCode CliProgram::raw() {
-    static const char* const names[] = {"CFV", "CFF", "CFD", "CFC", "CFU", "CLE"};
-    const WirePackets& s = wire_packets();
-    const QByteArray* packets[] = {&s.cfv, &s.cff, &s.cfd, &s.cfc, &s.cfu, &s.cle};
     const QString wanted = request_.arguments.value(0).toUpper();
-    int index = -1;
-    for (int i = 0; i < 6; ++i)
-        if (wanted == QLatin1String(names[i]))
-            index = i;
-    if (index < 0) {
+    const std::optional<DeviceCommand> command = command_named(wanted.toLatin1());
+    if (!command) {
         error(tr("raw: give one of CFV, CFF, CFD, CFC, CFU, CLE"));
         return ExitCode::Usage;
     }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
     QByteArray answer;
-    const bool accepted = send_command(session_->channel(), views_, *packets[index], answer);
+    const bool accepted =
+        send_command(session_->channel(), views_, command_packet(*command), answer);
     if (!answer.isEmpty())
         result(from_cp932(answer) + QLatin1Char('\n'));
     return accepted ? ExitCode::Done : failure(wanted);
@@ -541,10 +525,8 @@ ExitCode CliProgram::transfer_end(TransferEnd end, const QString& local_error, i
 }
 
 ExitCode CliProgram::backup() {
-    const QString root =
-        request_.output.isEmpty()
-            ? QDir(session_->paths().app_dir).filePath(QLatin1String(kBackupFolderName))
-            : QDir(request_.output).absolutePath();
+    const QString root = request_.output.isEmpty() ? backup_root(session_->paths().app_dir)
+                                                   : QDir(request_.output).absolutePath();
     BackupRequest backup_request;
     backup_request.drives = drive_entries();
     backup_request.full_backup = true;
@@ -557,9 +539,7 @@ ExitCode CliProgram::backup() {
         backup_request.earlier = unfinished->manifest;
     } else {
         const std::optional<QString> folder =
-            QDir().mkpath(root)
-                ? create_fresh_folder(root, backup_stamp(QDateTime::currentDateTime()))
-                : std::nullopt;
+            create_backup_folder(root, QDateTime::currentDateTime());
         if (!folder) {
             error(tr("cannot create a backup folder in %1").arg(root));
             return ExitCode::PcFileError;

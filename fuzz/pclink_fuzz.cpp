@@ -83,8 +83,8 @@ bool run_upload(FuzzWorld& world, ListView& view, const QString& folder, bool ea
 
 bool run_listing(FuzzWorld& world, ListView& view, const QString& folder) {
     const QString response = folder + QStringLiteral("/KORINTE.$$$");
-    const bool ok =
-        file_request(world.channel, view, world.monitor, response, "RFF", "S1:", {}, "*.*");
+    const bool ok = file_request(world.channel, view, world.monitor, response, FileRequest::kRff,
+                                 "S1:", {}, "*.*");
     if (ok) {
         check(view.response == QStringLiteral("取得完了"), "a listing ends with its mark");
         QByteArray joined;
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 1:
         case 3: {
-            const QString request = op == 1 ? "RFV" : "RFC";
+            const FileRequest request = op == 1 ? FileRequest::kRfv : FileRequest::kRfc;
             ok = file_request(world.channel, view, world.monitor, folder + "/unused", request,
                               "S1:", {}, "MEMO.TXT");
             check(!QFileInfo::exists(folder + "/unused"), "only RFF writes the response file");

@@ -3,15 +3,15 @@
 #include "files/file_error_codes.h"
 #include "files/file_failure.h"
 #include "link/cp932.h"
-#include "link/frames.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
+#include "pclink/command_buttons.h"
 #include "pclink/command_exchange.h"
 #include "pclink/data_communication.h"
 #include "pclink/device_names.h"
 #include "pclink/download.h"
-#include "pclink/file_requests.h"
+#include "pclink/file_commands.h"
 #include "pclink/macro_commands.h"
 #include "pclink/upload.h"
 #include "services/dialogs.h"
@@ -22,23 +22,6 @@
 namespace korinte {
 
 namespace {
-
-// Indices of cmd_cmd with an action.
-constexpr int kLastSingleCommand = 5;
-constexpr int kCheck = 6;
-constexpr int kList = 7;
-constexpr int kDownload = 8;
-constexpr int kDelete = 9;
-constexpr int kUpload = 10;
-constexpr int kListEveryDrive = 12;
-constexpr int kSelectAndDownload = 13;
-constexpr int kCopyDrive = 14;
-// Listed with the other indices though no branch here uses it (clang would warn, fatally).
-[[maybe_unused]] constexpr int kFullBackup = 15;
-constexpr int kFullRestore = 16;
-constexpr int kDataSend = 17;
-constexpr int kDataReceive = 18;
-constexpr int kClose = 19;
 
 const QString kSelectFromListing =
     QStringLiteral("■RFF でザウルス内部ファイル一覧を取得して下さい。\n"
@@ -64,12 +47,6 @@ QString failure_status(const Failure& failure) {
         break;
     }
     return kRefused;
-}
-
-const QByteArray& command_packet(int index) {
-    const WirePackets& s = wire_packets();
-    const QByteArray* packets[] = {&s.cfv, &s.cff, &s.cfd, &s.cfc, &s.cfu, &s.cle};
-    return *packets[index];
 }
 
 void update(MonitorView& monitor, MonitorMode mode, qint32 total_bytes, qint32 count,
@@ -113,32 +90,60 @@ void CommandRunner::cmd_cmd_Click(int index) {
 }
 
 void CommandRunner::run(int index) {
-    if (index == kClose) {
+    const std::optional<CommandButton> button = button_at(index);
+    if (button == CommandButton::kClose) {
         close_bench();
         return;
     }
-    if (!common_start())
+    // A button without an action, and an index without a button, run the common start alone.
+    if (!common_start() || !button)
         return;
-    if (index >= 0 && index <= kLastSingleCommand)
-        single_command(index);
-    else if (index == kCheck || index == kList)
-        check_or_list(index);
-    else if (index == kDownload)
+    const ButtonRow& row = button_row(*button);
+    switch (*button) {
+    case CommandButton::kCfv:
+    case CommandButton::kCff:
+    case CommandButton::kCfd:
+    case CommandButton::kCfc:
+    case CommandButton::kCfu:
+    case CommandButton::kCle:
+        single_command(*row.command);
+        break;
+    case CommandButton::kCheck:
+        check();
+        break;
+    case CommandButton::kList:
+        list();
+        break;
+    case CommandButton::kDownload:
         download_send_list();
-    else if (index == kDelete)
+        break;
+    case CommandButton::kDelete:
         delete_selected();
-    else if (index == kUpload)
+        break;
+    case CommandButton::kUpload:
         upload_selected();
-    else if (index == kSelectAndDownload)
+        break;
+    case CommandButton::kSelectAndDownload:
         select_and_download();
-    else if ((index == kListEveryDrive || index == kCopyDrive || index == kFullBackup ||
-              index == kFullRestore) &&
-             macros_ != nullptr)
-        macros_->run_macro(index);
-    else if (index == kDataSend)
+        break;
+    case CommandButton::kListEveryDrive:
+    case CommandButton::kCopyDrive:
+    case CommandButton::kFullBackup:
+    case CommandButton::kFullRestore:
+        if (macros_ != nullptr)
+            macros_->run_macro(*button);
+        break;
+    case CommandButton::kDataSend:
         send_data();
-    else if (index == kDataReceive)
+        break;
+    case CommandButton::kDataReceive:
         receive_data();
+        break;
+    case CommandButton::kSendCancel:
+    case CommandButton::kClose:
+    case CommandButton::kKaraZaurusOpening:
+        break;
+    }
 }
 
 // Flags left by an earlier transfer (a cancel, a time-out) would end the first wait at once,
@@ -152,28 +157,34 @@ bool CommandRunner::common_start() {
     return true;
 }
 
-void CommandRunner::single_command(int index) {
-    static const char* const names[] = {"CFV", "CFF", "CFD", "CFC", "CFU", "CLE"};
-    bench_.set_response(QString::fromLatin1(names[index]));
+void CommandRunner::single_command(DeviceCommand command) {
+    bench_.set_response(QString::fromLatin1(command_name(command)));
     QByteArray answer;
-    send_command(channel_, bench_, command_packet(index), answer);
+    send_command(channel_, bench_, command_packet(command), answer);
     bench_.set_response(from_cp932(answer));
 }
 
-void CommandRunner::check_or_list(int index) {
+// The drive and pattern boxes as the device's bytes; nullopt, after a message, when one has none.
+std::optional<std::pair<QByteArray, QByteArray>> CommandRunner::drive_and_pattern() {
     const std::optional<QByteArray> drive = device_text(bench_.drive_text());
     if (!drive)
-        return;
+        return std::nullopt;
     const std::optional<QByteArray> pattern = device_text(bench_.pattern_text().toUpper());
     if (!pattern)
-        return;
-    const bool list = index == kList;
-    QByteArray answer;
-    if (!send_command(channel_, bench_, command_packet(list ? 1 : 0), answer))
-        return;
-    const QString request = list ? QStringLiteral("RFF") : QStringLiteral("RFV");
-    bench_.set_response(request);
-    file_request(channel_, bench_, monitor_, paths_.response_path, request, *drive, {}, *pattern);
+        return std::nullopt;
+    return std::pair{*drive, *pattern};
+}
+
+// The answer shows in the response display; nothing else follows it.
+void CommandRunner::check() {
+    if (const auto boxes = drive_and_pattern())
+        check_file(channel_, bench_, monitor_, boxes->first, boxes->second);
+}
+
+// The listing fills the file list and the response file.
+void CommandRunner::list() {
+    if (const auto boxes = drive_and_pattern())
+        list_files(channel_, bench_, monitor_, paths_.response_path, boxes->first, boxes->second);
 }
 
 void CommandRunner::download_send_list() {
@@ -251,20 +262,8 @@ void CommandRunner::delete_selected() {
         return;
     for (const int row : bench_.selected_rows()) {
         bench_.move_to_row(row);
-        QByteArray answer;
-        if (!send_command(channel_, bench_, wire_packets().cfc, answer))
+        if (!delete_file(channel_, bench_, monitor_, *drive, dos_name(entries[row])).ok)
             return;
-        bench_.set_response(QStringLiteral("RFC"));
-        QByteArray reply;
-        if (!file_request(channel_, bench_, monitor_, paths_.response_path, QStringLiteral("RFC"),
-                          *drive, {}, dos_name(entries[row]), &reply))
-            return;
-        // A refused delete stops here with "BAD request" in view, never "Delete OK".
-        const QByteArray code = answer_code(reply);
-        if (code == "ANG" || code == "DER") {
-            channel_.record_failure(FailureCause::kRefused);
-            return;
-        }
         bench_.set_row_selected(row, false);
     }
     bench_.set_response(QStringLiteral("Delete OK"));

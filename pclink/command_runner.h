@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pclink/command_buttons.h"
 #include "pclink/pclink_view.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
@@ -7,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace korinte {
 
@@ -29,14 +31,16 @@ public:
     // One command at a time: a click while a command runs is ignored (the buttons are off then).
     void cmd_cmd_Click(int index);
     bool running() const { return running_; }
-    // The macros over whole drives (12, 14, 15, 16); without them those buttons do nothing.
+    // The macros over whole drives (the buttons of ButtonAction::kMacro); without them those
+    // buttons do nothing.
     void set_macro_commands(MacroCommands* macros) { macros_ = macros; }
 
 private:
     void run(int index);
     bool common_start();
-    void single_command(int index);
-    void check_or_list(int index);
+    void single_command(DeviceCommand command);
+    void check();
+    void list();
     void download_send_list();
     void select_and_download();
     void delete_selected();
@@ -46,6 +50,7 @@ private:
     void close_bench();
 
     std::optional<QByteArray> device_text(const QString& text);
+    std::optional<std::pair<QByteArray, QByteArray>> drive_and_pattern();
     std::optional<QByteArray> listing_drive(const QList<FileListEntry>& entries);
     std::optional<QString> writable_local_path(const QByteArray& device_name,
                                                const QString& shown_name);

@@ -12,6 +12,7 @@
 #include "pclink/download.h"
 #include "pclink/pclink_view.h"
 #include "pclink/response_file.h"
+#include "pclink/upload.h"
 
 #include <QFile>
 
@@ -148,20 +149,26 @@ QByteArray rfu_payload(const QByteArray& drive, const QByteArray& name) {
 }
 
 bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                  const QString& response_path, const QString& request, const QByteArray& drive,
+                  const QString& response_path, FileRequest request, const QByteArray& drive,
                   const QString& local_path, const QByteArray& name, QByteArray* answer) {
     QByteArray unused;
     QByteArray& answer_out = answer != nullptr ? *answer : unused;
-    if (request == QLatin1String("RFD"))
+    switch (request) {
+    case FileRequest::kRfd:
         return download_file(channel, view, monitor, local_path, drive);
+    case FileRequest::kRfu:
+        return receive_device_file(channel, view, monitor, drive, name, local_path);
+    case FileRequest::kRfv:
+    case FileRequest::kRff:
+    case FileRequest::kRfc:
+        break;
+    }
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
-    if (request == QLatin1String("RFV"))
+    if (request == FileRequest::kRfv)
         return request_check(channel, view, drive, name, answer_out);
-    if (request == QLatin1String("RFF"))
+    if (request == FileRequest::kRff)
         return request_file_list(channel, view, response_path, drive, name);
-    if (request == QLatin1String("RFC"))
-        return request_clear(channel, view, drive, name, answer_out);
-    return true;
+    return request_clear(channel, view, drive, name, answer_out);
 }
 
 } // namespace korinte

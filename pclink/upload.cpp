@@ -15,17 +15,24 @@
 
 namespace korinte {
 
-bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
+bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                  const QByteArray& drive, const QByteArray& device_name,
                  const QString& local_path) {
+    const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
+    QByteArray answer;
+    if (!send_command(channel, view, wire_packets().cfu, answer))
+        return false;
+    return receive_device_file(channel, view, monitor, drive, device_name, local_path);
+}
+
+bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
+                         const QByteArray& drive, const QByteArray& device_name,
+                         const QString& local_path) {
     HeldMonitor monitor(channel, shown_monitor);
     const auto file_failed = [&](const QString& cause) {
         channel.report_file_failure(save_error_message(cause));
     };
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
-    QByteArray answer;
-    if (!send_command(channel, view, wire_packets().cfu, answer))
-        return false;
     if (!send_request(channel, request_frame(rfu_payload(drive, device_name))))
         return false;
 

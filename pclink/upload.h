@@ -18,4 +18,9 @@ class MonitorView;
 bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                  const QByteArray& drive, const QByteArray& device_name, const QString& local_path);
 
+// The same after CFU has been accepted: the RFU request and the file's frames.
+bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
+                         const QByteArray& drive, const QByteArray& device_name,
+                         const QString& local_path);
+
 } // namespace korinte

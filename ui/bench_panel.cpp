@@ -27,8 +27,9 @@ BenchPanel::BenchPanel(QWidget* parent)
     setObjectName(QStringLiteral("fr_bench"));
     setGeometry(twips_rect(0, 0, 9435, 4635));
 
-    const auto add_command = [this](QWidget* box, int index, const char* caption,
+    const auto add_command = [this](QWidget* box, CommandButton command, const char* caption,
                                     const QRect& geometry) {
+        const int index = button_index(command);
         QPushButton* button = make_indexed_button(box, QStringLiteral("cmd_cmd"), index,
                                                   QString::fromUtf8(caption), geometry);
         cmd_cmd_[static_cast<size_t>(index)] = button;
@@ -42,15 +43,15 @@ BenchPanel::BenchPanel(QWidget* parent)
     const auto row = [](int i, int width = 3495) {
         return twips_rect(120, 300 + i * 435, width, 375);
     };
-    add_command(requests, 6, "【ﾌｧｲﾙﾁｪｯｸ】 RFV + ﾌｧｲﾙ名", row(0));
-    add_command(requests, 7, "【ﾌｧｲﾙ情報取得】RFF + ﾌｧｲﾙ名", row(1));
-    add_command(requests, 8, "【ﾀﾞｳﾝﾛｰﾄﾞ】RFD", row(2, 1725));
+    add_command(requests, CommandButton::kCheck, "【ﾌｧｲﾙﾁｪｯｸ】 RFV + ﾌｧｲﾙ名", row(0));
+    add_command(requests, CommandButton::kList, "【ﾌｧｲﾙ情報取得】RFF + ﾌｧｲﾙ名", row(1));
+    add_command(requests, CommandButton::kDownload, "【ﾀﾞｳﾝﾛｰﾄﾞ】RFD", row(2, 1725));
     cmd_select_file_ =
         make_button(requests, QStringLiteral("cmd_select_file"), QStringLiteral("転送ﾌｧｲﾙ選択"),
                     twips_rect(1890, 300 + 2 * 435, 1725, 375));
-    add_command(requests, 9, "【ﾌｧｲﾙ削除】RFC + ﾌｧｲﾙ名", row(3));
-    add_command(requests, 10, "【ｱｯﾌﾟﾛｰﾄﾞ】RFU + ﾌｧｲﾙ名", row(4));
-    add_command(requests, 5, "【ﾊﾟｿｺﾝﾘﾝｸ解除】CLE", row(5));
+    add_command(requests, CommandButton::kDelete, "【ﾌｧｲﾙ削除】RFC + ﾌｧｲﾙ名", row(3));
+    add_command(requests, CommandButton::kUpload, "【ｱｯﾌﾟﾛｰﾄﾞ】RFU + ﾌｧｲﾙ名", row(4));
+    add_command(requests, CommandButton::kCle, "【ﾊﾟｿｺﾝﾘﾝｸ解除】CLE", row(5));
 
     const QString drive_caption = QStringLiteral("ｻﾞｳﾙｽﾄﾞﾗｲﾌﾞ");
     const QString file_caption = QStringLiteral("RFF,RFVﾌｧｲﾙ名");
@@ -76,7 +77,7 @@ BenchPanel::BenchPanel(QWidget* parent)
     // A screen reader reads what the box says as its name; the caption labels it.
     lbl_response_->setAccessibleDescription(status_caption);
     status_label->setBuddy(lbl_response_);
-    add_command(this, 19, "閉じる(&C)", twips_rect(3900, 2775, 1455, 450));
+    add_command(this, CommandButton::kClose, "閉じる(&C)", twips_rect(3900, 2775, 1455, 450));
 
     const QString list_caption = QStringLiteral("RFC,RFU用ﾌｧｲﾙ名");
     QLabel* list_label = make_label(this, QStringLiteral("lbl_lst_file"), list_caption,
@@ -100,35 +101,39 @@ BenchPanel::BenchPanel(QWidget* parent)
     const auto macro = [](int column, int line) {
         return twips_rect(120 + column * 2070, 300 + line * 435, 1995, 375);
     };
-    add_command(macros, 12, "ﾌｧｲﾙ情報取得", macro(0, 0));
-    add_command(macros, 13, "PC->ZAU", macro(1, 0));
-    add_command(macros, 15, "完全ﾊﾞｯｸｱｯﾌﾟ", macro(2, 0));
-    add_command(macros, 20, "ｶﾗｻﾞｳｵｰﾌﾟﾆﾝｸﾞ", macro(0, 1));
-    add_command(macros, 14, "ZAU->PC", macro(1, 1));
-    add_command(macros, 16, "完全ﾚｽﾄｱ", macro(2, 1));
+    add_command(macros, CommandButton::kListEveryDrive, "ﾌｧｲﾙ情報取得", macro(0, 0));
+    add_command(macros, CommandButton::kSelectAndDownload, "PC->ZAU", macro(1, 0));
+    add_command(macros, CommandButton::kFullBackup, "完全ﾊﾞｯｸｱｯﾌﾟ", macro(2, 0));
+    add_command(macros, CommandButton::kKaraZaurusOpening, "ｶﾗｻﾞｳｵｰﾌﾟﾆﾝｸﾞ", macro(0, 1));
+    add_command(macros, CommandButton::kCopyDrive, "ZAU->PC", macro(1, 1));
+    add_command(macros, CommandButton::kFullRestore, "完全ﾚｽﾄｱ", macro(2, 1));
 
     QGroupBox* datacomm =
         make_box(this, QStringLiteral("fr_datacomm"), QStringLiteral("機能別通信"),
                  twips_rect(6660, 3300, 2655, 1215));
-    add_command(datacomm, 17, "PC->ZAU", twips_rect(120, 300, 2415, 375));
-    add_command(datacomm, 18, "ZAU->PC", twips_rect(120, 735, 2415, 375));
+    add_command(datacomm, CommandButton::kDataSend, "PC->ZAU", twips_rect(120, 300, 2415, 375));
+    add_command(datacomm, CommandButton::kDataReceive, "ZAU->PC", twips_rect(120, 735, 2415, 375));
 
     command_box_ = make_box(this, QStringLiteral("fr_command"), QStringLiteral("コマンド"),
                             twips_rect(9420, 870, 2055, 2895));
     const struct {
-        int index;
+        CommandButton button;
         const char* caption;
-    } singles[] = {{0, "CFV(存在確認) "}, {1, "CFF(情報取得)"}, {2, "CFD(ﾀﾞｳﾝﾛｰﾄﾞ)"},
-                   {3, "CFC(ﾌｧｲﾙｸﾘｱ)"},   {4, "CFU(ｱｯﾌﾟﾛｰﾄﾞ)"}, {11, "送信ｷｬﾝｾﾙ"}};
+    } singles[] = {
+        {CommandButton::kCfv, "CFV(存在確認) "}, {CommandButton::kCff, "CFF(情報取得)"},
+        {CommandButton::kCfd, "CFD(ﾀﾞｳﾝﾛｰﾄﾞ)"},  {CommandButton::kCfc, "CFC(ﾌｧｲﾙｸﾘｱ)"},
+        {CommandButton::kCfu, "CFU(ｱｯﾌﾟﾛｰﾄﾞ)"},  {CommandButton::kSendCancel, "送信ｷｬﾝｾﾙ"}};
     for (int i = 0; i < 6; ++i) {
-        add_command(command_box_, singles[i].index, singles[i].caption,
+        add_command(command_box_, singles[i].button, singles[i].caption,
                     twips_rect(120, 300 + i * 420, 1815, 375));
         // The box is out of view: Tab must not land on a button nobody can see.
-        cmd_cmd(singles[i].index)->setFocusPolicy(Qt::NoFocus);
+        cmd_cmd(singles[i].button)->setFocusPolicy(Qt::NoFocus);
     }
-    cmd_cmd(11)->setEnabled(false);
-    cmd_cmd(20)->setEnabled(false);
-    cmd_cmd(20)->setToolTip(QStringLiteral("この機能の働きは分かっていないため、使えません"));
+    for (const ButtonRow& command : kCommandButtons)
+        if (command.action == ButtonAction::kNone)
+            cmd_cmd(command.button)->setEnabled(false);
+    cmd_cmd(CommandButton::kKaraZaurusOpening)
+        ->setToolTip(QStringLiteral("この機能の働きは分かっていないため、使えません"));
 
     new PanelKeys(this); // Enter presses the focused button; the bench has no default button
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pclink/command_buttons.h"
 #include "pclink/pclink_view.h"
 #include "ui/eliding_label.h"
 
@@ -12,7 +13,6 @@
 
 namespace korinte {
 
-inline constexpr int kCommandButtonCount = 21;
 inline constexpr int kDeviceBytesRole = Qt::UserRole + 1;
 
 // The BENCH panel: the drive and pattern boxes, the status box, lst_file and the 21 command
@@ -36,6 +36,7 @@ public:
     ElidingLabel* lbl_response() const { return lbl_response_; }
     QListWidget* lst_file() const { return lst_file_; }
     QPushButton* cmd_cmd(int index) const { return cmd_cmd_.at(static_cast<size_t>(index)); }
+    QPushButton* cmd_cmd(CommandButton button) const { return cmd_cmd(button_index(button)); }
     QPushButton* cmd_select_file() const { return cmd_select_file_; }
     QPushButton* cmd_lst_File() const { return cmd_lst_File_; }
     QPushButton* cmd_disp() const { return cmd_disp_; }

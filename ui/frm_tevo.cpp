@@ -1,6 +1,7 @@
 #include "ui/frm_tevo.h"
 
 #include "link/frames.h"
+#include "pclink/command_buttons.h"
 #include "session/selection_lists.h"
 #include "ui/file_filter.h"
 #include "ui/lamp_colours.h"
@@ -256,7 +257,7 @@ void frm_tevo::cmd_cmd_Click(int index) {
         command_runner_(index);
         return;
     }
-    if (index == 19) {
+    if (index == button_index(CommandButton::kClose)) {
         session_.channel().close_port();
         show_panel(QStringLiteral("MAIN"));
     }

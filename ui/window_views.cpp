@@ -1,5 +1,6 @@
 #include "ui/window_views.h"
 
+#include "pclink/command_buttons.h"
 #include "ui/frm_tevo.h"
 
 namespace korinte {
@@ -7,8 +8,8 @@ namespace korinte {
 namespace {
 
 // "送信ｷｬﾝｾﾙ" has no action and "ｶﾗｻﾞｳｵｰﾌﾟﾆﾝｸﾞ" no known purpose: both stay disabled.
-bool always_disabled(int index) {
-    return index == 11 || index == 20;
+bool always_disabled(const ButtonRow& row) {
+    return row.action == ButtonAction::kNone;
 }
 
 } // namespace
@@ -73,8 +74,8 @@ bool WindowViews::pick_file(const QString& filter, qint16 filter_index, QString&
 
 void WindowViews::set_commands_enabled(bool enabled) {
     BenchPanel* bench = window_.bench_panel();
-    for (int index = 0; index < kCommandButtonCount; ++index)
-        bench->cmd_cmd(index)->setEnabled(enabled && !always_disabled(index));
+    for (const ButtonRow& row : kCommandButtons)
+        bench->cmd_cmd(row.button)->setEnabled(enabled && !always_disabled(row));
     bench->cmd_select_file()->setEnabled(enabled);
     bench->cmd_lst_File()->setEnabled(enabled);
 }

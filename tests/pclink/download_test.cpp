@@ -238,7 +238,7 @@ TEST_F(DownloadTest, TheRequestRfdDownloadsTheLocalPath) {
     const QString path = make_file(QStringLiteral("A.TXT"), "abc");
     script_download("A.TXT", "abc");
     EXPECT_TRUE(file_request(w.channel, bench, w.monitor, dir.filePath(QStringLiteral("R.$$$")),
-                             QStringLiteral("RFD"), "S1:", path, "ignored"));
+                             FileRequest::kRfd, "S1:", path, "ignored"));
     EXPECT_TRUE(device.finished()) << device.error.toStdString();
 }
 

@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         w.open_port();
     }
-    bool request(const QString& name, const QByteArray& pattern) {
+    bool request(FileRequest name, const QByteArray& pattern) {
         return file_request(w.channel, bench, w.monitor, response_path, name, "S1:", {}, pattern);
     }
     QByteArray response_file() const {
@@ -56,7 +56,7 @@ TEST_F(FileRequestsTest, AListingOverSeveralFramesJoinsALineBrokenBetweenThem) {
     device.expect(kAck, device_frame(2, "DOK" + second));
     script_give_line_back(device);
 
-    EXPECT_TRUE(request(QStringLiteral("RFF"), "*.*"));
+    EXPECT_TRUE(request(FileRequest::kRff, "*.*"));
     expect_device_done();
     EXPECT_EQ(response_file(), first + second);
     EXPECT_EQ(bench.file_list_texts(),
@@ -76,7 +76,7 @@ TEST_F(FileRequestsTest, ListingLinesEndAtCrAndALoneLfDoesNotSplitALine) {
     script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
                                device_frame(1, "DOK" + listing));
     device.expect(kAck, kEot).expect(kAck, kEnq);
-    ASSERT_TRUE(request(QStringLiteral("RFF"), "*.*"));
+    ASSERT_TRUE(request(FileRequest::kRff, "*.*"));
     expect_device_done();
     EXPECT_EQ(bench.file_list_texts(),
               (QStringList{"A       .TXT        1", "B       .TXT        2",
@@ -86,7 +86,7 @@ TEST_F(FileRequestsTest, ListingLinesEndAtCrAndALoneLfDoesNotSplitALine) {
 TEST_F(FileRequestsTest, APatternThatMatchesNothingGivesNotFound) {
     script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.XYZ")), kEot);
     device.expect(kAck, kEnq);
-    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.XYZ"));
+    EXPECT_FALSE(request(FileRequest::kRff, "*.XYZ"));
     expect_device_done();
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
     EXPECT_EQ(response_file(), QByteArray());
@@ -96,7 +96,7 @@ TEST_F(FileRequestsTest, ACanMarkedRefusalOfAListingEndsWithoutTheLineBack) {
     script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
                                hex("18") + device_frame(1, "ANG") + kEot + kEnq);
     device.expect(hex("05 06 06"));
-    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.*"));
+    EXPECT_FALSE(request(FileRequest::kRff, "*.*"));
     expect_device_done();
     EXPECT_EQ(w.port.written().right(3), hex("05 06 06"));
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
@@ -109,7 +109,7 @@ TEST_F(FileRequestsTest, ShiftJisNamesRoundTripByteExact) {
     script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
                                device_frame(1, "DOK" + kanji_line + kana_line));
     device.expect(kAck, kEot).expect(kAck, kEnq);
-    ASSERT_TRUE(request(QStringLiteral("RFF"), "*.*"));
+    ASSERT_TRUE(request(FileRequest::kRff, "*.*"));
     ASSERT_EQ(bench.file_list.size(), 2);
     EXPECT_EQ(bench.file_list[0].text, QStringLiteral("日記    .TXT      100"));
     EXPECT_EQ(bench.file_list[1].text, QStringLiteral("ﾃｽﾄ     .DAT       20"));
@@ -121,36 +121,41 @@ TEST_F(FileRequestsTest, ShiftJisNamesRoundTripByteExact) {
     script_frame_and_hand_over(deleting, request_frame(rfc_payload("S1:", name)),
                                device_frame(1, "DOK"));
     script_give_line_back(deleting);
-    EXPECT_TRUE(request(QStringLiteral("RFC"), name));
+    EXPECT_TRUE(request(FileRequest::kRfc, name));
     EXPECT_TRUE(deleting.finished()) << deleting.error.toStdString();
     EXPECT_TRUE(deleting.error.isEmpty()) << deleting.error.toStdString();
 }
 
 struct AnswerCase {
-    const char* request;
+    FileRequest request;
     QByteArray answer;
     const char* shown; // what the response display holds afterwards
 };
 
 TEST_F(FileRequestsTest, CheckAndClearAnswersShowAsTheTablesSay) {
     const AnswerCase table[] = {
-        {"RFV", "ANG", "Not Found"},       {"RFV", "AFV S1:MEMO.TXT", "AFV S1:MEMO.TXT"},
-        {"RFV", "afv lower", "afv lower"}, {"RFV", "DOK", "preset"},
-        {"RFC", "ANG", "BAD request"},     {"RFC", "DER", "BAD request"},
-        {"RFC", "AEX done", "AEX done"},   {"RFC", "XYZ", "preset"},
+        {FileRequest::kRfv, "ANG", "Not Found"},
+        {FileRequest::kRfv, "AFV S1:MEMO.TXT", "AFV S1:MEMO.TXT"},
+        {FileRequest::kRfv, "afv lower", "afv lower"},
+        {FileRequest::kRfv, "DOK", "preset"},
+        {FileRequest::kRfc, "ANG", "BAD request"},
+        {FileRequest::kRfc, "DER", "BAD request"},
+        {FileRequest::kRfc, "AEX done", "AEX done"},
+        {FileRequest::kRfc, "XYZ", "preset"},
     };
     for (const auto& row : table) {
-        const QString name = QString::fromLatin1(row.request);
-        const QByteArray payload = name == QLatin1String("RFV") ? rfv_payload("S1:", "MEMO.TXT")
-                                                                : rfc_payload("S1:", "MEMO.TXT");
+        const FileRequest name = row.request;
+        const QByteArray payload = name == FileRequest::kRfv ? rfv_payload("S1:", "MEMO.TXT")
+                                                             : rfc_payload("S1:", "MEMO.TXT");
         ScriptedDevice one(w.port);
         script_frame_and_hand_over(one, request_frame(payload), device_frame(1, row.answer));
         script_give_line_back(one);
         bench.response = QStringLiteral("preset");
-        EXPECT_TRUE(request(name, "MEMO.TXT")) << row.request << row.answer.constData();
-        EXPECT_TRUE(one.finished()) << row.request << row.answer.constData();
+        EXPECT_TRUE(request(name, "MEMO.TXT"))
+            << request_name(row.request) << row.answer.constData();
+        EXPECT_TRUE(one.finished()) << request_name(row.request) << row.answer.constData();
         EXPECT_EQ(bench.response, QString::fromLatin1(row.shown))
-            << row.request << row.answer.constData();
+            << request_name(row.request) << row.answer.constData();
     }
 }
 
@@ -158,14 +163,9 @@ TEST_F(FileRequestsTest, ACanMarkedCheckAnswerIsNotFollowedByTheLineBack) {
     script_frame_and_hand_over(device, request_frame(rfv_payload("S1:", "A.TXT")),
                                hex("18") + device_frame(1, "ANG") + kEot + kEnq);
     device.expect(hex("05 06 06"));
-    EXPECT_TRUE(request(QStringLiteral("RFV"), "A.TXT"));
+    EXPECT_TRUE(request(FileRequest::kRfv, "A.TXT"));
     expect_device_done();
     EXPECT_EQ(bench.response, "Not Found");
-}
-
-TEST_F(FileRequestsTest, AnUnknownRequestDoesNothing) {
-    EXPECT_TRUE(request(QStringLiteral("RFU"), "A.TXT"));
-    EXPECT_TRUE(w.port.written().isEmpty());
 }
 
 TEST_F(FileRequestsTest, CancelDuringAListingClosesTheResponseFile) {
@@ -173,7 +173,7 @@ TEST_F(FileRequestsTest, CancelDuringAListingClosesTheResponseFile) {
                                device_frame(1, "DOK" + QByteArray("A       .TXT        1\r\n")));
     // The next frame never comes; the user cancels.
     w.cancel_at(5000);
-    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.*"));
+    EXPECT_FALSE(request(FileRequest::kRff, "*.*"));
     EXPECT_EQ(w.scheduler.now_ms(), 5000);
     EXPECT_TRUE(bench.file_list.isEmpty());
     // Closed, so it can be read and rewritten.
@@ -184,7 +184,7 @@ TEST_F(FileRequestsTest, CancelDuringAListingClosesTheResponseFile) {
 
 TEST_F(FileRequestsTest, ASilentDeviceEndsAListingAfterTheLimit) {
     device.expect(request_frame(rff_payload("S1:", "*.*")), kAck); // then silence
-    EXPECT_FALSE(request(QStringLiteral("RFF"), "*.*"));
+    EXPECT_FALSE(request(FileRequest::kRff, "*.*"));
     EXPECT_TRUE(w.flags.timed_out);
     EXPECT_EQ(w.scheduler.now_ms(), kPcLinkSilenceLimitMs);
 }

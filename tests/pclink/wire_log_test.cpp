@@ -109,7 +109,7 @@ TEST(WireLogTest, AListingsLogLinesGiveBackTheBytesThatCrossed) {
     QByteArray answer;
     ASSERT_TRUE(send_command(channel, bench, wire_packets().cff, answer));
     ASSERT_TRUE(file_request(channel, bench, w.monitor, dir.filePath(QStringLiteral("R.$$$")),
-                             QStringLiteral("RFF"), "S1:", {}, "*.*"));
+                             FileRequest::kRff, "S1:", {}, "*.*"));
     EXPECT_TRUE(device.finished()) << device.error.toStdString();
 
     EXPECT_EQ(log.bytes('>'), w.port.written());

@@ -142,8 +142,8 @@ TEST_F(SimProgramTest, ServesThePcLinkThroughTheProgramsOwnSerialPortAndStopsCle
     ASSERT_TRUE(channel.init_port(0)) << dialogs.messages().join("\n").toStdString();
     QByteArray answer;
     ASSERT_TRUE(send_command(channel, bench, wire_packets().cff, answer));
-    ASSERT_TRUE(file_request(channel, bench, monitor, local_dir.filePath("KORINTE.$$$"), "RFF",
-                             "S1:", {}, "*.*"));
+    ASSERT_TRUE(file_request(channel, bench, monitor, local_dir.filePath("KORINTE.$$$"),
+                             FileRequest::kRff, "S1:", {}, "*.*"));
     ASSERT_EQ(bench.file_list.size(), 1);
     EXPECT_TRUE(bench.file_list[0].text.startsWith(QString::fromUtf8("予定表   TXT")));
 

@@ -157,9 +157,8 @@ protected:
         answer.clear();
         return send_command(w.channel, bench, packet, answer);
     }
-    bool request(const char* name, const QByteArray& drive, const QByteArray& target) {
-        return file_request(w.channel, bench, w.monitor, response_path, QString::fromLatin1(name),
-                            drive, {}, target);
+    bool request(FileRequest name, const QByteArray& drive, const QByteArray& target) {
+        return file_request(w.channel, bench, w.monitor, response_path, name, drive, {}, target);
     }
     QByteArray read_local(const QString& path) const {
         QFile f(path);
@@ -199,7 +198,7 @@ TEST_F(DevicePcLinkTest, AListingSpreadOverFramesWithLinesSplitArrivesWhole) {
     VirtualDevice small(sample_files(), config);
     DeviceOnFakePort small_host(w, small);
     ASSERT_TRUE(command(wire_packets().cff));
-    ASSERT_TRUE(request("RFF", "S1:", "*.*"));
+    ASSERT_TRUE(request(FileRequest::kRff, "S1:", "*.*"));
     const QStringList expected = {
         QStringLiteral("MEMO     TXT       7 24-01-02 03:04"),
         QStringLiteral("PROG     BAS      10 24-01-02 03:04"),
@@ -215,33 +214,33 @@ TEST_F(DevicePcLinkTest, AListingSpreadOverFramesWithLinesSplitArrivesWhole) {
 
 TEST_F(DevicePcLinkTest, APatternSelectsFilesAndNoMatchGivesNotFound) {
     ASSERT_TRUE(command(wire_packets().cff));
-    ASSERT_TRUE(request("RFF", "S1:", "*.BA*"));
+    ASSERT_TRUE(request(FileRequest::kRff, "S1:", "*.BA*"));
     EXPECT_EQ(bench.file_list_texts(), QStringList{"PROG     BAS      10 24-01-02 03:04"});
     ASSERT_TRUE(command(wire_packets().cff));
-    EXPECT_FALSE(request("RFF", "S1:", "*.XYZ"));
+    EXPECT_FALSE(request(FileRequest::kRff, "S1:", "*.XYZ"));
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
     ASSERT_TRUE(command(wire_packets().cff));
-    EXPECT_FALSE(request("RFF", "S7:", "*.*"));
+    EXPECT_FALSE(request(FileRequest::kRff, "S7:", "*.*"));
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
 }
 
 TEST_F(DevicePcLinkTest, CheckAnswersAfvForAFileAndAngOtherwise) {
     ASSERT_TRUE(command(wire_packets().cfv));
-    ASSERT_TRUE(request("RFV", "S1:", cp932("予定表.TXT")));
+    ASSERT_TRUE(request(FileRequest::kRfv, "S1:", cp932("予定表.TXT")));
     EXPECT_TRUE(bench.response.startsWith(QString::fromUtf8("AFV予定表   TXT      12")))
         << bench.response.toStdString();
     ASSERT_TRUE(command(wire_packets().cfv));
-    ASSERT_TRUE(request("RFV", "S1:", "NONE.TXT"));
+    ASSERT_TRUE(request(FileRequest::kRfv, "S1:", "NONE.TXT"));
     EXPECT_EQ(bench.response, "Not Found");
 }
 
 TEST_F(DevicePcLinkTest, DeleteAnswersAexThenDerForTheSameFile) {
     ASSERT_TRUE(command(wire_packets().cfc));
-    ASSERT_TRUE(request("RFC", "S1:", "MEMO.TXT"));
+    ASSERT_TRUE(request(FileRequest::kRfc, "S1:", "MEMO.TXT"));
     EXPECT_EQ(bench.response, "AEX");
     EXPECT_FALSE(device.files().find("S1", "MEMO.TXT"));
     ASSERT_TRUE(command(wire_packets().cfc));
-    ASSERT_TRUE(request("RFC", "S1:", "MEMO.TXT"));
+    ASSERT_TRUE(request(FileRequest::kRfc, "S1:", "MEMO.TXT"));
     EXPECT_EQ(bench.response, "BAD request");
 }
 
@@ -280,14 +279,14 @@ TEST_F(DevicePcLinkTest, DownloadsAreStoredByteForByteAcrossTheBlockNumberWrap) 
 }
 
 TEST_F(DevicePcLinkTest, NamesThatWouldLeaveTheDriveAreRefusedCanMarked) {
-    for (const char* req : {"RFV", "RFF", "RFC"}) {
-        const QByteArray packet = QByteArray(req) == "RFV"   ? wire_packets().cfv
-                                  : QByteArray(req) == "RFF" ? wire_packets().cff
+    for (const FileRequest req : {FileRequest::kRfv, FileRequest::kRff, FileRequest::kRfc}) {
+        const QByteArray packet = req == FileRequest::kRfv   ? wire_packets().cfv
+                                  : req == FileRequest::kRff ? wire_packets().cff
                                                              : wire_packets().cfc;
         ASSERT_TRUE(command(packet));
         events.clear();
         request(req, "S1:", "..\\MEMO.TXT");
-        EXPECT_TRUE(saw("refused (CAN-marked)")) << req;
+        EXPECT_TRUE(saw("refused (CAN-marked)")) << request_name(req);
     }
     EXPECT_EQ(bench.response, "BAD request"); // the RFC refusal
     EXPECT_FALSE(upload_file(w.channel, bench, w.monitor, "S1:", "../MEMO.TXT", dir.filePath("X")));

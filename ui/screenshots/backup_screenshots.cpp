@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         taken = true;
         ok = screenshots::grab_widget(window, out + QStringLiteral("backup.png"));
     };
-    window.bench_panel()->cmd_cmd(15)->click();
+    window.bench_panel()->cmd_cmd(CommandButton::kFullBackup)->click();
     world.pump.on_pump = nullptr;
     ok = ok && taken;
 

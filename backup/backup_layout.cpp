@@ -1,0 +1,47 @@
+#include "backup/backup_layout.h"
+
+#include "backup/backup_names.h"
+#include "pclink/device_names.h"
+
+#include <QDir>
+
+namespace korinte {
+
+QString backup_root(const QString& working_folder) {
+    return QDir(working_folder).filePath(QLatin1String(kBackupFolderName));
+}
+
+QString copy_root(const QString& working_folder) {
+    return QDir(working_folder).filePath(QLatin1String(kCopyFolderName));
+}
+
+std::optional<QString> create_backup_folder(const QString& root, const QDateTime& at) {
+    return create_fresh_folder(root, backup_stamp(at));
+}
+
+std::optional<QString> create_copy_folder(const QString& root, const QString& drive_folder,
+                                          const QDateTime& at) {
+    return create_fresh_folder(root, drive_folder + QLatin1Char('_') + backup_stamp(at));
+}
+
+std::optional<QString> stored_file_path(const QString& folder, const QByteArray& device_name) {
+    return local_path_in(folder, backup_local_name(device_name));
+}
+
+QString BackupLayout::manifest() const {
+    return QDir(folder_).filePath(QLatin1String(kManifestName));
+}
+
+QString BackupLayout::manifest_part() const {
+    return QDir(folder_).filePath(QLatin1String(kManifestPartName));
+}
+
+QString BackupLayout::listing(const QString& drive_folder) const {
+    return QDir(folder_).filePath(QStringLiteral("listing_%1.txt").arg(drive_folder));
+}
+
+QString BackupLayout::drive(const QString& drive_folder) const {
+    return QDir(folder_).filePath(drive_folder);
+}
+
+} // namespace korinte

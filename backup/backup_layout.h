@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace korinte {
+
+// Where backups and copies lie on the PC, and what lies where inside one:
+//   <working folder>/backup/<stamp>/                  a whole-device backup
+//       manifest.tsv (manifest.tsv.part while it runs)
+//       listing_<drive>.txt                           the drive's listing as it came
+//       <drive>/<local name>                          each file received
+//   <working folder>/copy/<drive>_<stamp>/<local name>  a "ZAU->PC" copy of one drive
+// <drive> is drive_folder_name ("S1"), <stamp> backup_stamp, <local name> backup_local_name.
+
+inline constexpr char kBackupFolderName[] = "backup";
+inline constexpr char kCopyFolderName[] = "copy";
+inline constexpr char kManifestName[] = "manifest.tsv";
+inline constexpr char kManifestPartName[] = "manifest.tsv.part";
+
+// The folders that hold the backups and the copies.
+QString backup_root(const QString& working_folder);
+QString copy_root(const QString& working_folder);
+
+// A new, empty folder for a backup made at a moment, below root (created as needed); nullopt
+// when it cannot be made.
+std::optional<QString> create_backup_folder(const QString& root, const QDateTime& at);
+// The same for a copy of the drive whose folder name is drive_folder.
+std::optional<QString> create_copy_folder(const QString& root, const QString& drive_folder,
+                                          const QDateTime& at);
+
+// Where a received device file is stored directly inside folder; nullopt when its local name
+// would not stay inside.
+std::optional<QString> stored_file_path(const QString& folder, const QByteArray& device_name);
+
+// The paths inside one backup folder.
+class BackupLayout {
+public:
+    explicit BackupLayout(QString folder) : folder_(std::move(folder)) {}
+
+    const QString& folder() const { return folder_; }
+    QString manifest() const;
+    QString manifest_part() const;
+    QString listing(const QString& drive_folder) const;
+    QString drive(const QString& drive_folder) const;
+    std::optional<QString> file(const QString& drive_folder, const QByteArray& device_name) const {
+        return stored_file_path(drive(drive_folder), device_name);
+    }
+
+private:
+    QString folder_;
+};
+
+} // namespace korinte

@@ -1,0 +1,118 @@
+#include "pclink/file_commands.h"
+
+#include "link/serial_channel.h"
+#include "pclink/command_buttons.h"
+#include "pclink/command_exchange.h"
+#include "pclink/file_requests.h"
+#include "pclink/pclink_view.h"
+
+namespace korinte {
+
+namespace {
+
+// Passes everything on to the shown view and keeps the listing lines and whether "Not Found"
+// came.
+class ListingRecorder : public PcLinkView {
+public:
+    explicit ListingRecorder(PcLinkView& shown) : shown_(shown) {}
+    void set_response(const QString& text) override { shown_.set_response(text); }
+    void clear_file_list() override {
+        lines.clear();
+        not_found = false;
+        shown_.clear_file_list();
+    }
+    void add_file_list_line(const FileListEntry& entry) override {
+        if (entry.device_bytes.isEmpty() && entry.text == QLatin1String("Not Found"))
+            not_found = true;
+        else
+            lines.append(entry.device_bytes);
+        shown_.add_file_list_line(entry);
+    }
+    QList<QByteArray> lines;
+    bool not_found = false;
+
+private:
+    PcLinkView& shown_;
+};
+
+template <typename Value>
+DeviceResult<Value> failed(const SerialChannel& channel, Value value = {}) {
+    return {false, std::move(value), channel.failure()};
+}
+
+// The command, then its request with one answer frame.
+DeviceResult<DeviceAnswer> single_answer(SerialChannel& channel, PcLinkView& view,
+                                         MonitorView& monitor, DeviceCommand command,
+                                         FileRequest request, const QByteArray& drive,
+                                         const QByteArray& name) {
+    QByteArray command_answer;
+    if (!send_command(channel, view, command_packet(command), command_answer))
+        return failed<DeviceAnswer>(channel);
+    view.set_response(QString::fromLatin1(request_name(request)));
+    DeviceAnswer answer;
+    if (!file_request(channel, view, monitor, {}, request, drive, {}, name, &answer.payload))
+        return failed(channel, std::move(answer));
+    answer.received = true;
+    return {true, std::move(answer), {}};
+}
+
+} // namespace
+
+DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& view,
+                                           MonitorView& monitor, const QString& response_path,
+                                           const QByteArray& drive, const QByteArray& pattern) {
+    QByteArray answer;
+    if (!send_command(channel, view, command_packet(DeviceCommand::kCff), answer))
+        return failed<QList<ListedFile>>(channel);
+    ListingRecorder recorder(view);
+    recorder.set_response(QString::fromLatin1(request_name(FileRequest::kRff)));
+    if (!file_request(channel, recorder, monitor, response_path, FileRequest::kRff, drive, {},
+                      pattern)) {
+        DeviceResult<QList<ListedFile>> result = failed<QList<ListedFile>>(channel);
+        // The channel keeps the first cause recorded since the port opened, which may be an
+        // earlier operation's; what this listing saw is its own. A cancel or a time-out still
+        // comes first: the Not Found line may be what the stop left.
+        const FailureCause cause = result.failure.cause;
+        if (recorder.not_found && cause != FailureCause::kCancelled &&
+            cause != FailureCause::kTimedOut)
+            result.failure = {FailureCause::kNotFound, {}};
+        return result;
+    }
+    DeviceResult<QList<ListedFile>> result{true, {}, {}};
+    for (const QByteArray& line : recorder.lines)
+        result.value.append(parse_listing_line(line));
+    return result;
+}
+
+DeviceResult<DeviceAnswer> check_file(SerialChannel& channel, PcLinkView& view,
+                                      MonitorView& monitor, const QByteArray& drive,
+                                      const QByteArray& name) {
+    DeviceResult<DeviceAnswer> result =
+        single_answer(channel, view, monitor, DeviceCommand::kCfv, FileRequest::kRfv, drive, name);
+    if (!result.ok)
+        return result;
+    const QByteArray code = answer_code(result.value.payload);
+    if (code == "ANG")
+        return {false, std::move(result.value), {FailureCause::kNotFound, {}}};
+    if (code != "AFV")
+        return {false, std::move(result.value), {FailureCause::kRefused, {}}};
+    return result;
+}
+
+DeviceResult<DeviceAnswer> delete_file(SerialChannel& channel, PcLinkView& view,
+                                       MonitorView& monitor, const QByteArray& drive,
+                                       const QByteArray& name) {
+    DeviceResult<DeviceAnswer> result =
+        single_answer(channel, view, monitor, DeviceCommand::kCfc, FileRequest::kRfc, drive, name);
+    if (!result.ok)
+        return result;
+    // A refused delete leaves "BAD request" in view, never "Delete OK".
+    const QByteArray code = answer_code(result.value.payload);
+    if (code == "ANG" || code == "DER") {
+        channel.record_failure(FailureCause::kRefused);
+        return {false, std::move(result.value), {FailureCause::kRefused, {}}};
+    }
+    return result;
+}
+
+} // namespace korinte
