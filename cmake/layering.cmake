@@ -58,6 +58,7 @@ function(korinte_links_of target out)
         endif()
         list(APPEND result "${link}")
     endforeach()
+    list(REMOVE_DUPLICATES result)
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
