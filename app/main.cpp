@@ -1,12 +1,8 @@
 #include "app/command_line.h"
-#include "link/wire_log.h"
 #include "platform/app_folders.h"
-#include "platform/qt_event_pump.h"
-#include "platform/qt_one_shot_timer.h"
-#include "platform/qt_serial_port.h"
+#include "platform/platform_services.h"
 #include "platform/support_log.h"
-#include "platform/system_clock.h"
-#include "platform/widget_dialogs.h"
+#include "platform_widgets/widget_dialogs.h"
 #include "ui/frm_tevo.h"
 #include "ui/translations.h"
 #include "ui/window_views.h"
@@ -64,14 +60,9 @@ int main(int argc, char** argv) {
     if (korinte::SupportLog::stored_switch(folders.settings_folder))
         korinte::SupportLog::set_wire_logging(true);
 
-    korinte::QtEventPump pump;
-    korinte::QtSerialPort serial_port(pump, folders.settings_folder);
-    korinte::WireLoggedPort port(serial_port);
-    korinte::QtOneShotTimer tim_out;
-    korinte::SystemClock clock;
+    korinte::PlatformServices platform(folders.settings_folder, folders.working_folder);
     korinte::WidgetDialogs dialogs(nullptr, title);
-    korinte::frm_tevo window(korinte::WindowServices{
-        port, pump, clock, tim_out, dialogs, folders.settings_folder, folders.working_folder});
+    korinte::frm_tevo window(korinte::session_services(platform.services(), dialogs));
     korinte::BenchCommands commands(window);
     return QApplication::exec();
 }

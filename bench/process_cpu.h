@@ -2,12 +2,26 @@
 
 #include <sys/resource.h>
 
-// CPU time (user and system) this process has used so far, in seconds.
-inline double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+namespace process_cpu_detail {
+inline double seconds_of(const rusage& usage) {
     const auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+} // namespace process_cpu_detail
+
+// CPU time (user and system) this process has used so far, in seconds.
+inline double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return process_cpu_detail::seconds_of(usage);
+}
+
+// CPU time (user and system) of this process's children that have ended and been waited for,
+// in seconds: a child's share shows in it once its QProcess has seen it finish.
+inline double ended_children_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return process_cpu_detail::seconds_of(usage);
 }

@@ -66,7 +66,7 @@ int transfer_mode(bool receive, qint16 type) {
 
 CliProgram::CliProgram(CliRequest request, CliEnvironment environment)
     : request_(std::move(request)), env_(std::move(environment)),
-      serial_(pump_, env_.settings_folder), wire_port_(serial_), port_(wire_port_),
+      platform_(env_.settings_folder, env_.working_folder), port_(platform_.wire_port),
       dialogs_(request_.yes), views_([this](const QString& text) { tell(text); }),
       progress_(env_.stderr_is_terminal && !request_.quiet,
                 [this](const QString& text) { env_.err(text); }) {}
@@ -85,10 +85,9 @@ int CliProgram::run() {
         }
     }
     if (!request_.device_path.isEmpty())
-        serial_.set_fixed_device(request_.device_path);
+        platform_.serial_port.set_fixed_device(request_.device_path);
 
-    session_ = std::make_unique<Session>(SessionServices{port_, pump_, clock_, timer_, dialogs_,
-                                                         env_.settings_folder, env_.working_folder},
+    session_ = std::make_unique<Session>(session_services(platform_.services_over(port_), dialogs_),
                                          link_view_, SettingsAccess::ReadOnly);
     if (auto failed = session_->load_settings())
         tell(tr("cannot read the settings file %1: %2; using the defaults")
@@ -196,7 +195,7 @@ ExitCode CliProgram::open_link() {
 
 ExitCode CliProgram::port_failure() {
     const OpenResult& open = port_.last_open();
-    const QString path = open.device.isEmpty() ? serial_.device_path() : open.device;
+    const QString path = open.device.isEmpty() ? platform_.serial_port.device_path() : open.device;
     QString cause;
     switch (open.cause) {
     case OpenResult::Cause::Missing:

@@ -8,11 +8,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/text_views.h"
 #include "cli/tracing_port.h"
-#include "link/wire_log.h"
-#include "platform/qt_event_pump.h"
-#include "platform/qt_one_shot_timer.h"
-#include "platform/qt_serial_port.h"
-#include "platform/system_clock.h"
+#include "platform/platform_services.h"
 #include "session/session.h"
 
 #include <QByteArray>
@@ -76,12 +72,8 @@ private:
 
     CliRequest request_;
     CliEnvironment env_;
-    QtEventPump pump_;
-    QtSerialPort serial_;
-    WireLoggedPort wire_port_; // the support log's view of the line, when --trace turns it on
-    TracingPort port_;
-    QtOneShotTimer timer_;
-    SystemClock clock_;
+    PlatformServices platform_;
+    TracingPort port_; // over the platform's wire port, which --trace also turns on
     CliDialogs dialogs_;
     QuietLinkView link_view_;
     TextViews views_;

@@ -1,6 +1,7 @@
 # The logic rooms: Qt Core and the services only, never widgets, the serial port's Qt module or
-# the platform. Two checks: here, at configure time, what each logic library links; and the
-# test "layering", what each logic file includes (check_layering.cmake).
+# the platform; korinte-cli: never widgets. Two checks: here, at configure time, what each
+# logic library and each of korinte-cli's targets links; and the test "layering", what each
+# file of those rooms, platform/ and cli/ includes (check_layering.cmake).
 set(KORINTE_LOGIC_LIBRARIES korinte_services korinte_files korinte_settings korinte_link
     korinte_pclink korinte_datacomm korinte_backup korinte_session)
 
@@ -21,6 +22,72 @@ function(korinte_check_logic_links)
     endforeach()
 endfunction()
 
+# korinte-cli and the libraries it is made of: they reach neither Qt Widgets nor Qt Gui, however
+# deep the link goes, so that no widget call can creep into the command line.
+set(KORINTE_NO_WIDGET_TARGETS korinte_platform korinte_cli korinte-cli)
+set(KORINTE_WIDGET_MODULES Qt6::Widgets Qt6::Gui)
+
+# What target links, its own links and those it passes on, with $<LINK_ONLY:...> unwrapped and
+# other generator expressions left out.
+function(korinte_links_of target out)
+    set(links "")
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+        get_target_property(own ${target} LINK_LIBRARIES)
+        if(own)
+            list(APPEND links ${own})
+        endif()
+    endif()
+    get_target_property(passed ${target} INTERFACE_LINK_LIBRARIES)
+    if(passed)
+        list(APPEND links ${passed})
+    endif()
+    set(result "")
+    foreach(link IN LISTS links)
+        if(link MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+            set(link "${CMAKE_MATCH_1}")
+        elseif(link MATCHES "^\\$<")
+            continue()
+        endif()
+        if(TARGET ${link})
+            get_target_property(aliased ${link} ALIASED_TARGET)
+            if(aliased)
+                set(link "${aliased}")
+            endif()
+        endif()
+        list(APPEND result "${link}")
+    endforeach()
+    list(REMOVE_DUPLICATES result)
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(korinte_check_no_widgets)
+    foreach(start IN LISTS KORINTE_NO_WIDGET_TARGETS)
+        set(queue ${start})
+        set(seen ${start})
+        string(MAKE_C_IDENTIFIER "${start}" key)
+        set(path_${key} "${start}")
+        while(queue)
+            list(POP_FRONT queue current)
+            string(MAKE_C_IDENTIFIER "${current}" key)
+            set(path "${path_${key}}")
+            korinte_links_of(${current} links)
+            foreach(link IN LISTS links)
+                if(link IN_LIST KORINTE_WIDGET_MODULES)
+                    message(SEND_ERROR "${start} reaches ${link} (${path} -> ${link}): "
+                                       "korinte-cli links no Qt Widgets or Qt Gui")
+                elseif(TARGET ${link} AND NOT link IN_LIST seen)
+                    list(APPEND seen ${link})
+                    list(APPEND queue ${link})
+                    string(MAKE_C_IDENTIFIER "${link}" link_key)
+                    set(path_${link_key} "${path} -> ${link}")
+                endif()
+            endforeach()
+        endwhile()
+    endforeach()
+endfunction()
+
 function(korinte_add_layering_tests)
     get_target_property(core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
     foreach(dir IN LISTS core_dirs)
@@ -31,13 +98,29 @@ function(korinte_add_layering_tests)
     if(NOT qt_core_dir)
         message(FATAL_ERROR "No QtCore include folder among ${core_dirs}")
     endif()
+    get_target_property(serial_port_dirs Qt6::SerialPort INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir IN LISTS serial_port_dirs)
+        if(dir MATCHES "/QtSerialPort$")
+            set(qt_serial_port_dir "${dir}")
+        endif()
+    endforeach()
+    if(NOT qt_serial_port_dir)
+        message(FATAL_ERROR "No QtSerialPort include folder among ${serial_port_dirs}")
+    endif()
     set(script ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake)
     add_test(NAME layering
              COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-                     -DQT_CORE_DIR=${qt_core_dir} -P ${script})
+                     -DQT_CORE_DIR=${qt_core_dir}
+                     -DQT_SERIAL_PORT_DIR=${qt_serial_port_dir} -P ${script})
     # The check itself, on a tree that breaks each rule once.
     add_test(NAME layering_check_finds_every_break
              COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/tests/layering/broken
-                     -DQT_CORE_DIR=${qt_core_dir}
+                     -DQT_CORE_DIR=${qt_core_dir} -DQT_SERIAL_PORT_DIR=${qt_serial_port_dir}
                      -DEXPECTED=${PROJECT_SOURCE_DIR}/tests/layering/broken.expected -P ${script})
+    # The link checks, on a build whose korinte-cli reaches the widget modules.
+    add_test(NAME layering_link_check_finds_widgets
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                     -DBINARY_DIR=${PROJECT_BINARY_DIR}/layering_broken_links
+                     -DGENERATOR=${CMAKE_GENERATOR}
+                     -P ${PROJECT_SOURCE_DIR}/tests/layering/check_broken_links.cmake)
 endfunction()

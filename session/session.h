@@ -9,6 +9,7 @@
 #include "services/one_shot_timer.h"
 #include "services/serial_port.h"
 #include "session/response_file.h"
+#include "session/session_services.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -27,17 +28,6 @@ class CommandRunner;
 class DataWizard;
 class MonitorView;
 class WizardView;
-
-// The platform's services a session works through; tests pass the virtual world's fakes.
-struct SessionServices {
-    SerialPort& port;
-    EventPump& pump;
-    Clock& clock;
-    OneShotTimer& tim_out;
-    Dialogs& dialogs;
-    QString settings_folder;
-    QString working_folder;
-};
 
 // How a front end treats the settings file: the window creates it when it is missing and
 // writes it back on save; a script's run only reads it.

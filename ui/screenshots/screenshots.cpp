@@ -7,7 +7,7 @@
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
 #include "platform/system_clock.h"
-#include "platform/widget_dialogs.h"
+#include "platform_widgets/widget_dialogs.h"
 #include "ui/frm_tevo.h"
 #include "ui/screenshots/grab_widget.h"
 #include "ui/translations.h"

@@ -1,7 +1,7 @@
-#include "platform/widget_dialogs.h"
+#include "platform_widgets/widget_dialogs.h"
 
-#include "platform/file_filters.h"
-#include "platform/typed_file_name.h"
+#include "platform_widgets/file_filters.h"
+#include "platform_widgets/typed_file_name.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
-#include "platform/file_filters.h"
-#include "platform/typed_file_name.h"
-#include "platform/widget_dialogs.h"
+#include "platform_widgets/file_filters.h"
+#include "platform_widgets/typed_file_name.h"
+#include "platform_widgets/widget_dialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

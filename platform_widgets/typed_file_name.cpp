@@ -1,4 +1,4 @@
-#include "platform/typed_file_name.h"
+#include "platform_widgets/typed_file_name.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "platform/file_filters.h"
+#include "platform_widgets/file_filters.h"
 
 namespace korinte {
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace korinte::bench {
+
+// What one run of the transfer bench measures, from its command line.
+struct BenchOptions {
+    bool quick = false;       // small files: a quick check that every row works
+    bool backup_only = false; // the backup row alone
+    bool with_backup = true;
+    bool with_cli = true;
+    bool with_paced = true;
+    bool with_unpaced = true;
+};
+
+// The sizes of the measured files.
+struct BenchSizes {
+    qint64 paced_bytes;
+    qint64 ir_bytes;
+    qint64 big_bytes;
+    qint64 backup_bytes;
+};
+BenchSizes bench_sizes(bool quick);
+
+// The options, or the text to print and the exit status: the usage with 0 for --help, an
+// error and the usage with 2 for an unknown argument.
+struct BenchCommandLine {
+    std::optional<BenchOptions> options;
+    QString text;
+    int exit_code = 0;
+};
+BenchCommandLine parse_bench_options(const QStringList& arguments);
+
+} // namespace korinte::bench

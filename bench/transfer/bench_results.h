@@ -1,0 +1,27 @@
+#pragma once
+
+#include "bench/transfer/bench_options.h"
+#include "bench/transfer/rows.h"
+
+#include <QList>
+#include <QString>
+
+namespace korinte::bench {
+
+// Every figure of the bench over its runs.
+struct BenchResults {
+    QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
+    QList<DeviceCounts> cable_counts, ir_counts, paced_cable_counts, paced_ir_counts;
+    Figure idle_cpu, floor_median, floor_p99;
+    qint64 peak_kb = -1;
+    double log_ratio = 0;
+    double cli_start_ms = -1;
+};
+
+// Runs every measure the options ask for kRuns times, in folders under folder.
+BenchResults run_bench(const QString& folder, const BenchOptions& options);
+
+// The transfer tables and the table of the other measures, on standard output.
+void print_results(const BenchResults& results, const BenchOptions& options);
+
+} // namespace korinte::bench

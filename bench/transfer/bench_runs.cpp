@@ -1,0 +1,70 @@
+#include "bench/transfer/bench_files.h"
+#include "bench/transfer/bench_results.h"
+#include "bench/transfer/cli_runs.h"
+#include "bench/transfer/window_transfers.h"
+
+#include <QProcess>
+#include <optional>
+#include <utility>
+
+namespace korinte::bench {
+
+namespace {
+
+// The pseudo-terminal's own answer floor (an echo with both ends asleep), median and p99 in
+// milliseconds; nullopt when the helper is missing or fails.
+std::optional<std::pair<double, double>> pty_answer_floor_ms() {
+    QProcess floor;
+    floor.start(QStringLiteral(KORINTE_PTY_FLOOR_PROGRAM), {QStringLiteral("1000")});
+    if (!floor.waitForFinished(60000) || floor.exitCode() != 0)
+        return std::nullopt;
+    const QStringList parts =
+        QString::fromLatin1(floor.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return std::nullopt;
+    return std::pair{parts[0].toDouble(), parts[1].toDouble()};
+}
+
+} // namespace
+
+BenchResults run_bench(const QString& folder, const BenchOptions& options) {
+    const BenchSizes sizes = bench_sizes(options.quick);
+    BenchResults r;
+    for (int run = 0; run < kRuns; ++run) {
+        if (options.with_paced) {
+            if (const auto floor = pty_answer_floor_ms()) {
+                r.floor_median.values << floor->first;
+                r.floor_p99.values << floor->second;
+            }
+        }
+        const QString root = folder + QStringLiteral("/run%1").arg(run);
+        DeviceCounts paced_cable, paced_ir;
+        if (options.with_paced)
+            r.paced << four_transfers(root + "/paced", true, sizes.paced_bytes, sizes.ir_bytes,
+                                      &paced_cable, &paced_ir);
+        r.paced_cable_counts << paced_cable;
+        r.paced_ir_counts << paced_ir;
+        DeviceCounts cable, ir;
+        if (options.with_unpaced)
+            r.unpaced << four_transfers(root + "/unpaced", false, sizes.big_bytes, sizes.big_bytes,
+                                        &cable, &ir);
+        r.cable_counts << cable;
+        r.ir_counts << ir;
+        if (options.with_backup)
+            r.backup << QList<Row>{whole_device_backup(root + "/backup", sizes.backup_bytes)};
+        if (options.with_cli) {
+            r.cli_paced << cli_transfers(root + "/cli-paced", true, sizes.paced_bytes);
+            r.cli_unpaced << cli_transfers(root + "/cli-unpaced", false, sizes.big_bytes);
+        }
+        // A device that says nothing: the check command waits out the PC link's silence limit.
+        if (const auto cpu = silent_wait_cpu_percent(root + "/silent"))
+            r.idle_cpu.values << *cpu;
+    }
+    r.peak_kb = peak_resident_kb();
+    r.log_ratio = log_cost_ratio(folder + "/log");
+    if (options.with_cli)
+        r.cli_start_ms = cli_start_to_first_byte_ms(folder + "/cli-start", 9);
+    return r;
+}
+
+} // namespace korinte::bench

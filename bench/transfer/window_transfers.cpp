@@ -1,0 +1,154 @@
+#include "bench/transfer/window_transfers.h"
+
+#include "bench/process_cpu.h"
+#include "bench/transfer/bench_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <map>
+
+namespace korinte::bench {
+
+QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, qint64 ir_bytes,
+                          DeviceCounts* cable_counts, DeviceCounts* ir_counts) {
+    QList<Row> rows;
+    const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
+    QDir().mkpath(root);
+    const QString file = root + "/reference.dat";
+    const QString with_mark = root + "/reference.txt";
+    write_file(file, binary_data(pclink_bytes));
+    write_file(with_mark, text_data(ir_bytes) + QByteArray("\x1A\r\n", 3));
+    {
+        SimRun s(root + (paced ? "/cable" : "/cable-unpaced"),
+                 paced ? QStringList{} : QStringList{"--pace", "off"});
+        QFile::copy(file, s.device_path("UP.DAT"));
+        QFile::copy(file, s.root_path("DOWN.DAT"));
+        if (!s.start(0, 6))
+            return rows;
+        s.list_and_select(QStringLiteral("UP.DAT"));
+        rows << measure(
+            s, QStringLiteral("upload RFU, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
+            pclink_bytes, 10, paced ? 19200 : 0, CpuOf::ThisProcess,
+            [&] { return timed([&] { s.upload(); }); },
+            [&] { return same_file(s.working_path("UP.DAT"), file); });
+        rows << measure(
+            s, QStringLiteral("download RFD, %1 KB%2").arg(pclink_bytes / 1024).arg(tag),
+            pclink_bytes, 10, paced ? 19200 : 0, CpuOf::ThisProcess,
+            [&] { return timed([&] { s.download(s.root_path("DOWN.DAT")); }); },
+            [&] { return same_file(s.device_path("DOWN.DAT"), file); });
+        if (cable_counts)
+            *cable_counts = s.counts();
+    }
+    {
+        SimRun s(root + (paced ? "/infrared" : "/infrared-unpaced"),
+                 QStringList{"--data", root + "/ir-data.txt", "--save-received",
+                             root + "/ir-received.txt"} +
+                     (paced ? QStringList{} : QStringList{"--pace", "off"}));
+        write_file(root + "/ir-data.txt", text_data(ir_bytes));
+        QFile::copy(root + "/ir-data.txt", s.root_path("SEND.TXT"));
+        if (!s.start(1, 5))
+            return rows;
+        s.dialogs_.open_answers.push_back(s.root_path("SEND.TXT"));
+        rows << measure(
+            s, QStringLiteral("framed send, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes, 11,
+            paced ? 9600 : 0, CpuOf::ThisProcess,
+            [&] { return s.data_transfer(17, "receive-framed"); },
+            [&] {
+                return s.wait_until([&] { return same_file(root + "/ir-received.txt", with_mark); },
+                                    5000);
+            });
+        rows << measure(
+            s, QStringLiteral("framed receive, %1 KB%2").arg(ir_bytes / 1024).arg(tag), ir_bytes,
+            11, paced ? 9600 : 0, CpuOf::ThisProcess,
+            [&] { return s.data_transfer(18, "send-framed"); },
+            [&] { return same_file(s.working_path("rec_data.txt"), with_mark); });
+        QFile::remove(root + "/ir-received.txt");
+        if (ir_counts)
+            *ir_counts = s.counts();
+    }
+    return rows;
+}
+
+Row whole_device_backup(const QString& root, qint64 total_bytes) {
+    const QStringList drives = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("FM0")};
+    constexpr int kFiles = 40;
+    SimRun s(root, {});
+    std::map<QString, QByteArray> files; // "S1/F00.DAT" -> bytes
+    for (int n = 0; n < kFiles; ++n) {
+        const QString drive = drives[n % drives.size()];
+        // Sizes from a quarter to about 1.7 times the mean, so blocks end everywhere.
+        const qint64 mean = total_bytes / kFiles;
+        const qint64 size = mean / 4 + (mean * 3 / 2) * ((n * 37) % kFiles) / kFiles;
+        QByteArray data = binary_data(size + n);
+        data.remove(0, n);
+        files[drive + QStringLiteral("/F%1.DAT").arg(n, 2, 10, QLatin1Char('0'))] = data;
+    }
+    qint64 bytes = 0;
+    for (const auto& [path, data] : files) {
+        QDir().mkpath(s.root_path("device/" + path.section('/', 0, 0)));
+        write_file(s.root_path("device/" + path), data);
+        bytes += data.size();
+    }
+    Row failed;
+    failed.what = QStringLiteral("whole-device backup");
+    if (!s.start(0, 6))
+        return failed;
+    return measure(
+        s,
+        QStringLiteral("whole-device backup, %1 drives, %2 files, %3 KB")
+            .arg(drives.size())
+            .arg(kFiles)
+            .arg(bytes / 1024),
+        bytes, 10, 19200, CpuOf::ThisProcess, [&] { return timed([&] { s.press(15); }); },
+        [&] {
+            const QDir backups(s.working_path("backup"));
+            const QStringList made = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (made.size() != 1)
+                return false;
+            const QString folder = backups.filePath(made.first());
+            QFile manifest(folder + "/manifest.tsv");
+            if (!manifest.open(QIODevice::ReadOnly) ||
+                !manifest.readAll().endsWith("#end\tcomplete\n"))
+                return false;
+            for (const auto& [path, data] : files) {
+                QFile f(folder + "/" + path);
+                if (!f.open(QIODevice::ReadOnly) || f.readAll() != data)
+                    return false;
+            }
+            return true;
+        });
+}
+
+double log_cost_ratio(const QString& root) {
+    SimRun s(root, {});
+    if (!s.start(0, 6))
+        return 0;
+    frm_tevo* window = s.window();
+    const auto per_line_ns = [&](int lines, int from) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < lines; ++i)
+            window->link_view().append_log(QStringLiteral("retry = ") + QString::number(from + i));
+        QCoreApplication::processEvents(); // a batch of rows follows
+        return static_cast<double>(t.nsecsElapsed()) / lines;
+    };
+    const double first = per_line_ns(2000, 0);
+    const double many = per_line_ns(100000, 2000);
+    return first > 0 ? many / first : 0;
+}
+
+std::optional<double> silent_wait_cpu_percent(const QString& root) {
+    SimRun s(root, {"--fault", "silence-after=0"});
+    if (!s.start(0, 6))
+        return std::nullopt;
+    const double cpu0 = cpu_seconds();
+    QElapsedTimer t;
+    t.start();
+    s.check(QStringLiteral("NONE.DAT")); // the CFF is never acknowledged
+    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    return 100.0 * (cpu_seconds() - cpu0) / seconds;
+}
+
+} // namespace korinte::bench

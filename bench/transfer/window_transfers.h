@@ -1,0 +1,27 @@
+#pragma once
+
+#include "bench/transfer/rows.h"
+
+#include <QList>
+#include <QString>
+
+namespace korinte::bench {
+
+// Upload, download, framed send and framed receive on one kind of line, through the window's
+// bench buttons; the device's counts of each line after its two transfers.
+QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, qint64 ir_bytes,
+                          DeviceCounts* cable_counts, DeviceCounts* ir_counts);
+
+// 完全ﾊﾞｯｸｱｯﾌﾟ of a device with 3 drives and 40 files on the paced cable. Its ceiling counts
+// every byte of the whole backup: the listings of all the bench's drives (most of them absent)
+// and each file's command exchange as well as the files themselves.
+Row whole_device_backup(const QString& root, qint64 total_bytes);
+
+// The cost per line of the window's log once it holds its 2000 lines, against the first 2000.
+double log_cost_ratio(const QString& root);
+
+// The CPU share of a core (in per cent) while the check command waits out the PC link's
+// silence limit on a device that says nothing; nullopt when the device did not start.
+std::optional<double> silent_wait_cpu_percent(const QString& root);
+
+} // namespace korinte::bench
