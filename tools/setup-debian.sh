@@ -9,7 +9,7 @@ packages=(
     libgl-dev libgtest-dev libgmock-dev googletest
     fonts-noto-cjk xvfb xauth
     clang libclang-rt-14-dev
-    dpkg-dev lintian desktop-file-utils appstream man-db
+    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion zsh fish
 )
 
 missing=()

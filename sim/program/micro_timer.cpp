@@ -57,7 +57,8 @@ void MicroTimer::stop() {
         const itimerspec off{};
         ::timerfd_settime(fd_, 0, &off, nullptr);
         std::uint64_t stale = 0;
-        (void)::read(fd_, &stale, sizeof stale); // an expiry not yet seen must not fire later
+        // An expiry not yet seen must not fire later; with none pending the read fails (EAGAIN).
+        [[maybe_unused]] const ssize_t drained = ::read(fd_, &stale, sizeof stale);
     }
 #endif
     if (fallback_id_ != 0) {
