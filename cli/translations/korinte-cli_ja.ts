@@ -4,6 +4,118 @@
     <context>
         <name>korinte-cli</name>
         <message>
+            <source>%1: the device did not answer</source>
+            <translation>%1：ザウルスが応答しません</translation>
+        </message>
+        <message>
+            <source>continuing the unfinished backup %1</source>
+            <translation>完了していないバックアップ %1 を続けます</translation>
+        </message>
+        <message>
+            <source>cannot create a backup folder in %1</source>
+            <translation>%1 にバックアップフォルダを作れません</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
+            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3）、失敗 %4、%5 バイト、%6 ドライブ</translation>
+        </message>
+        <message>
+            <source>%1 cannot be restored; nothing was sent</source>
+            <translation>%1 はレストアできません（何も送っていません）</translation>
+        </message>
+        <message>
+            <source>%1 holds no files to restore</source>
+            <translation>%1 には戻すファイルがありません</translation>
+        </message>
+        <message>
+            <source>this backup is not complete: only the files it received are restored</source>
+            <translation>このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
+        </message>
+        <message>
+            <source>Write %1 files (%2 bytes) to %3? Files of the same name are replaced.</source>
+            <translation>%1 ファイル（%2 バイト）を %3 に書き込みますか？同じ名前のファイルは上書きされます。</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files restored, %3 bytes</source>
+            <translation>%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
+        </message>
+        <message>
+            <source>%1: no such file</source>
+            <translation>%1：ファイルがありません</translation>
+        </message>
+        <message>
+            <source>%1: cannot read: %2</source>
+            <translation>%1：読み込めません：%2</translation>
+        </message>
+        <message>
+            <source>%1: not found</source>
+            <translation>%1：見つかりません</translation>
+        </message>
+        <message>
+            <source>%1: no such folder</source>
+            <translation>%1：フォルダがありません</translation>
+        </message>
+        <message>
+            <source>%1: the name cannot be used for a file in %2</source>
+            <translation>%1：この名前では %2 にファイルを作れません</translation>
+        </message>
+        <message>
+            <source>%1: cannot write %2: %3 (error %4)</source>
+            <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
+        </message>
+        <message>
+            <source>%1: %2 bytes</source>
+            <translation>%1：%2 バイト</translation>
+        </message>
+        <message>
+            <source>%1 cannot be written in the device's character set</source>
+            <translation>%1 はザウルスの文字コードで表せません</translation>
+        </message>
+        <message>
+            <source>Delete %1 from the device? Deleted files cannot be restored.</source>
+            <translation>ザウルスから %1 を削除しますか？削除したファイルは元に戻りません。</translation>
+        </message>
+        <message>
+            <source>%1: the device refused to delete it (%2)</source>
+            <translation>%1：ザウルスが削除を受け付けませんでした（%2）</translation>
+        </message>
+        <message>
+            <source>raw: give one of CFV, CFF, CFD, CFC, CFU, CLE</source>
+            <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定して下さい</translation>
+        </message>
+        <message>
+            <source>ports --assign: give COM1 to COM8, then the device path</source>
+            <translation>ports --assign：COM1～COM8 とデバイスのパスを指定して下さい</translation>
+        </message>
+        <message>
+            <source>the device does not exist</source>
+            <translation>デバイスが存在しません</translation>
+        </message>
+        <message>
+            <source>no permission; add yourself to the dialout group (sudo usermod -aG dialout $USER) and log in again</source>
+            <translation>権限がありません。dialout グループに加えて（sudo usermod -aG dialout $USER）ログインし直して下さい</translation>
+        </message>
+        <message>
+            <source>busy: process %1 (%2) is using it</source>
+            <translation>プロセス %1（%2）が使用中です</translation>
+        </message>
+        <message>
+            <source>busy: another program is using it</source>
+            <translation>他のプログラムが使用中です</translation>
+        </message>
+        <message>
+            <source>cannot open the serial port COM%1 (%2): %3</source>
+            <translation>シリアルポート COM%1（%2）を開けません：%3</translation>
+        </message>
+        <message>
+            <source>%1: interrupted</source>
+            <translation>%1：中断しました</translation>
+        </message>
+        <message>
+            <source>%1: the device refused the request</source>
+            <translation>%1：ザウルスが要求を受け付けませんでした</translation>
+        </message>
+        <message>
             <source>COM1 to COM8 with the device each opens, and the machine's serial ports; with --assign, points COMn at PATH</source>
             <translation>COM1～COM8 とそれぞれが開くデバイス、このマシンのシリアルポートを表示します。--assign で COMn を PATH に向けます</translation>
         </message>
@@ -144,124 +256,12 @@
             <translation>設定ファイル %1 を読めません：%2　既定値で動作します</translation>
         </message>
         <message>
-            <source>ports --assign: give COM1 to COM8, then the device path</source>
-            <translation>ports --assign：COM1～COM8 とデバイスのパスを指定して下さい</translation>
-        </message>
-        <message>
-            <source>the device does not exist</source>
-            <translation>デバイスが存在しません</translation>
-        </message>
-        <message>
-            <source>no permission; add yourself to the dialout group (sudo usermod -aG dialout $USER) and log in again</source>
-            <translation>権限がありません。dialout グループに加えて（sudo usermod -aG dialout $USER）ログインし直して下さい</translation>
-        </message>
-        <message>
-            <source>busy: process %1 (%2) is using it</source>
-            <translation>プロセス %1（%2）が使用中です</translation>
-        </message>
-        <message>
-            <source>busy: another program is using it</source>
-            <translation>他のプログラムが使用中です</translation>
-        </message>
-        <message>
-            <source>cannot open the serial port COM%1 (%2): %3</source>
-            <translation>シリアルポート COM%1（%2）を開けません：%3</translation>
-        </message>
-        <message>
-            <source>%1: interrupted</source>
-            <translation>%1：中断しました</translation>
-        </message>
-        <message>
-            <source>%1: the device did not answer</source>
-            <translation>%1：ザウルスが応答しません</translation>
-        </message>
-        <message>
-            <source>%1: not found</source>
-            <translation>%1：見つかりません</translation>
-        </message>
-        <message>
-            <source>%1: the device refused the request</source>
-            <translation>%1：ザウルスが要求を受け付けませんでした</translation>
-        </message>
-        <message>
-            <source>%1 cannot be written in the device's character set</source>
-            <translation>%1 はザウルスの文字コードで表せません</translation>
-        </message>
-        <message>
-            <source>%1: no such folder</source>
-            <translation>%1：フォルダがありません</translation>
-        </message>
-        <message>
-            <source>%1: the name cannot be used for a file in %2</source>
-            <translation>%1：この名前では %2 にファイルを作れません</translation>
-        </message>
-        <message>
-            <source>%1: cannot write %2: %3 (error %4)</source>
-            <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
-        </message>
-        <message>
-            <source>%1: %2 bytes</source>
-            <translation>%1：%2 バイト</translation>
-        </message>
-        <message>
-            <source>%1: no such file</source>
-            <translation>%1：ファイルがありません</translation>
-        </message>
-        <message>
-            <source>%1: cannot read: %2</source>
-            <translation>%1：読み込めません：%2</translation>
-        </message>
-        <message>
             <source>%1: not asked on a terminal; give --yes to go ahead without asking</source>
             <translation>%1：端末ではないので確認できません。確認なしで実行するには --yes を指定して下さい</translation>
         </message>
         <message>
             <source>y</source>
             <translation>はい</translation>
-        </message>
-        <message>
-            <source>Delete %1 from the device? Deleted files cannot be restored.</source>
-            <translation>ザウルスから %1 を削除しますか？削除したファイルは元に戻りません。</translation>
-        </message>
-        <message>
-            <source>%1: the device refused to delete it (%2)</source>
-            <translation>%1：ザウルスが削除を受け付けませんでした（%2）</translation>
-        </message>
-        <message>
-            <source>raw: give one of CFV, CFF, CFD, CFC, CFU, CLE</source>
-            <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定して下さい</translation>
-        </message>
-        <message>
-            <source>continuing the unfinished backup %1</source>
-            <translation>完了していないバックアップ %1 を続けます</translation>
-        </message>
-        <message>
-            <source>cannot create a backup folder in %1</source>
-            <translation>%1 にバックアップフォルダを作れません</translation>
-        </message>
-        <message>
-            <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
-            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3）、失敗 %4、%5 バイト、%6 ドライブ</translation>
-        </message>
-        <message>
-            <source>%1 cannot be restored; nothing was sent</source>
-            <translation>%1 はレストアできません（何も送っていません）</translation>
-        </message>
-        <message>
-            <source>%1 holds no files to restore</source>
-            <translation>%1 には戻すファイルがありません</translation>
-        </message>
-        <message>
-            <source>this backup is not complete: only the files it received are restored</source>
-            <translation>このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
-        </message>
-        <message>
-            <source>Write %1 files (%2 bytes) to %3? Files of the same name are replaced.</source>
-            <translation>%1 ファイル（%2 バイト）を %3 に書き込みますか？同じ名前のファイルは上書きされます。</translation>
-        </message>
-        <message>
-            <source>%1 of %2 files restored, %3 bytes</source>
-            <translation>%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
         </message>
         <message>
             <source>done</source>

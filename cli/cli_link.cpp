@@ -1,0 +1,105 @@
+// The link and the port: opening the line, the ports command, and what a failure says.
+#include "cli/cli_program.h"
+
+#include "cli/cli_text.h"
+#include "cli/port_listing.h"
+
+#include <QRegularExpression>
+
+namespace korinte::cli {
+
+ExitCode CliProgram::ports() {
+    if (request_.assign) {
+        static const QRegularExpression com(QStringLiteral("^com([1-8])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = com.match(request_.arguments.value(0));
+        if (!m.hasMatch()) {
+            error(tr("ports --assign: give COM1 to COM8, then the device path"));
+            return ExitCode::Usage;
+        }
+        const QString why =
+            assign_com_port(env_.settings_folder, m.captured(1).toInt(), request_.arguments[1]);
+        if (!why.isEmpty()) {
+            error(why);
+            return ExitCode::PcFileError;
+        }
+    }
+    const QList<ComPortEntry> coms = com_port_entries(env_.settings_folder);
+    const QList<MachinePort> machine = machine_ports();
+    if (request_.json)
+        result(QString::fromUtf8(ports_json(coms, machine)));
+    else
+        result(ports_text(coms, machine));
+    return ExitCode::Done;
+}
+
+ExitCode CliProgram::open_link() {
+    session_->channel().reset_link_flags();
+    dialogs_.clear();
+    if (!session_->channel().init_port(0))
+        return port_failure();
+    session_->channel().discard_input();
+    return ExitCode::Done;
+}
+
+ExitCode CliProgram::port_failure() {
+    const OpenResult& open = port_.last_open();
+    const QString path = open.device.isEmpty() ? platform_.serial_port.device_path() : open.device;
+    QString cause;
+    switch (open.cause) {
+    case OpenResult::Cause::Missing:
+        cause = tr("the device does not exist");
+        break;
+    case OpenResult::Cause::NoPermission:
+        cause = tr("no permission; add yourself to the dialout group (sudo usermod -aG dialout "
+                   "$USER) and log in again");
+        break;
+    case OpenResult::Cause::Busy:
+        cause =
+            open.holder_pid > 0
+                ? tr("busy: process %1 (%2) is using it").arg(open.holder_pid).arg(open.holder_name)
+                : tr("busy: another program is using it");
+        break;
+    case OpenResult::Cause::Unknown:
+        cause = open.detail;
+        break;
+    }
+    error(tr("cannot open the serial port COM%1 (%2): %3")
+              .arg(session_->settings().PORT + 1)
+              .arg(path, cause));
+    return ExitCode::PortFailed;
+}
+
+// What stopped an operation, from the channel's failure record: its message, and its exit
+// code from the one table. A signal comes first, since the cancel it caused ends every wait.
+ExitCode CliProgram::failure(const QString& subject, const QString& local_error) {
+    Failure why = session_->channel().failure();
+    if (interrupt_->interrupted())
+        why = {FailureCause::kCancelled, {}};
+    // A failure the operation only reported through its messages.
+    if (why.cause == FailureCause::kNone && !local_error.isEmpty())
+        why = {FailureCause::kFileError, local_error};
+    switch (why.cause) {
+    case FailureCause::kCancelled:
+        error(tr("%1: interrupted").arg(subject));
+        break;
+    case FailureCause::kTimedOut:
+        error(tr("%1: the device did not answer").arg(subject));
+        break;
+    case FailureCause::kPortFailed:
+        return port_failure();
+    case FailureCause::kFileError:
+        error(subject + QStringLiteral(": ") +
+              one_line(why.text.isEmpty() ? local_error : why.text));
+        break;
+    case FailureCause::kNotFound:
+        error(tr("%1: not found").arg(subject));
+        break;
+    case FailureCause::kRefused:
+    case FailureCause::kNone:
+        error(tr("%1: the device refused the request").arg(subject));
+        break;
+    }
+    return exit_code_for(why.cause);
+}
+} // namespace korinte::cli

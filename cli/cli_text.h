@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+namespace korinte::cli {
+
+// The command line's texts, in the one catalogue context "korinte-cli".
+inline QString tr(const char* text) {
+    return QCoreApplication::translate("korinte-cli", text);
+}
+
+// A message of the logic (which may run over several lines) on one line.
+inline QString one_line(const QString& text) {
+    QStringList parts;
+    for (const QString& part : text.split(QLatin1Char('\n')))
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace korinte::cli
