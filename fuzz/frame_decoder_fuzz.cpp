@@ -21,6 +21,7 @@ struct Answer {
     qint32 needed = 0;
     bool can_seen = false;
     DecodedFrame frame;
+    int pieces = 0; // how many feeds it took; not compared, the modes differ in it
     bool operator==(const Answer& other) const {
         return verdict == other.verdict && taken == other.taken && needed == other.needed &&
                can_seen == other.can_seen && frame.block == other.frame.block &&
@@ -36,21 +37,27 @@ Answer answer_of(const FrameDecoder& decoder, qsizetype taken) {
 template <typename Piece> Answer decode_one(const QByteArray& stream, qsizetype at, Piece piece) {
     FrameDecoder decoder;
     qsizetype taken = 0;
+    int pieces = 0;
     while (decoder.verdict() == FrameVerdict::kNeedMore && at + taken < stream.size()) {
         check(decoder.needed() >= 1, "a decoder that waits asks for at least one byte");
         const qint32 before = decoder.needed();
         const qsizetype offered = std::min<qsizetype>(piece(decoder), stream.size() - at - taken);
         const qsizetype took = decoder.feed(QByteArrayView(stream).sliced(at + taken, offered));
         check(took >= 1 && took <= offered, "a waiting decoder takes what it is offered");
+        if (offered <= before)
+            check(took == offered, "the bytes asked for are all taken");
         if (decoder.verdict() == FrameVerdict::kNeedMore && offered < before)
             check(decoder.needed() == before - offered, "a part of a field shortens the wait");
         taken += took;
+        ++pieces;
     }
     if (decoder.verdict() != FrameVerdict::kNeedMore) {
         check(decoder.needed() == 0, "nothing is needed after a verdict");
         check(decoder.feed(stream) == 0, "nothing is taken after a verdict");
     }
-    return answer_of(decoder, taken);
+    Answer answer = answer_of(decoder, taken);
+    answer.pieces = pieces;
+    return answer;
 }
 
 template <typename Piece> QList<Answer> decode_all(const QByteArray& stream, Piece piece) {
@@ -78,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(whole == asked, "the pieces asked for decode as in one piece");
 
     qsizetype at = 0;
-    for (const Answer& answer : whole) {
+    for (qsizetype index = 0; index < whole.size(); ++index) {
+        const Answer& answer = whole[index];
         const QByteArray taken = stream.sliced(at, answer.taken);
         at += answer.taken;
         if (answer.verdict == FrameVerdict::kFrame || answer.verdict == FrameVerdict::kBadSum) {
@@ -93,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 check(!taken.endsWith(frame), "a refused frame's sum differs");
             }
             const qsizetype cans = taken.size() - frame.size();
+            // Asked for field by field: each CAN, SOH, number, length, payload (when there is
+            // one) and sum.
+            const qsizetype fields = 4 + (answer.frame.payload.isEmpty() ? 0 : 1);
+            check(asked[index].pieces == cans + fields, "each field is asked for whole");
             check(cans == 0 || answer.can_seen, "bytes before SOH are CAN");
             check(taken.first(cans).count(ctl::CAN) == cans, "only CAN comes before SOH");
         } else if (answer.verdict != FrameVerdict::kNeedMore) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace korinte {
@@ -126,9 +127,10 @@ TEST(FrameDecoderTest, AnySizeDecodesTheSameInAnyPieces) {
         FrameDecoder asked;
         std::vector<qint32> reads;
         qsizetype at = 0;
-        while (asked.verdict() == FrameVerdict::kNeedMore) {
+        while (asked.verdict() == FrameVerdict::kNeedMore && at < frame.size()) {
             reads.push_back(asked.needed());
-            at += asked.feed(frame.sliced(at, asked.needed()));
+            at += asked.feed(
+                frame.sliced(at, std::min<qsizetype>(asked.needed(), frame.size() - at)));
         }
         EXPECT_EQ(asked.verdict(), FrameVerdict::kFrame) << size;
         const std::vector<qint32> expected =
