@@ -17,6 +17,8 @@ namespace {
 
 const QString kHeader = QStringLiteral(
     "#drive\tname_hex\tname\tlisted_size\tlisted_date\treceived_size\tsha256\tstate");
+const QString kEndComplete = QStringLiteral("#end\tcomplete");
+const QString kEndUnfinished = QStringLiteral("#end\tunfinished");
 constexpr int kFields = 8;
 
 // Tabs and line ends would break the line apart; the hex column keeps the exact bytes.
@@ -133,18 +135,21 @@ std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
             fail(why, QStringLiteral("line %1: after the end line").arg(number));
             return std::nullopt;
         }
-        if (line.startsWith(QLatin1String("#end\t"))) {
-            const QString state = line.mid(5);
-            if (state != QLatin1String("complete") && state != QLatin1String("unfinished")) {
-                fail(why, QStringLiteral("line %1: end \"%2\"").arg(number).arg(state));
-                return std::nullopt;
-            }
-            manifest.complete = state == QLatin1String("complete");
+        if (line == kHeader)
+            continue;
+        if (line == kEndComplete || line == kEndUnfinished) {
+            manifest.complete = line == kEndComplete;
             ended = true;
             continue;
         }
-        if (line.startsWith(QLatin1Char('#')))
-            continue;
+        // The writer writes no other line that starts with "#": such a line is an end line or a
+        // header that was changed, and reading past it would misread the record.
+        if (line.startsWith(QLatin1Char('#'))) {
+            fail(why, QStringLiteral("line %1: \"%2\" is neither the header nor an end line")
+                          .arg(number)
+                          .arg(QString(line).replace(QLatin1Char('\t'), QLatin1String("\\t"))));
+            return std::nullopt;
+        }
         ManifestEntry entry;
         QString line_why;
         if (!parse_entry(line, entry, &line_why)) {
@@ -195,8 +200,7 @@ bool ManifestWriter::write(const QString& line) {
 bool ManifestWriter::finish(bool complete) {
     if (!part_.isOpen())
         return false;
-    bool ok =
-        write(complete ? QStringLiteral("#end\tcomplete") : QStringLiteral("#end\tunfinished"));
+    bool ok = write(complete ? kEndComplete : kEndUnfinished);
     if (ok && ::fsync(part_.handle()) != 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         ok = false;

@@ -1,5 +1,6 @@
 #include "link/frame_reception.h"
 
+#include "link/frame_decoder.h"
 #include "link/frames.h"
 #include "link/serial_channel.h"
 
@@ -7,33 +8,26 @@ namespace korinte {
 
 namespace {
 
-// The part after SOH: number, complement, length, payload, sum, and the acknowledgement.
-bool receive_frame_body(SerialChannel& channel, qint16& block, QByteArray& payload, bool can_flag) {
-    QByteArray number;
-    if (!channel.read_exact(2, number))
-        return false;
-    // The complement in number[1] is not checked: the device's own value is taken as it comes.
-    const auto block_number = static_cast<quint8>(number[0]);
-
-    QByteArray length_bytes;
-    if (!channel.read_exact(2, length_bytes))
-        return false;
-    const qint32 length = decode_le16(length_bytes);
-
-    QByteArray data;
-    if (length > 0 && !channel.read_exact(length, data))
-        return false;
-
-    QByteArray sum;
-    if (!channel.read_exact(2, sum))
-        return false;
-    if (frame_checksum(data).checksum != sum) {
-        channel.record_failure(FailureCause::kRefused);
-        return false;
+// Reads what decoder asks for until it has a verdict; false when a wait ends first. The receive
+// lamp goes on with SOH, and can_flag is set as soon as a CAN has come.
+bool read_frame(SerialChannel& channel, FrameDecoder& decoder, bool& can_flag) {
+    while (decoder.verdict() == FrameVerdict::kNeedMore) {
+        const bool was_in_frame = decoder.in_frame();
+        QByteArray bytes;
+        if (!channel.read_exact(decoder.needed(), bytes))
+            return false;
+        decoder.feed(bytes);
+        if (decoder.can_seen())
+            can_flag = true;
+        if (!was_in_frame && decoder.in_frame())
+            channel.view().set_receive_lamp(true);
     }
+    return true;
+}
 
-    block = block_number;
-    payload = data;
+// The acknowledgement of an accepted frame: ACK, or after a closing frame the device's EOT ENQ
+// answered ENQ ACK ACK.
+bool acknowledge_frame(SerialChannel& channel, bool can_flag) {
     if (!can_flag) {
         channel.send_char(ctl::ACK);
         return true;
@@ -49,33 +43,31 @@ bool receive_frame_body(SerialChannel& channel, qint16& block, QByteArray& paylo
 } // namespace
 
 bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, bool& can_flag) {
-    for (;;) {
-        QByteArray first;
-        if (!channel.read_exact(1, first))
-            break;
-        if (first[0] == ctl::EOT) {
+    FrameDecoder decoder;
+    bool ok = false;
+    if (read_frame(channel, decoder, can_flag)) {
+        switch (decoder.verdict()) {
+        case FrameVerdict::kEnd:
             block = kEndOfFrames;
             channel.view().set_receive_lamp(false);
             return true;
-        }
-        if (first[0] == ctl::CAN) {
-            can_flag = true;
-            continue;
-        }
-        if (first[0] != ctl::SOH) {
+        case FrameVerdict::kFrame:
+            block = decoder.frame().block;
+            payload = decoder.frame().payload;
+            ok = acknowledge_frame(channel, can_flag);
+            break;
+        case FrameVerdict::kBadSum:
+        case FrameVerdict::kBadStart:
             channel.record_failure(FailureCause::kRefused);
             break;
+        case FrameVerdict::kNeedMore:
+            break;
         }
-        channel.view().set_receive_lamp(true);
-        const bool ok = receive_frame_body(channel, block, payload, can_flag);
-        channel.view().set_receive_lamp(false);
-        // The frame has been answered (or given up): nothing is owed that the views could delay.
-        channel.show_held_views();
-        return ok;
     }
     channel.view().set_receive_lamp(false);
+    // The frame has been answered (or given up): nothing is owed that the views could delay.
     channel.show_held_views();
-    return false;
+    return ok;
 }
 
 } // namespace korinte

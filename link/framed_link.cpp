@@ -1,6 +1,7 @@
 #include "link/framed_link.h"
 
 #include "link/frames.h"
+#include "link/ir_control_search.h"
 #include "link/number_text.h"
 #include "link/serial_channel.h"
 #include "link/wire_log.h"
@@ -17,9 +18,6 @@ constexpr int kFirstBlockEnquiries = 720; // six minutes of half-second waits
 constexpr int kLaterBlockEnquiries = 20;
 constexpr int kBlockAttempts = 2;
 constexpr int kAckFailuresAllowed = 2;
-// The shortest frame find_preamble and the kind and code after it take: four zeros, the mark,
-// the kind and the code.
-constexpr qint32 kShortestIrFrameBytes = 7;
 
 bool read_byte(SerialChannel& channel, char& byte) {
     QByteArray one;
@@ -29,23 +27,18 @@ bool read_byte(SerialChannel& channel, char& byte) {
     return true;
 }
 
-// Consumes bytes up to and including a 96 that directly follows at least four zero bytes.
-bool find_preamble(SerialChannel& channel) {
-    char byte = 0;
+// Reads bytes into search until it has seen a frame's kind and, for the kind it seeks, the
+// code; false when a read fails first. With syn, the SYN wait's limit starts again at each mark.
+bool read_control_frame(SerialChannel& channel, IrControlSearch& search, bool syn,
+                        IrControlSearch::Step& step) {
     for (;;) {
-        do {
-            if (!read_byte(channel, byte))
-                return false;
-        } while (byte != 0);
-        int more_zeros = 0;
+        char byte = 0;
         if (!read_byte(channel, byte))
             return false;
-        while (byte == 0) {
-            ++more_zeros;
-            if (!read_byte(channel, byte))
-                return false;
-        }
-        if (more_zeros >= 3 && byte == kIrMark)
+        step = search.feed(byte);
+        if (step == IrControlSearch::Step::kMark && syn)
+            channel.start_timeout(kSynWaitMs);
+        if (step == IrControlSearch::Step::kOtherKind || step == IrControlSearch::Step::kCode)
             return true;
     }
 }
@@ -83,24 +76,20 @@ bool await_control(SerialChannel& channel, char code, bool nak_fails) {
         return true;
     const char kind = code == ctl::DLE ? kIrKindData : kIrKindControl;
     const bool syn = code == ctl::SYN;
+    IrControlSearch search(kind);
     for (;;) {
         if (syn)
             channel.start_timeout(kSynWaitMs);
-        char byte = 0;
         // The frame is read a byte at a time, but no frame is shorter than this: the wait need
         // not wake for each of its first bytes.
-        if (!channel.wait_input(1, kShortestIrFrameBytes))
+        if (!channel.wait_input(1, IrControlSearch::kShortestFrameBytes))
             break;
-        if (!find_preamble(channel))
+        IrControlSearch::Step step = IrControlSearch::Step::kSearching;
+        if (!read_control_frame(channel, search, syn, step))
             break;
-        if (syn)
-            channel.start_timeout(kSynWaitMs);
-        if (!read_byte(channel, byte))
-            break;
-        if (byte != kind)
+        if (step == IrControlSearch::Step::kOtherKind)
             continue;
-        if (!read_byte(channel, byte))
-            break;
+        const char byte = search.code();
         if (byte == code) {
             channel.view().append_log(QString::fromLatin1(trace));
             channel.stop_timeout();

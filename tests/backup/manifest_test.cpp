@@ -1,5 +1,8 @@
+#include "backup/backup_names.h"
 #include "backup/manifest.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace korinte {
@@ -28,6 +31,131 @@ TEST(ManifestTest, ADriveFieldIsTheFoldersNameExactly) {
             ASSERT_EQ(manifest->entries.size(), 1) << c.drive;
             EXPECT_EQ(manifest->entries[0].drive, QString::fromLatin1(c.drive));
         }
+    }
+}
+
+const QByteArray kHeader =
+    "#drive\tname_hex\tname\tlisted_size\tlisted_date\treceived_size\tsha256\tstate\n";
+const QByteArray kRow = "S1\t4d454d4f2e545854\tMEMO.TXT\t7\t24-01-02 03:04\t7\t"
+                        "cd2eca3535741f27a8ae40c31b0c41d4057a7a7b912b33b9aed86485d1c84676\tok\n";
+const QByteArray kEnd = "#end\tcomplete\n";
+
+TEST(ManifestTest, RefusesWhatTheWriterNeverWritesAndSaysWhere) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* why; // the start of the reason given
+    } cases[] = {
+        {"an extra field", kHeader + kRow.chopped(1) + "\tmore\n" + kEnd,
+         "line 2: 9 fields instead of 8"},
+        {"a trailing tab", kHeader + kRow.chopped(1) + "\t\n" + kEnd,
+         "line 2: 9 fields instead of 8"},
+        {"a missing field", kHeader + "S2\t\t\t\t\t\tabsent\n" + kEnd,
+         "line 2: 7 fields instead of 8"},
+        {"a header with an extra field", kHeader.chopped(1) + "\tmore\n" + kRow + kEnd,
+         "line 1: \"#drive\\tname_hex"},
+        {"a row after the end", kHeader + kEnd + kRow, "line 3: after the end line"},
+        {"a second end line", kHeader + kRow + kEnd + "#end\tunfinished\n",
+         "line 4: after the end line"},
+        {"a note after the end", kHeader + kRow + kEnd + "# note\n", "line 4: after the end line"},
+        {"a blank after the end", kHeader + kRow + kEnd + " \n", "line 4: after the end line"},
+        {"an end with a space", kHeader + kRow + "#end complete\n",
+         "line 3: \"#end complete\" is neither the header nor an end line"},
+        {"an end completed", kHeader + kRow + "#end\tcompleted\n",
+         "line 3: \"#end\\tcompleted\" is neither"},
+        {"an end with a space, completed", kHeader + kRow + "#end completed\n",
+         "line 3: \"#end completed\" is neither"},
+        {"an end with an extra field", kHeader + kRow + "#end\tcomplete\tyes\n",
+         "line 3: \"#end\\tcomplete\\tyes\" is neither"},
+        {"an end without its state", kHeader + kRow + "#end\n", "line 3: \"#end\" is neither"},
+        {"an end in capitals", kHeader + kRow + "#END\tcomplete\n",
+         "line 3: \"#END\\tcomplete\" is neither"},
+        {"another line starting with #", kHeader + "# note\n" + kRow + kEnd,
+         "line 2: \"# note\" is neither"},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        EXPECT_FALSE(parse_manifest(c.text, &why).has_value()) << c.what;
+        EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.why)))
+            << c.what << ": " << why.toStdString();
+    }
+}
+
+TEST(ManifestTest, ReadsTheEndAsWritten) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool complete;
+    } cases[] = {
+        {"complete", kHeader + kRow + kEnd, true},
+        {"unfinished", kHeader + kRow + "#end\tunfinished\n", false},
+        {"cut short before its end", kHeader + kRow, false},
+        {"without the header", kRow + kEnd, true},
+        {"CR LF line ends", QByteArray(kHeader + kRow + kEnd).replace("\n", "\r\n"), true},
+        {"blank lines around the rows", "\n" + kHeader + "\n" + kRow + "\n" + kEnd + "\n\n", true},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        const std::optional<Manifest> manifest = parse_manifest(c.text, &why);
+        ASSERT_TRUE(manifest.has_value()) << c.what << ": " << why.toStdString();
+        EXPECT_EQ(manifest->complete, c.complete) << c.what;
+        ASSERT_EQ(manifest->entries.size(), 1) << c.what;
+        EXPECT_EQ(manifest->entries[0].device_name, QByteArray("MEMO.TXT")) << c.what;
+    }
+}
+
+ManifestEntry entry(const QString& drive, const QByteArray& name, ManifestEntry::State state) {
+    ManifestEntry e;
+    e.drive = drive;
+    e.device_name = name;
+    e.name = QString::fromLatin1(name);
+    e.state = state;
+    if (state != ManifestEntry::State::Absent) {
+        e.listed_size = 1000;
+        e.listed_date = QStringLiteral("24-01-02 03:04");
+        e.received_size = state == ManifestEntry::State::Ok ? 1000 : 600;
+    }
+    if (state == ManifestEntry::State::Ok)
+        e.sha256 = QByteArray(64, 'a');
+    return e;
+}
+
+TEST(ManifestTest, ReadsBackWhatTheWriterWrote) {
+    const QList<ManifestEntry> entries = {
+        entry(QStringLiteral("S1"), "MEMO.TXT", ManifestEntry::State::Ok),
+        entry(QStringLiteral("S1"), "A\tB.DAT", ManifestEntry::State::Failed),
+        entry(QStringLiteral("S2"), {}, ManifestEntry::State::Absent),
+    };
+    for (const bool complete : {true, false}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ManifestWriter writer(folder.path());
+        ASSERT_TRUE(writer.open()) << writer.error_string().toStdString();
+        for (const ManifestEntry& e : entries)
+            ASSERT_TRUE(writer.add(e)) << writer.error_string().toStdString();
+        ASSERT_TRUE(writer.finish(complete)) << writer.error_string().toStdString();
+
+        QString why;
+        const std::optional<Manifest> manifest =
+            read_manifest(QDir(folder.path()).filePath(QLatin1String(kManifestName)), &why);
+        ASSERT_TRUE(manifest.has_value()) << why.toStdString();
+        EXPECT_EQ(manifest->complete, complete);
+        ASSERT_EQ(manifest->entries.size(), entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const ManifestEntry& read = manifest->entries[i];
+            const ManifestEntry& written = entries[i];
+            EXPECT_EQ(read.drive, written.drive) << i;
+            EXPECT_EQ(read.device_name, written.device_name) << i;
+            EXPECT_EQ(read.listed_size,
+                      written.state == ManifestEntry::State::Absent ? -1 : written.listed_size)
+                << i;
+            EXPECT_EQ(read.listed_date, written.listed_date) << i;
+            EXPECT_EQ(read.received_size, written.received_size) << i;
+            EXPECT_EQ(read.sha256, written.sha256) << i;
+            EXPECT_EQ(read.state, written.state) << i;
+        }
+        // The name column shows the tab as a blank; the hex column keeps the device's bytes.
+        EXPECT_EQ(manifest->entries[1].name, QStringLiteral("A B.DAT"));
     }
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
+
+namespace korinte {
+
+// What the bytes fed to a FrameDecoder amount to so far.
+enum class FrameVerdict {
+    kNeedMore, // the frame is not whole yet: needed() more bytes complete its next field
+    kFrame,    // a whole frame with a matching sum
+    kEnd,      // EOT where SOH was expected: the device sends no further frame
+    kBadSum,   // a whole frame whose sum does not match its payload
+    kBadStart, // a first byte that is neither SOH, EOT nor CAN
+};
+
+struct DecodedFrame {
+    quint8 block = 0;
+    quint8 complement = 0; // as the device sent it; the device's own value is taken unchecked
+    QByteArray payload;
+};
+
+// Decodes one PC-link frame as the device sends it: any number of CAN (a closing frame follows),
+// then EOT, or SOH, block number, its complement, payload length (16-bit little-endian), payload
+// and sum (16-bit little-endian). It does no I/O: a reader reads the bytes it asks for and feeds
+// them in; bytes may come in pieces of any size, one frame per decoder.
+class FrameDecoder {
+public:
+    // Takes bytes from the front of bytes until there is a verdict; returns how many it took
+    // (bytes after the verdict belong to what follows the frame). After a verdict it takes none.
+    qsizetype feed(QByteArrayView bytes);
+
+    FrameVerdict verdict() const { return verdict_; }
+    // While the verdict is kNeedMore: how many more bytes complete the field being read, at least
+    // one. Reading exactly that many never reads past the frame. Zero after a verdict.
+    qint32 needed() const;
+    // SOH has been taken: a frame's fields are arriving.
+    bool in_frame() const { return stage_ != Stage::kStart; }
+    // A CAN came before the frame.
+    bool can_seen() const { return can_seen_; }
+    // The frame's fields; complete with kFrame (with kBadSum: the fields as sent).
+    const DecodedFrame& frame() const { return frame_; }
+
+private:
+    enum class Stage { kStart, kNumber, kLength, kPayload, kSum, kDone };
+    void take_field();
+
+    Stage stage_ = Stage::kStart;
+    FrameVerdict verdict_ = FrameVerdict::kNeedMore;
+    qint32 field_size_ = 1;
+    QByteArray field_;
+    DecodedFrame frame_;
+    bool can_seen_ = false;
+};
+
+} // namespace korinte
