@@ -151,24 +151,24 @@ void SimRun::list_and_select(const QString& name) {
     BenchPanel* bench = window_->bench_panel();
     bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
     bench->cmb_file()->setEditText(name);
-    bench->cmd_cmd(7)->click();
+    bench->cmd_cmd(CommandButton::kList)->click();
     for (int row = 0; row < bench->lst_file()->count(); ++row)
         bench->lst_file()->item(row)->setSelected(true);
 }
 
 void SimRun::upload() {
-    window_->bench_panel()->cmd_cmd(10)->click();
+    window_->bench_panel()->cmd_cmd(CommandButton::kUpload)->click();
 }
 
-void SimRun::press(int index) {
-    window_->bench_panel()->cmd_cmd(index)->click();
+void SimRun::press(CommandButton button) {
+    window_->bench_panel()->cmd_cmd(button)->click();
 }
 
 void SimRun::check(const QString& name) {
     BenchPanel* bench = window_->bench_panel();
     bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
     bench->cmb_file()->setEditText(name);
-    bench->cmd_cmd(6)->click();
+    bench->cmd_cmd(CommandButton::kCheck)->click();
 }
 
 void SimRun::download(const QString& path) {
@@ -176,7 +176,7 @@ void SimRun::download(const QString& path) {
     bench->cmd_lst_File()->click();
     bench->add_send_path(path);
     bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
-    bench->cmd_cmd(8)->click();
+    bench->cmd_cmd(CommandButton::kDownload)->click();
 }
 
 double SimRun::data_transfer(int index, const QByteArray& device_action) {

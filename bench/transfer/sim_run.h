@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pclink/command_buttons.h"
 #include "platform/platform_services.h"
 #include "services/dialogs.h"
 #include "ui/frm_tevo.h"
@@ -63,7 +64,7 @@ public:
     // Lists S1: and selects the line of name, ready for RFU.
     void list_and_select(const QString& name);
     void upload();
-    void press(int index);
+    void press(CommandButton button);
     void check(const QString& name);
     void download(const QString& path);
     // The data-communication buttons, with 開始(G) pressed as soon as the steps are shown and

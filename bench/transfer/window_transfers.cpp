@@ -1,5 +1,6 @@
 #include "bench/transfer/window_transfers.h"
 
+#include "backup/backup_layout.h"
 #include "bench/process_cpu.h"
 #include "bench/transfer/bench_files.h"
 
@@ -101,14 +102,15 @@ Row whole_device_backup(const QString& root, qint64 total_bytes) {
             .arg(drives.size())
             .arg(kFiles)
             .arg(bytes / 1024),
-        bytes, 10, 19200, CpuOf::ThisProcess, [&] { return timed([&] { s.press(15); }); },
+        bytes, 10, 19200, CpuOf::ThisProcess,
+        [&] { return timed([&] { s.press(CommandButton::kFullBackup); }); },
         [&] {
-            const QDir backups(s.working_path("backup"));
+            const QDir backups(backup_root(s.working_path(QString())));
             const QStringList made = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             if (made.size() != 1)
                 return false;
             const QString folder = backups.filePath(made.first());
-            QFile manifest(folder + "/manifest.tsv");
+            QFile manifest(BackupLayout(folder).manifest());
             if (!manifest.open(QIODevice::ReadOnly) ||
                 !manifest.readAll().endsWith("#end\tcomplete\n"))
                 return false;
