@@ -1,3 +1,4 @@
+#include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/manifest.h"
 
