@@ -25,16 +25,17 @@ PtyHost::PtyHost(VirtualDevice& device, SimOptions options)
           // due then is written now and the bytes after it keep their own times.
           device_.tick(std::min(now_us(), wake_due_us_));
           rearm();
-      }) {
+      }),
+      delivery_(options_.delivery), deliver_([this] { hand_on(delivery_.take_due(now_us())); }) {
     clock_.start();
-    device_.output_written_us = [this] { return now_us(); };
+    // The device's last byte reaches the PC when the receiver hands on what it holds.
+    device_.output_written_us = [this] {
+        const qint64 now = now_us();
+        const auto due = delivery_.due_us();
+        return due ? std::max(now, *due) : now;
+    };
     device_.on_output = [this](const QByteArray& bytes) {
-        line_.write(bytes);
-        if (line_.has_pending() && write_notifier_)
-            write_notifier_->setEnabled(true);
-        // The pseudo-terminal's kernel worker carries the bytes to the PC; let it run before
-        // this process goes on to schedule its next byte.
-        sched_yield();
+        hand_on(delivery_.push(bytes, now_us()));
     };
     device_.on_event = [this](const QString& line) { say(line); };
     device_.on_line_dropped = [this] {
@@ -120,7 +121,24 @@ void PtyHost::close_line(bool for_good) {
             remove_link_if_ours(link_path_, target);
     }
     linked_to_.clear();
+    deliver_.stop();
+    delivery_.clear();
     line_.close();
+}
+
+void PtyHost::hand_on(const QList<QByteArray>& pieces) {
+    for (const QByteArray& piece : pieces)
+        line_.write(piece);
+    if (line_.has_pending() && write_notifier_)
+        write_notifier_->setEnabled(true);
+    if (const auto due = delivery_.due_us())
+        deliver_.start(*due - now_us());
+    else
+        deliver_.stop();
+    // The pseudo-terminal's kernel worker carries the bytes to the PC; let it run before this
+    // process goes on to schedule its next byte.
+    if (!pieces.isEmpty())
+        sched_yield();
 }
 
 void PtyHost::on_readable() {
@@ -149,6 +167,7 @@ void PtyHost::sync_line_rate() {
         if (rate.bits_per_byte == 10 && framed)
             rate.bits_per_byte = 11;
     }
+    delivery_.set_byte_us(rate.byte_us());
     const LineRate now = device_.line_rate();
     if (now.baud == rate.baud && now.bits_per_byte == rate.bits_per_byte)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/core/virtual_device.h"
+#include "sim/program/line_delivery.h"
 #include "sim/program/micro_timer.h"
 #include "sim/program/pty_line.h"
 #include "sim/program/sim_options.h"
@@ -36,6 +37,8 @@ private:
     void on_stdin();
     void sync_line_rate();
     void rearm();
+    // Writes each piece the receiver hands on in a write of its own; times the pieces it holds.
+    void hand_on(const QList<QByteArray>& pieces);
     void say(const QString& line) const;
     void line_dropped();
 
@@ -50,6 +53,8 @@ private:
     std::unique_ptr<QSocketNotifier> read_notifier_, write_notifier_, stdin_notifier_;
     MicroTimer wake_;
     qint64 wake_due_us_ = 0; // when the device asked to be woken
+    LineDelivery delivery_;
+    MicroTimer deliver_; // when the receiver hands on what it holds
     QByteArray stdin_buffer_;
 };
 

@@ -114,6 +114,13 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
         "pseudo-terminal keeps no parity), off, or a fixed rate such as 19200 or 9600:8o1 "
         "(default auto).",
         "rate", "auto");
+    const QCommandLineOption delivery(
+        "delivery",
+        "How the PC's receiver hands on the device's bytes: due (what has crossed when the "
+        "device looks, default), byte (each byte on its own), fifo8 or fifo14 (a 16550's "
+        "pieces: 8 or 14 bytes, or what came before 4 byte times of quiet), usb (an adapter's "
+        "packets: up to 62 bytes, or what came before its 16 ms latency timer ran out).",
+        "how", "due");
     const QCommandLineOption data(
         "data", "The data the device sends (default: <device>/datacomm/schedule.txt).", "file");
     const QCommandLineOption save(
@@ -127,8 +134,8 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
                                    "ms", "0");
     const QCommandLineOption fault("fault", "A fault to make (repeatable; see below).", "spec");
     const QCommandLineOption quiet({"q", "quiet"}, "Print only the pseudo-terminal and errors.");
-    parser.addOptions({version, device, in_place, port, settings, pace, data, save, execute, delay,
-                       fault, quiet});
+    parser.addOptions({version, device, in_place, port, settings, pace, delivery, data, save,
+                       execute, delay, fault, quiet});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\nTry --help.");
@@ -160,6 +167,13 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
                             : xdg_program_folder("XDG_CONFIG_HOME", QStringLiteral(".config"));
     if (const QString e = parse_pace(parser.value(pace), o); !e.isEmpty()) {
         message = e;
+        return std::nullopt;
+    }
+    if (const auto how = delivery_from_name(parser.value(delivery)); how) {
+        o.delivery = *how;
+    } else {
+        message = QStringLiteral("--delivery %1: give due, byte, fifo8, fifo14 or usb")
+                      .arg(parser.value(delivery));
         return std::nullopt;
     }
     o.data_file = parser.isSet(data)

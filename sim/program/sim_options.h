@@ -2,6 +2,7 @@
 
 #include "sim/core/device_config.h"
 #include "sim/core/virtual_device.h"
+#include "sim/program/line_delivery.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ struct SimOptions {
     QString settings_folder; // where dosdevices/comN is made
     bool pace_auto = true;   // follow the line settings the program gives the port
     LineRate fixed_rate;     // used when pace_auto is false (baud 0: unpaced)
+    Delivery delivery = {};  // how the PC's receiver hands on the device's bytes
     QString data_file;       // what the device sends in a data communication
     QString save_received;   // where the device keeps what it receives
     std::optional<DeviceMode> execute;
