@@ -242,6 +242,9 @@ void QtSerialPort::forget_arrivals() {
     arrivals_ = 0;
     first_arrival_us_ = 0;
     first_arrival_count_ = 0;
+    last_arrival_count_ = 0;
+    largest_piece_ = 0;
+    resumed_ = false;
 }
 
 void QtSerialPort::pause_reading_if_trickling(qint64 available) {
@@ -253,13 +256,21 @@ void QtSerialPort::pause_reading_if_trickling(qint64 available) {
         first_arrival_us_ = now;
         first_arrival_count_ = available;
     }
+    // What came while reading was paused is no piece of the line's.
+    if (!resumed_)
+        largest_piece_ = std::max(largest_piece_, available - last_arrival_count_);
+    resumed_ = false;
+    last_arrival_count_ = available;
     // A trickle is bytes seen in several arrivals, no faster than twice the line's pace; a block
     // that came in two or three reads (a pseudo-terminal, a USB adapter's packets) is no trickle.
     const double took_us = static_cast<double>(now - first_arrival_us_);
     const double came = static_cast<double>(available - first_arrival_count_);
     if (arrivals_ < 3 || took_us < 0.5 * came * byte_us)
         return;
-    const double rest = static_cast<double>(expected_bytes_ - available);
+    // An adapter hands on in pieces what has crossed the line some time before: a piece as big
+    // as the largest seen may already be waiting in it, so only the bytes after it are still
+    // to cross at the line's pace.
+    const double rest = static_cast<double>(expected_bytes_ - available - largest_piece_ + 1);
     const double pause_us =
         std::min((rest - 1) * byte_us - std::max(kResumeMarginUs, 2 * byte_us), kLongestPauseUs);
     if (pause_us < kShortestPauseUs)
@@ -270,8 +281,10 @@ void QtSerialPort::pause_reading_if_trickling(qint64 available) {
 
 void QtSerialPort::resume_reading() {
     resume_reading_.stop();
-    if (read_notifier_ && port_.isOpen())
+    if (read_notifier_ && port_.isOpen() && !read_notifier_->isEnabled()) {
         read_notifier_->setEnabled(true);
+        resumed_ = true;
+    }
 }
 
 // A byte at a time comes in at the line's pace; the wait that needs a whole header or block is

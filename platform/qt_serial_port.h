@@ -79,10 +79,15 @@ private:
     // switches it back on.
     QPointer<QSocketNotifier> read_notifier_;
     QTimer resume_reading_;
-    // The arrivals seen for the current expectation: how many, and the first one's time and count.
+    // The arrivals seen for the current expectation: how many, the first one's time and count,
+    // the count at the last one, and the most bytes one arrival brought while reading ran.
     int arrivals_ = 0;
     qint64 first_arrival_us_ = 0;
     qint64 first_arrival_count_ = 0;
+    qint64 last_arrival_count_ = 0;
+    qint64 largest_piece_ = 0;
+    // Reading was just taken up again: the next arrival holds what came during the pause.
+    bool resumed_ = false;
     QString device_path_;
     QString fixed_device_;
     bool pseudo_terminal_ = false;

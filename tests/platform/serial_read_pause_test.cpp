@@ -100,6 +100,37 @@ TEST_F(SerialReadPause, ABlockFasterThanTheLineIsNeverPaused) {
     EXPECT_LT(r.ms_after_last_byte, 20.0);
 }
 
+TEST_F(SerialReadPause, ABlockInAnAdaptersPacketsIsSeenAsItsLastPacketComes) {
+    // A USB adapter hands on what came before its 16 ms latency timer ran out (about 31 bytes
+    // at 19200 bit/s), or up to 62 bytes on a faster line: a block comes in a few pieces, each
+    // after the bytes in it were due. However the pieces fall, the wait sees the last at once.
+    struct Case {
+        const char* what;
+        qint32 baud;
+        int pieces;
+        qsizetype piece_bytes;
+        std::chrono::microseconds gap;
+    };
+    const Case cases[] = {
+        {"two pieces, 19200", 19200, 2, 62, 32300us},
+        {"two pieces, the second on the latency timer", 19200, 2, 31, 16200us},
+        {"a block in packets, 19200", 19200, 9, 31, 16100us},
+        {"a block in full packets, 115200", 115200, 5, 62, 5400us},
+        {"two pieces, 9600", 9600, 2, 31, 16000us},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(port.open(1, {c.baud, Parity::None, FlowControl::None}).ok());
+        Device device(pty, c.pieces, c.piece_bytes, c.gap);
+        const qint64 n = c.pieces * c.piece_bytes;
+        const WaitResult r = wait_for_block(pump, port, device, n);
+        ASSERT_TRUE(r.complete);
+        EXPECT_LT(r.ms_after_last_byte, 10.0) << "the last piece waited for a paused read";
+        EXPECT_EQ(port.read(n).size(), n);
+        port.close();
+    }
+}
+
 TEST_F(SerialReadPause, EndingTheWaitTakesUpReadingAgain) {
     ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
     {
