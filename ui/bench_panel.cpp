@@ -132,8 +132,11 @@ BenchPanel::BenchPanel(QWidget* parent)
     for (const ButtonRow& command : kCommandButtons)
         if (command.action == ButtonAction::kNone)
             cmd_cmd(command.button)->setEnabled(false);
-    cmd_cmd(CommandButton::kKaraZaurusOpening)
-        ->setToolTip(QStringLiteral("この機能の働きは分かっていないため、使えません"));
+    // A disabled button takes no focus: the reason it is off is its description too, for a
+    // screen reader that reads it in the panel's review.
+    const QString unknown = QStringLiteral("この機能の働きは分かっていないため、使えません");
+    cmd_cmd(CommandButton::kKaraZaurusOpening)->setToolTip(unknown);
+    cmd_cmd(CommandButton::kKaraZaurusOpening)->setAccessibleDescription(unknown);
 
     new PanelKeys(this); // Enter presses the focused button; the bench has no default button
 

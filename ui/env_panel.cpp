@@ -85,12 +85,17 @@ EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設�
     lbl_port_device_ =
         make_label(this, QStringLiteral("lbl_port_device"), QString(),
                    twips_rect(420, 3570, 3855, 315), Qt::AlignLeft | Qt::AlignVCenter);
-    lbl_port_device_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Tab reaches the line, so a screen reader reads what the chosen COM port opens.
+    lbl_port_device_->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                              Qt::TextSelectableByKeyboard);
+    lbl_port_device_->setFocusPolicy(Qt::StrongFocus); // selectable text alone takes clicks only
+    lbl_port_device_->setAccessibleDescription(QStringLiteral("選んだ COM ポートが開くデバイス"));
     chk_wire_log_ = new QCheckBox(QStringLiteral("通信ログを記録(&L)"), this);
     chk_wire_log_->setObjectName(QStringLiteral("chk_wire_log"));
     chk_wire_log_->setToolTip(
         QStringLiteral("送受信したバイトを ~/.local/state/korinte/korinte.log に記録します"));
     chk_wire_log_->setGeometry(twips_rect(4380, 3570, 2175, 315));
+    chk_wire_log_->setAccessibleDescription(chk_wire_log_->toolTip());
     connect(cmd_ports_, &QPushButton::clicked, this, &EnvPanel::cmd_ports_clicked);
     connect(chk_wire_log_, &QCheckBox::toggled, this, &EnvPanel::wire_log_toggled);
 
@@ -139,6 +144,11 @@ EnvPanel::EnvPanel(QWidget* parent) : QGroupBox(QStringLiteral("通信環境設�
     auto* keys = new PanelKeys(this);
     keys->set_default_button(cmd_env(2));
     keys->set_cancel_button(cmd_env(3));
+
+    // Tab goes down the form as it reads: the ports button right after the port list beside it,
+    // the line of what the port opens and the log switch below the form, then the buttons.
+    set_tab_chain({cmb_type_, cmb_port_, cmd_ports_, cmb_speed_, lbl_port_device_, chk_wire_log_,
+                   lst_port_, cmd_test_, cmd_env(0)});
 
     connect(cmb_type_, &QComboBox::currentIndexChanged, this, &EnvPanel::cmb_type_Click);
 }

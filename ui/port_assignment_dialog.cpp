@@ -2,6 +2,7 @@
 
 #include "platform/port_names.h"
 #include "session/selection_lists.h"
+#include "ui/widget_helpers.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -36,7 +37,9 @@ PortAssignmentDialog::PortAssignmentDialog(int port_number, QString settings_fol
 
     lbl_current_ = new QLabel(this);
     lbl_current_->setObjectName(QStringLiteral("lbl_current"));
-    lbl_current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbl_current_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lbl_current_->setFocusPolicy(Qt::StrongFocus); // selectable text alone takes clicks only
+    lbl_current_->setAccessibleDescription(QStringLiteral("選んだ COM ポートが開くデバイス"));
 
     auto* list_label = new QLabel(QStringLiteral("このパソコンのシリアルポート(&L)"), this);
     lst_ports_ = new QTreeWidget(this);
@@ -59,9 +62,16 @@ PortAssignmentDialog::PortAssignmentDialog(int port_number, QString settings_fol
     cmd_assign_ = new QPushButton(QStringLiteral("割り当て(&A)"), this);
     cmd_assign_->setObjectName(QStringLiteral("cmd_assign"));
     cmd_assign_->setEnabled(!ports_.isEmpty());
+    cmd_assign_->setAccessibleDescription(
+        QStringLiteral("選んだ COM ポートを一覧で選んだシリアルポートに割り当てます"));
     cmd_remove_ = new QPushButton(QStringLiteral("割り当て解除(&R)"), this);
     cmd_remove_->setObjectName(QStringLiteral("cmd_remove"));
+    cmd_remove_->setAccessibleDescription(QStringLiteral("選んだ COM ポートの割り当てを外します"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    cmd_close_ = buttons->button(QDialogButtonBox::Close);
+    cmd_close_->setObjectName(QStringLiteral("cmd_close"));
+    // As on the panels: Enter assigns unless the focus is on another button, Esc closes.
+    cmd_assign_->setDefault(true);
 
     auto* com_row = new QHBoxLayout;
     com_row->addWidget(com_label);
@@ -82,6 +92,8 @@ PortAssignmentDialog::PortAssignmentDialog(int port_number, QString settings_fol
     connect(cmd_assign_, &QPushButton::clicked, this, &PortAssignmentDialog::assign);
     connect(cmd_remove_, &QPushButton::clicked, this, &PortAssignmentDialog::remove);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Tab follows the reading order: the port, what it opens, the list, then the buttons.
+    set_tab_chain({cmb_com_, lbl_current_, lst_ports_, cmd_assign_, cmd_remove_, cmd_close_});
     show_current();
     resize(720, 320);
 }

@@ -26,6 +26,7 @@ public:
     QPushButton* cmd_assign() const { return cmd_assign_; }
     QPushButton* cmd_remove() const { return cmd_remove_; }
     QLabel* lbl_current() const { return lbl_current_; }
+    QPushButton* cmd_close() const { return cmd_close_; }
 
 signals:
     // A link was written or removed.
@@ -43,6 +44,7 @@ private:
     QTreeWidget* lst_ports_;
     QPushButton* cmd_assign_;
     QPushButton* cmd_remove_;
+    QPushButton* cmd_close_;
     QLabel* lbl_current_;
 };
 

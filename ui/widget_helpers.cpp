@@ -104,4 +104,13 @@ qint64 field_number(const QString& text) {
     return ok ? value : 0;
 }
 
+void set_tab_chain(std::initializer_list<QWidget*> controls) {
+    QWidget* before = nullptr;
+    for (QWidget* control : controls) {
+        if (before)
+            QWidget::setTabOrder(before, control);
+        before = control;
+    }
+}
+
 } // namespace korinte

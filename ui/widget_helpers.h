@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 
 #include "ui/eliding_label.h"
 
@@ -32,6 +33,8 @@ QGroupBox* make_box(QWidget* parent, const QString& name, const QString& caption
 // A new caption for a box made by make_box, for the eye and for assistive tools.
 void set_caption(QGroupBox* box, const QString& caption);
 void set_text_colour(QWidget* widget, const QColor& colour);
+// Tab goes from each control to the next one given.
+void set_tab_chain(std::initializer_list<QWidget*> controls);
 
 // A list that keeps its entries in ascending order without regard to case; duplicates allowed.
 QListWidget* make_sorted_list(QWidget* parent, const QString& name, const QRect& geometry);
