@@ -4,6 +4,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/tracing_port.h"
 #include "link/monitor_view.h"
+#include "tests/support/virtual_world.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,15 @@ TEST(CliTrace, DumpIsSixteenBytesALineWithPrintableText) {
         lines[1].startsWith(QStringLiteral("    12.500 out 36 37 38 39 41 42 43 44 45 46 ")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("|6789ABCDEF|")));
     EXPECT_EQ(lines[0].indexOf(QLatin1Char('|')), lines[1].indexOf(QLatin1Char('|')));
+}
+
+TEST(TracingPortTest, AWaitsExpectationReachesThePortBelow) {
+    // Without it the port cannot tell a trickle from a whole block and wakes the wait per byte.
+    testing::VirtualWorld w;
+    TracingPort traced(w.port);
+    traced.expect_bytes(259);
+    traced.expect_bytes(0);
+    EXPECT_EQ(w.port.expectations, (QList<qint64>{259, 0}));
 }
 
 } // namespace

@@ -133,6 +133,16 @@ TEST(WireLogTest, NothingIsLoggedWhileTheWireLogIsOff) {
     EXPECT_EQ(w.port.written(), "ATV1\r\n");
 }
 
+TEST(WireLogTest, AWaitsExpectationReachesThePortBelow) {
+    // Without it the port cannot tell a trickle from a whole block and wakes the wait per byte.
+    VirtualWorld w;
+    WireLoggedPort logged(w.port);
+    ASSERT_TRUE(logged.open(1, line_settings_for(w.settings, 0)).ok());
+    logged.expect_bytes(259);
+    logged.expect_bytes(0);
+    EXPECT_EQ(w.port.expectations, (QList<qint64>{259, 0}));
+}
+
 TEST(WireLogTest, ARefusedWriteKeepsThePortsErrorNumber) {
     VirtualWorld w;
     WireLoggedPort logged(w.port);

@@ -121,6 +121,7 @@ public:
     qint64 bytes_to_write() override;
     qint64 ms_until_sent() override;
     void drain() override { ++drain_calls; }
+    void expect_bytes(qint64 n) override { expectations.append(n); }
 
     // Bytes from the device: now, or after a virtual delay.
     void deliver(const QByteArray& bytes) { inbound_.append(bytes); }
@@ -135,6 +136,7 @@ public:
     // device sees a write when its last byte has crossed, and ms_until_sent() counts down to it.
     bool line_time = false;
     int drain_calls = 0;
+    QList<qint64> expectations; // every expect_bytes, in order
 
     std::map<int, OpenResult> open_results; // by port number; default Ok
     std::map<int, int> write_errors;        // by port number: its writes fail with this number
