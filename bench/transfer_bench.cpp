@@ -29,6 +29,7 @@
 // (sim_run), the window's and korinte-cli's transfers, the rows and figures, the whole run and
 // its report.
 
+#include "bench/transfer/accessibility_listener.h"
 #include "bench/transfer/bench_options.h"
 #include "bench/transfer/bench_results.h"
 #include "bench/transfer/timed_application.h"
@@ -42,8 +43,20 @@ using namespace korinte::bench;
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const BenchCommandLine command_line = parse_bench_options(arguments);
+    // The window's toolkit looks for the accessibility bus as it starts: the bus comes first.
+    SessionBus session_bus;
+    if (command_line.options && command_line.options->with_listener) {
+        QString error;
+        if (!session_bus.start(&error)) {
+            std::fprintf(stderr, "transfer_bench: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
     TimedApplication app(argc, argv);
-    const BenchCommandLine command_line = parse_bench_options(QApplication::arguments());
     if (!command_line.options) {
         std::fprintf(command_line.exit_code == 0 ? stdout : stderr, "%s\n",
                      qPrintable(command_line.text));

@@ -6,7 +6,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: transfer_bench [--quick] [--backup] [--no-backup] [--no-cli] [--no-paced]\n"
-    "                      [--no-unpaced]\n"
+    "                      [--no-unpaced] [--delivery LIST] [--listener]\n"
     "Measures the window's, korinte-cli's and the backup's transfers against korinte-sim.\n"
     "  --quick       10 KB paced files, 200 KB unpaced ones and a 60 KB backup\n"
     "  --backup      the backup row alone\n"
@@ -14,6 +14,11 @@ const char* const kUsage =
     "  --no-cli      without the korinte-cli rows\n"
     "  --no-paced    without the paced window rows\n"
     "  --no-unpaced  without the unpaced window rows\n"
+    "  --delivery LIST  the paced rows for each of these ways of handing the device's bytes\n"
+    "                on (comma-separated; default all): due, byte, fifo8, fifo14, usb\n"
+    "  --listener    the paced rows also with an accessibility bus and a listener registered\n"
+    "                as a screen reader registers (needs dbus-daemon, at-spi2-core and\n"
+    "                python3-dbus, and the xcb platform: run it under xvfb-run)\n"
     "  --help        this text";
 
 } // namespace
@@ -23,9 +28,44 @@ BenchSizes bench_sizes(bool quick) {
                  : BenchSizes{50 * 1024, 16 * 1024, 1024 * 1024, 300 * 1024};
 }
 
+QList<PacedLine> BenchOptions::paced_lines() const {
+    QList<PacedLine> lines;
+    for (const bool listener : {false, true}) {
+        if (listener && !with_listener)
+            continue;
+        for (const QString& delivery : deliveries)
+            lines.append({delivery, listener});
+    }
+    return lines;
+}
+
 BenchCommandLine parse_bench_options(const QStringList& arguments) {
     BenchOptions options;
-    for (const QString& argument : arguments.mid(1)) {
+    const auto usage_error = [](const QString& text) {
+        return BenchCommandLine{
+            std::nullopt,
+            QStringLiteral("transfer_bench: %1\n").arg(text) + QString::fromLatin1(kUsage), 2};
+    };
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--delivery")) {
+            if (++i == arguments.size())
+                return usage_error(QStringLiteral("--delivery needs a list"));
+            const QString list = arguments[i];
+            options.deliveries = list == QLatin1String("all")
+                                     ? delivery_names()
+                                     : list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& name : options.deliveries)
+                if (!delivery_names().contains(name))
+                    return usage_error(QStringLiteral("unknown delivery %1").arg(name));
+            if (options.deliveries.isEmpty())
+                return usage_error(QStringLiteral("--delivery needs a list"));
+            continue;
+        }
+        if (argument == QLatin1String("--listener")) {
+            options.with_listener = true;
+            continue;
+        }
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             return {std::nullopt, QString::fromLatin1(kUsage), 0};
         if (argument == QLatin1String("--quick"))
@@ -41,10 +81,7 @@ BenchCommandLine parse_bench_options(const QStringList& arguments) {
         else if (argument == QLatin1String("--no-unpaced"))
             options.with_unpaced = false;
         else
-            return {std::nullopt,
-                    QStringLiteral("transfer_bench: unknown argument %1\n").arg(argument) +
-                        QString::fromLatin1(kUsage),
-                    2};
+            return usage_error(QStringLiteral("unknown argument %1").arg(argument));
     }
     return {options, QString(), 0};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/transfer/paced_lines.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,6 +16,13 @@ struct BenchOptions {
     bool with_cli = true;
     bool with_paced = true;
     bool with_unpaced = true;
+    // The paced rows run once for each of these ways of handing the device's bytes on.
+    QStringList deliveries = delivery_names();
+    // The paced rows run once more for each, with an accessibility listener beside them.
+    bool with_listener = false;
+
+    // Every set of paced rows the options ask for.
+    QList<PacedLine> paced_lines() const;
 };
 
 // The sizes of the measured files.

@@ -46,8 +46,12 @@ void print_results(const BenchResults& r, const BenchOptions& options) {
     std::printf("\n%-52s %10s  %s\n", "measure (median of runs)", "median", "runs");
     std::printf("%-52s %9.2f%%  %s%s\n", "CPU while waiting 10 s for a silent device",
                 r.idle_cpu.median(), qPrintable(r.idle_cpu.runs(2)), qPrintable(r.idle_cpu.note()));
-    print_answer_times("PC link (paced)", r.paced_cable_counts);
-    print_answer_times("infrared (paced)", r.paced_ir_counts);
+    for (auto it = r.paced_cable_counts.cbegin(); it != r.paced_cable_counts.cend(); ++it)
+        print_answer_times(qPrintable(QStringLiteral("PC link (paced%1)").arg(it.key())),
+                           it.value());
+    for (auto it = r.paced_ir_counts.cbegin(); it != r.paced_ir_counts.cend(); ++it)
+        print_answer_times(qPrintable(QStringLiteral("infrared (paced%1)").arg(it.key())),
+                           it.value());
     print_answer_times("PC link (unpaced)", r.cable_counts);
     print_answer_times("infrared (unpaced)", r.ir_counts);
     if (!r.floor_median.values.isEmpty()) {
@@ -62,6 +66,8 @@ void print_results(const BenchResults& r, const BenchOptions& options) {
                 static_cast<double>(r.peak_kb) / 1024.0);
     std::printf("%-52s %10.2f\n", "log: cost per line of 100 000 lines / of the first 2 000",
                 r.log_ratio);
+    for (const QString& heard : r.listener_reports)
+        std::printf("accessibility listener, %s\n", qPrintable(heard));
     if (options.with_cli)
         std::printf("%-52s %7.1f ms (median of 9)\n",
                     "korinte-cli start to its first byte on the line", r.cli_start_ms);

@@ -4,6 +4,7 @@
 #include "bench/transfer/rows.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace korinte::bench {
@@ -11,7 +12,11 @@ namespace korinte::bench {
 // Every figure of the bench over its runs.
 struct BenchResults {
     QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
-    QList<DeviceCounts> cable_counts, ir_counts, paced_cable_counts, paced_ir_counts;
+    QList<DeviceCounts> cable_counts, ir_counts;
+    // The device's counts after the paced transfers of each run, by the paced line's tag.
+    QMap<QString, QList<DeviceCounts>> paced_cable_counts, paced_ir_counts;
+    // What the accessibility listener heard, one line for each set of rows it ran beside.
+    QStringList listener_reports;
     Figure idle_cpu, floor_median, floor_p99;
     qint64 peak_kb = -1;
     double log_ratio = 0;

@@ -1,9 +1,11 @@
+#include "bench/transfer/accessibility_listener.h"
 #include "bench/transfer/bench_files.h"
 #include "bench/transfer/bench_results.h"
 #include "bench/transfer/cli_runs.h"
 #include "bench/transfer/window_transfers.h"
 
 #include <QProcess>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -25,6 +27,38 @@ std::optional<std::pair<double, double>> pty_answer_floor_ms() {
     return std::pair{parts[0].toDouble(), parts[1].toDouble()};
 }
 
+// The paced rows of one run, for every paced line: the window's and korinte-cli's.
+void run_paced_lines(const QString& root, const BenchOptions& options, BenchResults& r) {
+    const BenchSizes sizes = bench_sizes(options.quick);
+    QList<Row> window_rows, cli_rows;
+    for (const PacedLine& line : options.paced_lines()) {
+        const QString folder = root + "/paced-" + line.delivery + (line.listener ? "-a11y" : "");
+        AccessibilityListener listener;
+        if (line.listener) {
+            QString error;
+            if (!listener.start(&error)) {
+                std::fprintf(stderr, "transfer_bench: %s\n", qPrintable(error));
+                continue;
+            }
+        }
+        if (options.with_paced) {
+            DeviceCounts cable, ir;
+            window_rows << four_transfers(folder, true, sizes.paced_bytes, sizes.ir_bytes, &cable,
+                                          &ir, line);
+            r.paced_cable_counts[line.tag()] << cable;
+            r.paced_ir_counts[line.tag()] << ir;
+        }
+        if (options.with_cli)
+            cli_rows << cli_transfers(folder + "/cli", true, sizes.paced_bytes, line);
+        if (line.listener)
+            r.listener_reports << line.tag().mid(2) + QStringLiteral(": ") + listener.stop();
+    }
+    if (options.with_paced)
+        r.paced << window_rows;
+    if (options.with_cli)
+        r.cli_paced << cli_rows;
+}
+
 } // namespace
 
 BenchResults run_bench(const QString& folder, const BenchOptions& options) {
@@ -38,12 +72,7 @@ BenchResults run_bench(const QString& folder, const BenchOptions& options) {
             }
         }
         const QString root = folder + QStringLiteral("/run%1").arg(run);
-        DeviceCounts paced_cable, paced_ir;
-        if (options.with_paced)
-            r.paced << four_transfers(root + "/paced", true, sizes.paced_bytes, sizes.ir_bytes,
-                                      &paced_cable, &paced_ir);
-        r.paced_cable_counts << paced_cable;
-        r.paced_ir_counts << paced_ir;
+        run_paced_lines(root, options, r);
         DeviceCounts cable, ir;
         if (options.with_unpaced)
             r.unpaced << four_transfers(root + "/unpaced", false, sizes.big_bytes, sizes.big_bytes,
@@ -52,10 +81,8 @@ BenchResults run_bench(const QString& folder, const BenchOptions& options) {
         r.ir_counts << ir;
         if (options.with_backup)
             r.backup << QList<Row>{whole_device_backup(root + "/backup", sizes.backup_bytes)};
-        if (options.with_cli) {
-            r.cli_paced << cli_transfers(root + "/cli-paced", true, sizes.paced_bytes);
+        if (options.with_cli)
             r.cli_unpaced << cli_transfers(root + "/cli-unpaced", false, sizes.big_bytes);
-        }
         // A device that says nothing: the check command waits out the PC link's silence limit.
         if (const auto cpu = silent_wait_cpu_percent(root + "/silent"))
             r.idle_cpu.values << *cpu;

@@ -10,10 +10,10 @@
 
 namespace korinte::bench {
 
-QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes) {
+QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes, const PacedLine& line) {
     QList<Row> rows;
-    const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
-    SimRun s(root, paced ? QStringList{} : QStringList{"--pace", "off"});
+    const QString tag = paced ? line.tag() : QStringLiteral(" (unpaced)");
+    SimRun s(root, paced ? line.sim_options() : QStringList{"--pace", "off"});
     const QString file = s.root_path("reference.dat");
     write_file(file, binary_data(bytes));
     QFile::copy(file, s.device_path("UP.DAT"));

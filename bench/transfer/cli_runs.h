@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/transfer/paced_lines.h"
 #include "bench/transfer/rows.h"
 
 #include <QList>
@@ -8,8 +9,8 @@
 namespace korinte::bench {
 
 // korinte-cli's get and put of one file, each a whole run of the program; their CPU share is
-// the program's own.
-QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes);
+// the program's own. A paced line hands the device's bytes on as `line` says.
+QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes, const PacedLine& line = {});
 
 // Milliseconds from starting korinte-cli to its first byte on the line, the median of runs;
 // -1 when no run gave a figure.

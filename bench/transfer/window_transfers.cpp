@@ -13,17 +13,18 @@
 namespace korinte::bench {
 
 QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, qint64 ir_bytes,
-                          DeviceCounts* cable_counts, DeviceCounts* ir_counts) {
+                          DeviceCounts* cable_counts, DeviceCounts* ir_counts,
+                          const PacedLine& line) {
     QList<Row> rows;
-    const QString tag = paced ? QString() : QStringLiteral(" (unpaced)");
+    const QString tag = paced ? line.tag() : QStringLiteral(" (unpaced)");
+    const QStringList pace = paced ? line.sim_options() : QStringList{"--pace", "off"};
     QDir().mkpath(root);
     const QString file = root + "/reference.dat";
     const QString with_mark = root + "/reference.txt";
     write_file(file, binary_data(pclink_bytes));
     write_file(with_mark, text_data(ir_bytes) + QByteArray("\x1A\r\n", 3));
     {
-        SimRun s(root + (paced ? "/cable" : "/cable-unpaced"),
-                 paced ? QStringList{} : QStringList{"--pace", "off"});
+        SimRun s(root + (paced ? "/cable" : "/cable-unpaced"), pace);
         QFile::copy(file, s.device_path("UP.DAT"));
         QFile::copy(file, s.root_path("DOWN.DAT"));
         if (!s.start(0, 6))
@@ -46,7 +47,7 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
         SimRun s(root + (paced ? "/infrared" : "/infrared-unpaced"),
                  QStringList{"--data", root + "/ir-data.txt", "--save-received",
                              root + "/ir-received.txt"} +
-                     (paced ? QStringList{} : QStringList{"--pace", "off"}));
+                     pace);
         write_file(root + "/ir-data.txt", text_data(ir_bytes));
         QFile::copy(root + "/ir-data.txt", s.root_path("SEND.TXT"));
         if (!s.start(1, 5))

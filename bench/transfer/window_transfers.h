@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/transfer/paced_lines.h"
 #include "bench/transfer/rows.h"
 
 #include <QList>
@@ -8,9 +9,11 @@
 namespace korinte::bench {
 
 // Upload, download, framed send and framed receive on one kind of line, through the window's
-// bench buttons; the device's counts of each line after its two transfers.
+// bench buttons; the device's counts of each line after its two transfers. A paced line hands the
+// device's bytes on as `line` says.
 QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, qint64 ir_bytes,
-                          DeviceCounts* cable_counts, DeviceCounts* ir_counts);
+                          DeviceCounts* cable_counts, DeviceCounts* ir_counts,
+                          const PacedLine& line = {});
 
 // 完全ﾊﾞｯｸｱｯﾌﾟ of a device with 3 drives and 40 files on the paced cable. Its ceiling counts
 // every byte of the whole backup: the listings of all the bench's drives (most of them absent)
