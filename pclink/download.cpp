@@ -103,6 +103,7 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
                    const QString& local_path, const QByteArray& drive) {
     HeldMonitor monitor(channel, shown_monitor);
+    channel.start_failure_record();
     if (!QFileInfo(local_path).isFile()) {
         channel.report_file_failure(QStringLiteral("指定されたファイル：") + local_path.toUpper() +
                                     QStringLiteral("が見つかりません"));
