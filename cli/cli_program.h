@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,7 @@ private:
     TerminalProgress progress_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<InterruptWatch> interrupt_;
+    QTimer keep_cancelled_; // after a signal: the cancel, asked for again during every wait
 };
 
 } // namespace korinte::cli

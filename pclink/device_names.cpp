@@ -1,6 +1,7 @@
 #include "pclink/device_names.h"
 
 #include "link/cp932.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,9 +95,9 @@ std::optional<QString> local_path_in(const QString& folder, const QString& name)
 }
 
 QString unencodable_name_message(const QString& name) {
-    return QStringLiteral("■ファイル名「") + name +
-           QStringLiteral("」はザウルスの文字コード（シフトJIS）で表せません。\n"
-                          "　ファイル名を変更して下さい。");
+    return core_text("■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。\n"
+                     "　ファイル名を変更して下さい。")
+        .arg(name);
 }
 
 } // namespace korinte

@@ -196,12 +196,44 @@
             <translation>backup：DIR の中の完了していない最新のバックアップを続けます</translation>
         </message>
         <message>
-            <source>the device function the steps name: P, D, M, R, S, T or B</source>
-            <translation>手順で示すザウルスの機能：P、D、M、R、S、T、B</translation>
+            <source>the device function the steps name (the letters are listed below)</source>
+            <translation>手順で示すザウルスの機能（文字は下に一覧があります）</translation>
         </message>
         <message>
             <source>ports: points COMn at PATH</source>
             <translation>ports：COMn を PATH に向けます</translation>
+        </message>
+        <message>
+            <source>PC Link</source>
+            <translation>パソコンリンク</translation>
+        </message>
+        <message>
+            <source>Handwritten Memo</source>
+            <translation>手書きメモ</translation>
+        </message>
+        <message>
+            <source>Business Cards</source>
+            <translation>名刺管理</translation>
+        </message>
+        <message>
+            <source>Report (or Free Notebook)</source>
+            <translation>レポート（または自由帳）</translation>
+        </message>
+        <message>
+            <source>Schedule</source>
+            <translation>スケジュール</translation>
+        </message>
+        <message>
+            <source>Telephone Book 1 (or 2)</source>
+            <translation>電話帳１（または電話帳２）</translation>
+        </message>
+        <message>
+            <source>PC Link, as P</source>
+            <translation>パソコンリンク（P と同じ）</translation>
+        </message>
+        <message>
+            <source>--kind letters:</source>
+            <translation>--kind の文字：</translation>
         </message>
         <message>
             <source>korinte-cli connects to a Zaurus over a serial port and moves its files and application data.</source>
@@ -246,6 +278,10 @@
         <message>
             <source>--speed %1: give 300, 600, 1200, 2400, 4800, 9600 or 19200</source>
             <translation>--speed %1：300、600、1200、2400、4800、9600、19200 のどれかを指定して下さい</translation>
+        </message>
+        <message>
+            <source>--kind %1: give one of P, D, M, R, S, T or B</source>
+            <translation>--kind %1：P、D、M、R、S、T、B のどれかを指定してください</translation>
         </message>
         <message>
             <source>cannot write the trace file %1: %2</source>
@@ -296,6 +332,10 @@
             <translation>終了コード：</translation>
         </message>
         <message>
+            <source>cannot write the support log %1; the run goes on without it</source>
+            <translation>サポートログ %1 に書き込めません（ログなしで続けます）</translation>
+        </message>
+        <message>
             <source>exists</source>
             <translation>あり</translation>
         </message>
@@ -316,6 +356,18 @@
             <translation>ポート</translation>
         </message>
         <message>
+            <source>give the device path COM%1 is to open</source>
+            <translation>COM%1 で開くデバイスのパスを指定してください</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <translation>%1：%2</translation>
+        </message>
+        <message>
+            <source>%1 is not a serial port (not a character device)</source>
+            <translation>%1 はシリアルポートではありません（キャラクタデバイスではありません）</translation>
+        </message>
+        <message>
             <source>cannot create the folder %1</source>
             <translation>フォルダ %1 を作れません</translation>
         </message>
@@ -330,6 +382,10 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>the device function the steps name: P, D, M, R, S, T or B</source>
+            <translation type="vanished">手順で示すザウルスの機能：P、D、M、R、S、T、B</translation>
         </message>
     </context>
 </TS>
