@@ -42,7 +42,7 @@ const DoctorCase kCases[] = {
      {},
      0,
      "[ok] device: the device answered at 19200 bit/s over the cable (8N1)",
-     "本体は 19200 bit/s（ケーブル、8N1）で応答しました",
+     "ザウルスは 19200 bit/s（ケーブル、8N1）で応答しました",
      "cable 19200",
      {}},
     {"OtherSpeedFoundAndSaved",
@@ -52,7 +52,7 @@ const DoctorCase kCases[] = {
      1,
      "[warning] device: the device answered only at 2400 bit/s over the cable (8N1); the "
      "settings say 19200 bit/s over the cable (8N1)",
-     "本体は 2400 bit/s（ケーブル、8N1）でだけ応答しました",
+     "ザウルスは 2400 bit/s（ケーブル、8N1）でだけ応答しました",
      "cable 2400",
      "TYPE =  0\r\nPORT =  0\r\nSPEED =  3\r\nIR =  0\r\n"},
     {"InfraredOnlyFoundAndSaved",
@@ -61,7 +61,7 @@ const DoctorCase kCases[] = {
      {"--save"},
      1,
      "the device answered only at infrared (9600 bit/s, 8O1)",
-     "本体は 赤外線（9600 bit/s、8O1）でだけ応答しました",
+     "ザウルスは 赤外線（9600 bit/s、8O1）でだけ応答しました",
      "infrared 9600",
      "TYPE =  1\r\nPORT =  0\r\nSPEED =  6\r\nIR =  0\r\n"},
     {"NoAnswerAtAnySpeed",
@@ -79,7 +79,7 @@ const DoctorCase kCases[] = {
      {},
      0,
      "[ok] line: opened; the adapter reports no modem lines (DSR, CTS, DCD)",
-     "アダプターはモデム信号線（DSR、CTS、DCD）を報告しません",
+     "アダプターはモデム信号線（DSR、CTS、DCD）を報告しない",
      "cable 19200",
      {}},
     {"DeviceInDataCommunication",
@@ -111,6 +111,10 @@ const DoctorCase kCases[] = {
      "",
      {}},
 };
+
+void PrintTo(const DoctorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DoctorTest : public CliProcessTest, public ::testing::WithParamInterface<DoctorCase> {
 protected:
