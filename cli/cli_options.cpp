@@ -94,6 +94,15 @@ const QList<CommandSpec>& command_specs() {
          {"kind"},
          1,
          1},
+        {"doctor",
+         "[--save] [--json]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "checks the port, its permission, who holds it and the line, then "
+                           "finds the connection and speed the device answers at (with --save, "
+                           "keeps them in the settings file); changes no file on the device"),
+         {"save", "json"},
+         0,
+         0},
         {"raw",
          "CFV|CFF|CFD|CFC|CFU|CLE",
          QT_TRANSLATE_NOOP("korinte-cli", "sends one command and prints the device's answer"),
@@ -137,16 +146,19 @@ struct Options {
                                "below)"),
                             QStringLiteral("K")};
     QCommandLineOption assign{QStringLiteral("assign"), tr("ports: points COMn at PATH")};
+    QCommandLineOption save{QStringLiteral("save"),
+                            tr("doctor: writes the connection and speed that answered into the "
+                               "settings file")};
 
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
-        for (const QCommandLineOption& o : {json, output, yes, resume, kind, assign})
+        for (const QCommandLineOption& o : {json, output, yes, resume, kind, assign, save})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json, output, yes, resume, kind, assign};
+        return {json, output, yes, resume, kind, assign, save};
     }
 };
 
@@ -333,6 +345,7 @@ ParseOutcome parse_command_line(const QStringList& arguments) {
     request.yes = parser.isSet(options.yes);
     request.resume = parser.isSet(options.resume);
     request.kind = parser.value(options.kind);
+    request.save = parser.isSet(options.save);
     if (parser.isSet(options.kind) && !is_kind_letter(request.kind))
         return usage_error(tr("--kind %1: give one of P, D, M, R, S, T or B").arg(request.kind));
     outcome.request = request;

@@ -92,6 +92,8 @@ ExitCode CliProgram::dispatch() {
         return data_transfer(true);
     if (c == QLatin1String("send-data"))
         return data_transfer(false);
+    if (c == QLatin1String("doctor"))
+        return doctor();
     error(tr("unknown command '%1'").arg(c));
     return ExitCode::Usage;
 }

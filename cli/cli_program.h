@@ -55,6 +55,7 @@ private:
     ExitCode backup();
     ExitCode restore();
     ExitCode data_transfer(bool receive);
+    ExitCode doctor();
 
     ExitCode open_link();
     ExitCode transfer_end(TransferEnd end, const QString& local_error, int failed);
