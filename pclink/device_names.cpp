@@ -61,6 +61,13 @@ QString printable_device_name(const QByteArray& device_name) {
     QString shown;
     for (qsizetype i = 0; i < device_name.size();) {
         const uchar b = static_cast<uchar>(device_name[i]);
+        // The code page maps some control bytes onto other control characters (0x7F reads as
+        // U+001A): the byte itself is what the device holds and what is shown.
+        if (b < 0x20 || b == 0x7F) {
+            shown += hex_escape(b);
+            ++i;
+            continue;
+        }
         const qsizetype length = is_lead_byte(b) ? 2 : 1;
         const QString c = decoded_character(device_name, i, length);
         if (c.isEmpty()) {

@@ -113,8 +113,9 @@ TEST_F(CliGetTest, ACopyCutShortNeverAppearsUnderTheRealName) {
         start_sim({"--pace", "off", "--fault", "silence-after=3000"});
         const QString folder = temp.filePath(earlier ? "with-earlier" : "new");
         ASSERT_TRUE(QDir().mkpath(folder));
-        if (earlier)
+        if (earlier) {
             ASSERT_TRUE(write_all(folder + "/BIG.DAT", "the earlier BIG.DAT"));
+        }
         const CliResult r = run_cli({"get", "S1", "BIG.DAT", "-o", folder}, "C", 60000);
         EXPECT_EQ(r.exit_code, 4) << ::testing::PrintToString(r);
         EXPECT_TRUE(r.err_text().contains(QStringLiteral("S1:BIG.DAT: the device did not answer")))

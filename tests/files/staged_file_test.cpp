@@ -70,10 +70,12 @@ TEST_F(StagedFileTest, WhatArrivedIsKeptAsPartOnlyWhenNothingBetterIsThere) {
     };
     for (const Case& c : cases) {
         const QString target = path(QString::fromLatin1(c.name));
-        if (c.earlier)
+        if (c.earlier) {
             write(target, "earlier");
-        if (c.part_exists)
+        }
+        if (c.part_exists) {
             write(target + ".part", "someone's");
+        }
         {
             StagedFile staged(target);
             ASSERT_TRUE(staged.prepare());
@@ -85,11 +87,10 @@ TEST_F(StagedFileTest, WhatArrivedIsKeptAsPartOnlyWhenNothingBetterIsThere) {
         EXPECT_EQ(read(target), c.earlier ? QByteArray("earlier") : QByteArray("(missing)"))
             << c.name;
         const QByteArray part = read(target + ".part");
-        if (c.leftover == StagedFile::Leftover::kKeptAsPart)
-            EXPECT_EQ(part, c.arrived) << c.name;
-        else
-            EXPECT_EQ(part, c.part_exists ? QByteArray("someone's") : QByteArray("(missing)"))
-                << c.name;
+        const QByteArray expected_part = c.leftover == StagedFile::Leftover::kKeptAsPart ? c.arrived
+                                         : c.part_exists ? QByteArray("someone's")
+                                                         : QByteArray("(missing)");
+        EXPECT_EQ(part, expected_part) << c.name;
     }
     for (const QString& entry : entries())
         EXPECT_FALSE(entry.startsWith('.'))

@@ -6,7 +6,7 @@ namespace korinte {
 namespace {
 
 TEST(ListedFileTest, SizeAndDateComeFromTheirColumns) {
-    const ListedFile file = parse_listing_line("MEMO     TXT     1234 24-05-06 07:08");
+    const ListedFile file = parse_listing_line("MEMO     TXT    1234 24-05-06 07:08");
     EXPECT_EQ(file.device_name, QByteArray("MEMO.TXT"));
     EXPECT_EQ(file.size, 1234);
     EXPECT_EQ(file.date, QStringLiteral("24-05-06 07:08"));
