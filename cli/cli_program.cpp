@@ -106,6 +106,7 @@ void CliProgram::tell(const QString& text) {
 }
 
 void CliProgram::error(const QString& text) {
+    last_error_ = text;
     progress_.finish_line();
     env_.err(QStringLiteral("korinte-cli: ") + text + QLatin1Char('\n'));
 }

@@ -40,12 +40,20 @@
             <translation>%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
         </message>
         <message>
+            <source>%1: is a folder; send-data sends a file</source>
+            <translation>%1：フォルダです。send-data はファイルを送ります</translation>
+        </message>
+        <message>
             <source>%1: no such file</source>
             <translation>%1：ファイルがありません</translation>
         </message>
         <message>
             <source>%1: cannot read: %2</source>
             <translation>%1：読み込めません：%2</translation>
+        </message>
+        <message>
+            <source>%1: cannot write %2: %3</source>
+            <translation>%1：%2 に書き込めません：%3</translation>
         </message>
         <message>
             <source>what to do: %1</source>
@@ -88,8 +96,16 @@
             <translation>%1：見つかりません</translation>
         </message>
         <message>
+            <source>not found</source>
+            <translation>見つかりません</translation>
+        </message>
+        <message>
             <source>%1: no such folder</source>
             <translation>%1：フォルダがありません</translation>
+        </message>
+        <message>
+            <source>%1: get takes file names; * and ? are patterns (list shows what they match)</source>
+            <translation>%1：get にはファイル名を指定します。* と ? はパターンです（一致するファイルは list で確認できます）</translation>
         </message>
         <message>
             <source>%1: the name cannot be used for a file in %2</source>
@@ -100,12 +116,36 @@
             <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
         </message>
         <message>
+            <source>%1: %2 bytes arrived, but the device lists %3: the copy is not whole</source>
+            <translation>%1：%2 バイトを受信しましたが、機器の一覧では %3 バイトです。コピーは不完全です</translation>
+        </message>
+        <message>
             <source>%1: %2 bytes</source>
             <translation>%1：%2 バイト</translation>
         </message>
         <message>
+            <source>%1: nothing was written to %2</source>
+            <translation>%1：%2 には何も書き込んでいません</translation>
+        </message>
+        <message>
+            <source>%1: the %2 bytes that arrived are kept as %3; %4 was not written</source>
+            <translation>%1：受信した %2 バイトを %3 として残しました。%4 は書き込んでいません</translation>
+        </message>
+        <message>
+            <source>%1: the %2 bytes that arrived are removed; %3 was not written</source>
+            <translation>%1：受信した %2 バイトは削除しました。%3 は書き込んでいません</translation>
+        </message>
+        <message>
+            <source>%1: is a folder; put sends files</source>
+            <translation>%1：フォルダです。put はファイルを送ります</translation>
+        </message>
+        <message>
             <source>%1 cannot be written in the device's character set</source>
             <translation>%1 はザウルスの文字コードで表せません</translation>
+        </message>
+        <message>
+            <source>%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the device's character set, without spaces, wildcards or separators)</source>
+            <translation>%1：機器のファイル名になりません（機器の文字コードで 8 バイト以内、ピリオド、3 バイト以内。空白・ワイルドカード・区切り文字は使えません）</translation>
         </message>
         <message>
             <source>Delete %1 from the device? Deleted files cannot be restored.</source>

@@ -16,12 +16,13 @@ _korinte_cli_port_patterns=("/dev/serial/by-id/*" "/dev/ttyS*" "/dev/ttyUSB*" "/
 _korinte_cli_command_options() {
     case $1 in
     ports) echo "--assign --json" ;;
-    list) echo "--json" ;;
-    get) echo "-o --output" ;;
-    delete | restore) echo "--yes" ;;
+    list | check | put) echo "--json" ;;
+    get) echo "-o --output --json" ;;
+    delete) echo "--yes --json" ;;
+    restore) echo "--yes" ;;
     backup) echo "-o --output --continue" ;;
-    receive-data) echo "--kind -o --output" ;;
-    send-data) echo "--kind" ;;
+    receive-data) echo "--kind -o --output --json" ;;
+    send-data) echo "--kind --json" ;;
     doctor) echo "--save --json" ;;
     esac
 }

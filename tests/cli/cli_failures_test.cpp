@@ -170,7 +170,7 @@ TEST_P(CliInterruptTest, ASignalDuringAGetEndsItAndKeepsTheEarlierFile) {
     ASSERT_TRUE(cli.waitForStarted(5000));
     // MEMO.TXT is done, and BIG.DAT has begun to arrive.
     ASSERT_TRUE(wait_for([&] { return err.contains("S1:MEMO.TXT:"); }, 15000)) << err.toStdString();
-    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFV S1:BIG.DAT: AFV"); }, 15000))
+    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFF S1:BIG.DAT"); }, 15000))
         << sim_log.constData();
     QThread::msleep(800);
     ::kill(static_cast<pid_t>(cli.processId()), GetParam());
