@@ -24,6 +24,8 @@ struct CliRequest {
     bool resume = false;            // --continue
     QString kind;                   // --kind
     bool assign = false;            // ports --assign
+    bool device_listing = false;    // verify --device
+    QString keep;                   // prune --keep, checked by the command
 };
 
 // What parsing ended with: a request to run, or text to print and the exit code.

@@ -54,6 +54,9 @@ private:
     ExitCode backup();
     ExitCode restore();
     ExitCode data_transfer(bool receive);
+    ExitCode verify();
+    ExitCode backups();
+    ExitCode prune();
 
     ExitCode open_link();
     ExitCode transfer_end(TransferEnd end, const QString& local_error, int failed);

@@ -2,7 +2,7 @@
 # Completes the commands, their options, drive names, COM1 to COM8 and the machine's serial
 # ports. Needs the bash-completion package, which loads this file on first use.
 
-_korinte_cli_commands="ports list check get put delete backup restore receive-data send-data raw"
+_korinte_cli_commands="ports list check get put delete backup restore verify backups prune receive-data send-data raw"
 _korinte_cli_common_options="--port --speed --ir --trace -q --quiet -h --help -v --version"
 _korinte_cli_drives="S1: S2: S3: S4: S5: S6: S7: S8: S9: F0: F1: FM0: FM1: FM2: FM3: FM4: FM5: FM6: FM7: FM8: FM9:"
 _korinte_cli_coms="COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8"
@@ -20,6 +20,9 @@ _korinte_cli_command_options() {
     get) echo "-o --output" ;;
     delete | restore) echo "--yes" ;;
     backup) echo "-o --output --continue" ;;
+    verify) echo "--device" ;;
+    backups) echo "-o --output --json" ;;
+    prune) echo "--keep -o --output --yes" ;;
     receive-data) echo "--kind -o --output" ;;
     send-data) echo "--kind" ;;
     esac
@@ -41,7 +44,7 @@ _korinte_cli() {
     local i command="" assign="" arguments=()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-        --port | --speed | --trace | -o | --output | --kind) ((i++)) ;;
+        --port | --speed | --trace | -o | --output | --kind | --keep) ((i++)) ;;
         --assign) assign=1 ;;
         -*) ;;
         *)
@@ -72,6 +75,9 @@ _korinte_cli() {
         _filedir
         return
         ;;
+    --keep)
+        return
+        ;;
     -o | --output)
         if [[ $command == receive-data ]]; then
             _filedir
@@ -88,7 +94,7 @@ _korinte_cli() {
         if [[ -n $command ]]; then
             options+=" $(_korinte_cli_command_options "$command")"
         else
-            options+=" --assign --json -o --output --yes --continue --kind"
+            options+=" --assign --json -o --output --yes --continue --kind --device --keep"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -118,7 +124,7 @@ _korinte_cli() {
             _filedir
         fi
         ;;
-    restore)
+    restore | verify)
         [[ $position -eq 0 ]] && _filedir -d
         ;;
     send-data)
