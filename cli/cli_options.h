@@ -26,6 +26,7 @@ struct CliRequest {
     bool assign = false;            // ports --assign
     bool device_listing = false;    // verify --device
     QString keep;                   // prune --keep, checked by the command
+    bool save = false;              // doctor --save
 };
 
 // What parsing ended with: a request to run, or text to print and the exit code.
