@@ -3,6 +3,7 @@
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
 #include "backup/manifest.h"
+#include "services/core_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +31,8 @@ BackupSummary summary_of(const QString& path) {
         manifest_path = layout.manifest_part();
     const QFileInfo info(manifest_path);
     if (info.isSymLink() || !info.isFile()) {
-        summary.why = info.isSymLink() ? QStringLiteral("the manifest is a symbolic link")
-                                       : QStringLiteral("no manifest");
+        summary.why = info.isSymLink() ? core_text("記録（manifest）がシンボリックリンクです")
+                                       : core_text("記録（manifest）がありません");
         return summary;
     }
     summary.has_manifest = true;

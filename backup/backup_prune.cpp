@@ -2,6 +2,7 @@
 
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ bool remove_tree(const QString& folder, const QString& keep, QString& why) {
     if (!keep.isEmpty())
         return true;
     if (!QDir().rmdir(folder)) {
-        why = QStringLiteral("%1: cannot remove the folder").arg(folder);
+        why = core_text("%1：フォルダを削除できません").arg(folder);
         return false;
     }
     return true;
@@ -67,14 +68,14 @@ PrunePlan plan_prune(const QList<BackupSummary>& catalog, int keep) {
 bool remove_backup_folder(const QString& root, const QString& folder, QString& why) {
     const QFileInfo info(folder);
     if (info.isSymLink() || !info.isDir()) {
-        why = QStringLiteral("%1 is not a folder but a link or a file").arg(folder);
+        why = core_text("%1 はフォルダではなく、リンクかファイルです").arg(folder);
         return false;
     }
     const QString canonical_root = QFileInfo(root).canonicalFilePath();
     if (canonical_root.isEmpty() ||
         QFileInfo(info.canonicalPath()).canonicalFilePath() != canonical_root ||
         !is_backup_stamp(info.fileName())) {
-        why = QStringLiteral("%1 is not a backup folder of %2").arg(folder, root);
+        why = core_text("%1 は %2 のバックアップフォルダではありません").arg(folder, root);
         return false;
     }
     const BackupLayout layout(info.absoluteFilePath());
@@ -83,7 +84,8 @@ bool remove_backup_folder(const QString& root, const QString& folder, QString& w
         manifest = layout.manifest_part();
     const QFileInfo manifest_info(manifest);
     if (manifest_info.isSymLink() || !manifest_info.isFile()) {
-        why = QStringLiteral("%1 has no manifest: not a backup folder").arg(folder);
+        why = core_text("%1 には記録（manifest）がないため、バックアップフォルダではありません")
+                  .arg(folder);
         return false;
     }
     if (!remove_tree(layout.folder(), manifest_info.absoluteFilePath(), why))
@@ -94,7 +96,7 @@ bool remove_backup_folder(const QString& root, const QString& folder, QString& w
         return false;
     }
     if (!QDir().rmdir(layout.folder())) {
-        why = QStringLiteral("%1: cannot remove the folder").arg(folder);
+        why = core_text("%1：フォルダを削除できません").arg(folder);
         return false;
     }
     return true;

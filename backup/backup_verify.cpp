@@ -2,6 +2,7 @@
 
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ std::optional<Manifest> folder_manifest(const BackupLayout& layout, QString& why
         QFileInfo::exists(layout.manifest_part()))
         path = layout.manifest_part();
     if (QFileInfo(path).isSymLink()) {
-        why = QStringLiteral("%1 is a symbolic link").arg(QFileInfo(path).fileName());
+        why = core_text("%1 はシンボリックリンクです").arg(QFileInfo(path).fileName());
         return std::nullopt;
     }
     return read_manifest(path, &why);
@@ -48,7 +49,7 @@ public:
 
     FolderCheck run() {
         if (root_.isEmpty() || !QFileInfo(layout_.folder()).isDir()) {
-            check_.manifest_error = QStringLiteral("no such folder");
+            check_.manifest_error = core_text("フォルダがありません");
             return check_;
         }
         check_.manifest = folder_manifest(layout_, check_.manifest_error);
@@ -75,49 +76,50 @@ private:
         named_[entry.drive].insert(local_name);
         if (entry.state == ManifestEntry::State::Failed) {
             add(FolderFinding::Kind::NotReceived, shown,
-                QStringLiteral("the backup recorded it as failed"));
+                core_text("バックアップ時に受信できなかったと記録されています"));
             return;
         }
         if (QFileInfo(layout_.drive(entry.drive)).isSymLink()) {
             add(FolderFinding::Kind::Changed, shown,
-                QStringLiteral("its folder %1 is a symbolic link").arg(entry.drive));
+                core_text("フォルダ %1 がシンボリックリンクです").arg(entry.drive));
             return;
         }
         const std::optional<QString> path = layout_.file(entry.drive, entry.device_name);
         if (!path) {
-            add(FolderFinding::Kind::Changed, shown, QStringLiteral("outside the backup folder"));
+            add(FolderFinding::Kind::Changed, shown,
+                core_text("バックアップフォルダの外にあります"));
             return;
         }
         const QFileInfo info(*path);
         if (info.isSymLink()) {
-            add(FolderFinding::Kind::Changed, shown, QStringLiteral("a symbolic link"));
+            add(FolderFinding::Kind::Changed, shown, core_text("シンボリックリンクです"));
             return;
         }
         if (!info.exists()) {
             add(FolderFinding::Kind::Missing, shown,
-                QStringLiteral("%1 bytes recorded").arg(entry.received_size));
+                core_text("記録では %1 バイト").arg(entry.received_size));
             return;
         }
         if (!info.isFile() || !info.canonicalFilePath().startsWith(root_ + QLatin1Char('/'))) {
-            add(FolderFinding::Kind::Changed, shown, QStringLiteral("not a plain file"));
+            add(FolderFinding::Kind::Changed, shown, core_text("普通のファイルではありません"));
             return;
         }
         const std::optional<FileDigest> digest = file_digest(*path);
         if (!digest) {
-            add(FolderFinding::Kind::Changed, shown, QStringLiteral("cannot be read"));
+            add(FolderFinding::Kind::Changed, shown, core_text("読めません"));
             return;
         }
         if (digest->size < entry.received_size) {
             add(FolderFinding::Kind::Short, shown,
-                QStringLiteral("%1 of %2 bytes").arg(digest->size).arg(entry.received_size));
+                core_text("%2 バイトのうち %1 バイト").arg(digest->size).arg(entry.received_size));
             return;
         }
         if (digest->size != entry.received_size || digest->sha256 != entry.sha256) {
             add(FolderFinding::Kind::Changed, shown,
-                digest->size != entry.received_size ? QStringLiteral("%1 bytes, %2 recorded")
+                digest->size != entry.received_size ? core_text("%1 バイト、記録では %2 バイト")
                                                           .arg(digest->size)
                                                           .arg(entry.received_size)
-                                                    : QStringLiteral("SHA-256 %1, %2 recorded")
+                                                    : core_text("SHA-256 %1、記録では %2")
                                                           .arg(QString::fromLatin1(digest->sha256),
                                                                QString::fromLatin1(entry.sha256)));
             return;
@@ -143,14 +145,14 @@ private:
             if (info.isSymLink() && named_.contains(name)) {
                 continue; // the rows of the drive say so
             } else if (info.isSymLink()) {
-                add(FolderFinding::Kind::Unexpected, name, QStringLiteral("a symbolic link"));
+                add(FolderFinding::Kind::Unexpected, name, core_text("シンボリックリンクです"));
             } else if (info.isDir() && drives_.contains(name)) {
                 look_in_drive(name);
             } else if (info.isDir()) {
                 add(FolderFinding::Kind::Unexpected, name + QLatin1Char('/'),
-                    QStringLiteral("a folder of no drive"));
+                    core_text("どのドライブのものでもないフォルダです"));
             } else if (!info.isFile() || !belongs_to_backup(name)) {
-                add(FolderFinding::Kind::Unexpected, name, QStringLiteral("named by no row"));
+                add(FolderFinding::Kind::Unexpected, name, core_text("記録にありません"));
             }
         }
     }
@@ -163,12 +165,12 @@ private:
             if (named.contains(info.fileName()))
                 continue; // its row checked it, whatever it is
             if (info.isSymLink())
-                add(FolderFinding::Kind::Unexpected, shown, QStringLiteral("a symbolic link"));
+                add(FolderFinding::Kind::Unexpected, shown, core_text("シンボリックリンクです"));
             else if (info.isDir())
                 add(FolderFinding::Kind::Unexpected, shown + QLatin1Char('/'),
-                    QStringLiteral("a folder inside a drive"));
+                    core_text("ドライブの中のフォルダです"));
             else
-                add(FolderFinding::Kind::Unexpected, shown, QStringLiteral("named by no row"));
+                add(FolderFinding::Kind::Unexpected, shown, core_text("記録にありません"));
         }
     }
 
@@ -243,14 +245,15 @@ QList<DeviceChange> compare_with_device(const Manifest& manifest,
             const ManifestEntry* then = recorded.value(file.device_name);
             if (!then) {
                 changes.append({DeviceChange::Kind::New, drive, file.device_name,
-                                QStringLiteral("%1 bytes, %2").arg(file.size).arg(file.date)});
+                                core_text("%1 バイト、%2").arg(file.size).arg(file.date)});
                 continue;
             }
             QStringList differs;
             if (then->listed_size != file.size)
-                differs << QStringLiteral("size %1, was %2").arg(file.size).arg(then->listed_size);
+                differs
+                    << core_text("サイズ %1（以前は %2）").arg(file.size).arg(then->listed_size);
             if (then->listed_date != file.date)
-                differs << QStringLiteral("date %1, was %2").arg(file.date, then->listed_date);
+                differs << core_text("日付 %1（以前は %2）").arg(file.date, then->listed_date);
             if (!differs.isEmpty())
                 changes.append({DeviceChange::Kind::Changed, drive, file.device_name,
                                 differs.join(QStringLiteral("; "))});

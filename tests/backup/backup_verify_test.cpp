@@ -123,7 +123,7 @@ TEST(FolderCheck, AFolderWithoutAReadableManifestIsNotVerified) {
     ASSERT_TRUE(QFile::link(temp.filePath("elsewhere.tsv"), folder + "/manifest.tsv"));
     const FolderCheck linked = check_backup_files(folder);
     EXPECT_FALSE(linked.manifest);
-    EXPECT_TRUE(linked.manifest_error.contains("symbolic link"));
+    EXPECT_TRUE(linked.manifest_error.contains("manifest.tsv"));
     EXPECT_FALSE(check_backup_files(temp.filePath("nowhere")).manifest);
 }
 
