@@ -33,8 +33,8 @@ const FaultCase kFaults[] = {
     {"RestoreOfAChangedFile", Fault::kRestoreOfAChangedFile, 5,
      "S1:MEMO.TXT: the content differs from its record (SHA-256)",
      "S1:MEMO.TXT：内容が記録（SHA-256）と違います"},
-    {"ReceiveIntoNoFolder", Fault::kReceiveIntoNoFolder, 5, "cannot create the received file",
-     "受信ファイルを作成できません"},
+    {"ReceiveIntoNoFolder", Fault::kReceiveIntoNoFolder, 5, "got.txt: cannot write",
+     "に書き込めません"},
     {"Receive", Fault::kReceive, 0, "the transfer ended normally", "転送は正常に終了しました"},
 };
 
@@ -105,7 +105,11 @@ protected:
         case Fault::kRestoreOfAChangedFile:
             return run_cli({"restore", changed_backup(), "--yes"}, locale);
         case Fault::kReceiveIntoNoFolder:
-            return receive(temp.filePath("no-such-folder/got.txt"), locale);
+            // Refused before the wizard starts: the target is checked first.
+            start_sim({"--pace", "off"});
+            return run_cli(
+                {"--speed", "19200", "receive-data", "-o", temp.filePath("no-such-folder/got.txt")},
+                locale);
         case Fault::kReceive:
             return receive(temp.filePath("got.txt"), locale);
         }
