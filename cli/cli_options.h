@@ -24,6 +24,8 @@ struct CliRequest {
     bool resume = false;            // --continue
     QString kind;                   // --kind
     bool assign = false;            // ports --assign
+    bool device_listing = false;    // verify --device
+    QString keep;                   // prune --keep, checked by the command
     bool save = false;              // doctor --save
 };
 
