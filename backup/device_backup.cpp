@@ -9,6 +9,7 @@
 #include "pclink/bench_view.h"
 #include "pclink/device_names.h"
 #include "pclink/upload.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,14 +104,14 @@ private:
             const std::optional<QByteArray> wire = to_cp932(drive);
             if (!folder || !wire)
                 continue; // not a drive name: nothing of the device can be meant by it
-            ctx_.bench.set_file_name_line(QStringLiteral("ファイル情報取得：") + drive);
+            ctx_.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
             ctx_.channel.discard_input();
             const QString path = listing_path(*folder);
             const DriveListing listing =
                 list_drive(ctx_.channel, ctx_.bench, ctx_.monitor, path, *wire);
             if (listing.state == DriveListing::State::Failed) {
                 outcome_.end = end_from_flags(ctx_.channel.flags());
-                outcome_.failures.append(drive + QStringLiteral(" ファイル情報を取得できません"));
+                outcome_.failures.append(core_text("%1 ファイル情報を取得できません").arg(drive));
                 return false;
             }
             if (listing.state == DriveListing::State::Absent) {
@@ -178,14 +179,14 @@ private:
                                    ? BackupLayout(request_.folder).drive(file.drive_folder)
                                    : request_.folder;
         if (request_.full_backup && !QDir().mkpath(folder)) {
-            stop_local(QStringLiteral("フォルダを作れません：") + folder);
+            stop_local(core_text("フォルダを作れません：%1").arg(folder));
             fail_file(entry, file, outcome_.local_error);
             record(entry);
             return;
         }
         const std::optional<QString> path = stored_file_path(folder, file.listed.device_name);
         if (!path) {
-            fail_file(entry, file, QStringLiteral("保存できない名前"));
+            fail_file(entry, file, core_text("保存できない名前"));
             record(entry);
             return;
         }
@@ -199,7 +200,7 @@ private:
             return;
         }
 
-        ctx_.bench.set_file_name_line(QStringLiteral("受信ファイル名：") + shown);
+        ctx_.bench.set_file_name_line(core_text("受信ファイル名：%1").arg(shown));
         ctx_.bench.set_response(entry.name);
         ctx_.channel.discard_input();
         const bool received = upload_file(ctx_.channel, ctx_.bench, ctx_.monitor,
@@ -220,17 +221,16 @@ private:
             } else if (flags.cancel_requested || flags.timed_out) {
                 outcome_.end = end_from_flags(flags);
                 fail_file(entry, file,
-                          flags.cancel_requested ? QStringLiteral("中断")
-                                                 : QStringLiteral("応答なし"));
+                          flags.cancel_requested ? core_text("中断") : core_text("応答なし"));
             } else {
-                fail_file(entry, file, QStringLiteral("ザウルスが送りませんでした"));
+                fail_file(entry, file, core_text("ザウルスが送りませんでした"));
             }
         } else if (entry.sha256.isEmpty()) {
-            stop_local(QStringLiteral("受信したファイルを読めません：") + *path);
+            stop_local(core_text("受信したファイルを読めません：%1").arg(*path));
             fail_file(entry, file, outcome_.local_error);
         } else if (file.listed.size >= 0 && entry.received_size != file.listed.size) {
             fail_file(entry, file,
-                      QStringLiteral("受信 %1 バイト、一覧では %2 バイト")
+                      core_text("受信 %1 バイト、一覧では %2 バイト")
                           .arg(entry.received_size)
                           .arg(file.listed.size));
         } else {
