@@ -287,7 +287,10 @@ Task<void> VirtualDevice::serve_upload(Target target, QString name) {
                   .arg(file->data.size())
                   .arg(data.size()));
     }
-    event(QStringLiteral("%1: sending %2 bytes").arg(where).arg(data.size()));
+    // One line an exchange ends with; these mark how far it has come.
+    event(QStringLiteral("upload of %1:%2 begins, %3 bytes")
+              .arg(target.drive, name)
+              .arg(data.size()));
     if (f.silence_in.names(name) && !silence_in_done_) {
         silence_in_done_ = true;
         co_await fall_silent_in_upload(data, f.silence_in.bytes, where);
@@ -322,14 +325,16 @@ Task<void> VirtualDevice::serve_download(PcFrame first) {
         co_return;
     }
     co_await acknowledge();
-    event(QStringLiteral("%1: receiving").arg(where));
+    event(QStringLiteral("download of %1:%2 begins").arg(drive, shown(wire_name)));
 
     QByteArray data;
     int expected = 2;
     for (;;) {
         const QByteArray next = co_await need(1, QStringLiteral("download block or EOT"));
         if (next[0] == ctl::EOT) {
-            event(QStringLiteral("%1: last block received, %2 bytes").arg(where).arg(data.size()));
+            event(QStringLiteral("download of %1:%2: last block in, %3 bytes")
+                      .arg(drive, shown(wire_name))
+                      .arg(data.size()));
             co_await acknowledge();
             co_await expect(ctl::ENQ, QStringLiteral("ENQ after the last block"));
             break;

@@ -267,9 +267,10 @@ protected:
         case Phase::Exchange:
             return {"holds its ACK", 300};
         case Phase::Transfer:
-            return {sends ? "RFD S1:B.DAT: receiving" : "RFU S1:B.DAT: sending", 700};
+            return {sends ? "download of S1:B.DAT begins" : "upload of S1:B.DAT begins", 700};
         case Phase::LastBlock:
-            return {sends ? "RFD S1:B.DAT: last block received" : "RFU S1:B.DAT: 6000 bytes in", 0};
+            return {sends ? "download of S1:B.DAT: last block in" : "RFU S1:B.DAT: 6000 bytes in",
+                    0};
         case Phase::None:
             break;
         }
