@@ -18,8 +18,9 @@ _korinte_cli_command_options() {
     ports) echo "--assign --json" ;;
     list) echo "--json" ;;
     get) echo "-o --output" ;;
-    delete | restore) echo "--yes" ;;
-    backup) echo "-o --output --continue" ;;
+    delete) echo "--yes" ;;
+    restore) echo "--yes --json" ;;
+    backup) echo "-o --output --continue --changed --json" ;;
     receive-data) echo "--kind -o --output" ;;
     send-data) echo "--kind" ;;
     esac
@@ -88,7 +89,7 @@ _korinte_cli() {
         if [[ -n $command ]]; then
             options+=" $(_korinte_cli_command_options "$command")"
         else
-            options+=" --assign --json -o --output --yes --continue --kind"
+            options+=" --assign --json -o --output --yes --continue --changed --kind"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

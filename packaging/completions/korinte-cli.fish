@@ -72,12 +72,13 @@ complete -c korinte-cli -s q -l quiet -d 'no progress and no messages but errors
 complete -c korinte-cli -s h -l help -d 'print the help and end'
 complete -c korinte-cli -s v -l version -d 'print the version and end'
 
-complete -c korinte-cli -n '__fish_seen_subcommand_from ports list' -l json -d 'results as JSON'
+complete -c korinte-cli -n '__fish_seen_subcommand_from ports list backup restore' -l json -d 'results as JSON'
 complete -c korinte-cli -n '__fish_seen_subcommand_from ports' -l assign -d 'point COMn at PATH'
 complete -c korinte-cli -n '__fish_seen_subcommand_from get backup' -s o -l output -x -a '(__fish_complete_directories)' -d 'the folder to write'
 complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data' -s o -l output -r -F -d 'the file to write'
 complete -c korinte-cli -n '__fish_seen_subcommand_from delete restore' -l yes -d 'do not ask first'
 complete -c korinte-cli -n '__fish_seen_subcommand_from backup' -l continue -d 'continue the newest unfinished backup'
+complete -c korinte-cli -n '__fish_seen_subcommand_from backup' -l changed -d 'take unchanged files from the newest complete backup'
 complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data send-data' -l kind -x -d 'the device function the steps name' -a '
     P\t"PC link"
     D\t"handwritten memo"

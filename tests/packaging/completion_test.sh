@@ -86,7 +86,8 @@ bash_cases=(
     "korinte-cli list --|--help --ir --json --port --quiet --speed --trace --version"
     "korinte-cli get -|-h -o -q -v --help --ir --output --port --quiet --speed --trace --version"
     "korinte-cli check -|-h -q -v --help --ir --port --quiet --speed --trace --version"
-    "korinte-cli backup --c|--continue"
+    "korinte-cli backup --c|--changed --continue"
+    "korinte-cli restore --j|--json"
     "korinte-cli receive-data --k|--kind"
     "korinte-cli --port |$coms $ports"
     "korinte-cli --port=CO|$coms"
@@ -131,6 +132,7 @@ fish_cases=(
     "korinte-cli ports --assign |$coms"
     "korinte-cli put S1: |backup-1 notes.txt"
     "korinte-cli raw |CFC CFD CFF CFU CFV CLE"
+    "korinte-cli backup --c|--changed --continue"
 )
 for case in "${fish_cases[@]}"; do
     line=${case%%|*}
