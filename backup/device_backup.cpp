@@ -275,6 +275,7 @@ private:
         if (!from || QFileInfo(*from).isSymLink() || !matches_row(*from, *row) ||
             !link_or_copy(*from, path, *row))
             return false;
+        set_device_date(path, file.listed.date); // a copy does not keep the file's date
         entry = *row;
         entry.from_backup = request_.reference->stamp;
         return true;

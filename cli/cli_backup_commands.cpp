@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace korinte::cli {
 
@@ -89,7 +90,12 @@ ExitCode CliProgram::backup() {
         }
         backup_request.folder = *folder;
     }
-    if (request_.changed) {
+    // A continued backup that took files from an earlier one goes on doing so.
+    const bool took_from_earlier =
+        unfinished &&
+        std::any_of(unfinished->manifest.entries.begin(), unfinished->manifest.entries.end(),
+                    [](const ManifestEntry& e) { return !e.from_backup.isEmpty(); });
+    if (request_.changed || took_from_earlier) {
         backup_request.reference = newest_complete_backup(root);
         if (backup_request.reference)
             tell(tr("taking the files unchanged since %1 from it")

@@ -201,6 +201,35 @@ TEST_F(BackupChangedTest, AChangedBackupStandsAloneAfterItsEarlierBackupIsGone) 
     EXPECT_EQ(check.plan->files.size(), 4);
 }
 
+// Where no hard link can be made (the earlier backup on another file system), the file is copied,
+// checked, and given the device's date.
+TEST_F(BackupChangedTest, AcrossFileSystemsTheUnchangedFileIsACheckedCopy) {
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/korinte-backup-XXXXXX"));
+    struct stat here {
+    }, there{};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(work.path()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    new_device(dated_files(kPcNow));
+    const QString first = elsewhere.path() + QStringLiteral("/2024-05-06_070809");
+    QDir().mkpath(first);
+    ASSERT_TRUE(backup(first).complete());
+    const QString second = folder(QStringLiteral("2024-05-07_070809"));
+    const BackupOutcome outcome =
+        backup(second, std::nullopt,
+               EarlierBackup{first, QStringLiteral("2024-05-06_070809"), manifest(first)});
+    ASSERT_TRUE(outcome.complete());
+    EXPECT_EQ(outcome.files_taken, 3);
+    const QString game = BackupLayout(second).file("FM0", "GAME.BAS").value();
+    EXPECT_NE(inode(game), inode(BackupLayout(first).file("FM0", "GAME.BAS").value()));
+    EXPECT_EQ(read(game), binary(600));
+    EXPECT_EQ(QFileInfo(game).lastModified(), kPcNow.addSecs(-3600).addSecs(-9));
+    EXPECT_FALSE(QFile::exists(game + QStringLiteral(".part")));
+    EXPECT_EQ(entry(manifest(second), "FM0", "GAME.BAS")->from_backup,
+              QStringLiteral("2024-05-06_070809"));
+}
+
 // The window: a complete backup exists, 完全ﾊﾞｯｸｱｯﾌﾟ asks whether to take only what changed.
 TEST_F(BackupChangedTest, TheWindowAsksAndEnterGivesAFullBackup) {
     new_device(dated_files(kPcNow.addSecs(5 * 3600)));
