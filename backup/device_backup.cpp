@@ -11,6 +11,7 @@
 #include "pclink/bench_view.h"
 #include "pclink/device_names.h"
 #include "pclink/upload.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,17 +87,17 @@ void set_device_date(const QString& path, const QString& listed_date) {
 QString cause_text(FailureCause cause) {
     switch (cause) {
     case FailureCause::kCancelled:
-        return QStringLiteral("中断");
+        return core_text("中断");
     case FailureCause::kTimedOut:
-        return QStringLiteral("応答なし");
+        return core_text("応答なし");
     case FailureCause::kNotFound:
-        return QStringLiteral("ザウルスにありません");
+        return core_text("ザウルスにありません");
     case FailureCause::kRefused:
-        return QStringLiteral("ザウルスが拒否しました");
+        return core_text("ザウルスが拒否しました");
     default:
         break;
     }
-    return QStringLiteral("ザウルスが送りませんでした");
+    return core_text("ザウルスが送りませんでした");
 }
 
 class BackupRun {
@@ -168,7 +169,7 @@ private:
                 continue; // not a drive name: nothing of the device can be meant by it
             if (!begin_operation())
                 return false;
-            ctx_.bench.set_file_name_line(QStringLiteral("ファイル情報取得：") + drive);
+            ctx_.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
             ctx_.channel.discard_input();
             const QString path = listing_path(*folder);
             const DriveListing listing =
@@ -178,7 +179,7 @@ private:
                     stop_local(listing.failure.text);
                 else
                     outcome_.end = end_from_flags(ctx_.channel.flags());
-                outcome_.failures.append(drive + QStringLiteral(" ファイル情報を取得できません"));
+                outcome_.failures.append(core_text("%1 ファイル情報を取得できません").arg(drive));
                 return false;
             }
             if (listing.state == DriveListing::State::Absent) {
@@ -228,7 +229,7 @@ private:
         ManifestEntry entry = entry_for(file);
         entry.state = ManifestEntry::State::Failed;
         ++outcome_.files_failed;
-        record(entry, QStringLiteral("届く前に止まりました"));
+        record(entry, core_text("届く前に止まりました"));
     }
 
     void fail_file(ManifestEntry& entry, const PlannedFile& file, const QString& why) {
@@ -300,14 +301,14 @@ private:
                                    ? BackupLayout(request_.folder).drive(file.drive_folder)
                                    : request_.folder;
         if (request_.full_backup && !QDir().mkpath(folder)) {
-            stop_local(QStringLiteral("フォルダを作れません：") + folder);
+            stop_local(core_text("フォルダを作れません：%1").arg(folder));
             fail_file(entry, file, outcome_.local_error);
             record(entry, cause_);
             return;
         }
         const std::optional<QString> path = stored_file_path(folder, file.listed.device_name);
         if (!path) {
-            fail_file(entry, file, QStringLiteral("保存できない名前"));
+            fail_file(entry, file, core_text("保存できない名前"));
             record(entry, cause_);
             return;
         }
@@ -332,7 +333,7 @@ private:
         // The file arrives under its part name and takes its own name only when whole.
         const QString part = folder + QLatin1Char('/') + part_name_for(file.listed.device_name);
         QFile::remove(part);
-        ctx_.bench.set_file_name_line(QStringLiteral("受信ファイル名：") + shown);
+        ctx_.bench.set_file_name_line(core_text("受信ファイル名：%1").arg(shown));
         ctx_.bench.set_response(entry.name);
         ctx_.channel.discard_input();
         const bool received =
@@ -354,17 +355,17 @@ private:
                 fail_file(entry, file, cause_text(failure.cause));
             }
         } else if (entry.sha256.isEmpty()) {
-            stop_local(QStringLiteral("受信したファイルを読めません：") + part);
+            stop_local(core_text("受信したファイルを読めません：%1").arg(part));
             fail_file(entry, file, outcome_.local_error);
         } else if (file.listed.size >= 0 && entry.received_size != file.listed.size) {
             fail_file(entry, file,
-                      QStringLiteral("受信 %1 バイト、一覧では %2 バイト")
+                      core_text("受信 %1 バイト、一覧では %2 バイト")
                           .arg(entry.received_size)
                           .arg(file.listed.size));
         } else if (std::rename(QFile::encodeName(part).constData(),
                                QFile::encodeName(*path).constData()) != 0) {
-            stop_local(QStringLiteral("ファイルの名前を変えられません：") + *path +
-                       QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno)));
+            stop_local(core_text("ファイルの名前を変えられません：%1：%2")
+                           .arg(*path, QString::fromLocal8Bit(std::strerror(errno))));
             fail_file(entry, file, outcome_.local_error);
         } else {
             entry.state = ManifestEntry::State::Ok;

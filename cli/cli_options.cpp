@@ -42,26 +42,26 @@ const QList<CommandSpec>& command_specs() {
         {"check",
          "DRIVE NAME",
          QT_TRANSLATE_NOOP("korinte-cli", "exit 0 when the file exists on the device, 1 when not"),
-         {},
+         {"json"},
          2,
          2},
         {"get",
          "DRIVE NAME... [-o DIR]",
          QT_TRANSLATE_NOOP("korinte-cli", "copies device files to DIR (default: this folder)"),
-         {"output"},
+         {"output", "json"},
          2,
          -1},
         {"put",
          "DRIVE FILE...",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "copies PC files into a drive; every file is checked first"),
-         {},
+         {"json"},
          2,
          -1},
         {"delete",
          "DRIVE NAME... [--yes]",
          QT_TRANSLATE_NOOP("korinte-cli", "deletes device files; asks first unless --yes is given"),
-         {"yes"},
+         {"yes", "json"},
          2,
          -1},
         {"backup",
@@ -86,15 +86,24 @@ const QList<CommandSpec>& command_specs() {
          QT_TRANSLATE_NOOP("korinte-cli",
                            "receives an application's data from the device (default file: "
                            "rec_data.txt in the working folder)"),
-         {"kind", "output"},
+         {"kind", "output", "json"},
          0,
          0},
         {"send-data",
          "[--kind K] FILE",
          QT_TRANSLATE_NOOP("korinte-cli", "sends a file of application data to the device"),
-         {"kind"},
+         {"kind", "json"},
          1,
          1},
+        {"doctor",
+         "[--save] [--json]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "checks the port, its permission, who holds it and the line, then "
+                           "finds the connection and speed the device answers at (with --save, "
+                           "keeps them in the settings file); changes no file on the device"),
+         {"save", "json"},
+         0,
+         0},
         {"raw",
          "CFV|CFF|CFD|CFC|CFU|CLE",
          QT_TRANSLATE_NOOP("korinte-cli", "sends one command and prints the device's answer"),
@@ -137,21 +146,64 @@ struct Options {
                                tr("backup: takes the files unchanged since the newest complete "
                                   "backup from it")};
     QCommandLineOption kind{QStringLiteral("kind"),
-                            tr("the device function the steps name: P, D, M, R, S, T or B"),
+                            tr("the device function the steps name (the letters are listed "
+                               "below)"),
                             QStringLiteral("K")};
     QCommandLineOption assign{QStringLiteral("assign"), tr("ports: points COMn at PATH")};
+    QCommandLineOption save{QStringLiteral("save"),
+                            tr("doctor: writes the connection and speed that answered into the "
+                               "settings file")};
 
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
-        for (const QCommandLineOption& o : {json, output, yes, resume, changed, kind, assign})
+        for (const QCommandLineOption& o : {json, output, yes, resume, changed, kind, assign, save})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json, output, yes, resume, changed, kind, assign};
+        return {json, output, yes, resume, changed, kind, assign, save};
     }
 };
+
+// The letters of --kind and the device function each names in the steps.
+struct KindLetter {
+    const char* letter;
+    const char* function;
+};
+
+const QList<KindLetter>& kind_letters() {
+    static const QList<KindLetter> letters = {
+        {"P", QT_TRANSLATE_NOOP("korinte-cli", "PC Link")},
+        {"D", QT_TRANSLATE_NOOP("korinte-cli", "Handwritten Memo")},
+        {"M", QT_TRANSLATE_NOOP("korinte-cli", "Business Cards")},
+        {"R", QT_TRANSLATE_NOOP("korinte-cli", "Report (or Free Notebook)")},
+        {"S", QT_TRANSLATE_NOOP("korinte-cli", "Schedule")},
+        {"T", QT_TRANSLATE_NOOP("korinte-cli", "Telephone Book 1 (or 2)")},
+        {"B", QT_TRANSLATE_NOOP("korinte-cli", "PC Link, as P")},
+    };
+    return letters;
+}
+
+bool is_kind_letter(const QString& text) {
+    for (const KindLetter& kind : kind_letters())
+        if (text.compare(QLatin1String(kind.letter), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// One letter a line, so that no wrapping of the options' column can cut one off.
+QString kind_list() {
+    QString text = tr("--kind letters:") + QLatin1Char('\n');
+    for (const KindLetter& kind : kind_letters())
+        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(kind.letter), tr(kind.function));
+    return text;
+}
+
+// The program's name as the usage lines show it, not the path it was started by.
+QString program_name() {
+    return QStringLiteral("korinte-cli");
+}
 
 QString overview() {
     QString text = tr("korinte-cli connects to a Zaurus over a serial port and moves its files "
@@ -185,7 +237,17 @@ QString help_text(const Options& options, const CommandSpec* spec) {
         parser.addPositionalArgument(QStringLiteral("COMMAND"), tr("one of the commands above"),
                                      QStringLiteral("COMMAND [ARGS]"));
     }
-    return parser.helpText() + QLatin1Char('\n') + exit_code_table();
+    // Qt's usage line names the program by the path it was started by.
+    QString text = parser.helpText();
+    const QStringList started = QCoreApplication::arguments();
+    if (!started.isEmpty()) {
+        const qsizetype at = text.left(text.indexOf(QLatin1Char('\n'))).indexOf(started.first());
+        if (at >= 0)
+            text.replace(at, started.first().size(), program_name());
+    }
+    const bool names_kinds = !spec || spec->options.contains(QStringLiteral("kind"));
+    return text + QLatin1Char('\n') + (names_kinds ? kind_list() + QLatin1Char('\n') : QString()) +
+           exit_code_table();
 }
 
 ParseOutcome usage_error(const QString& text) {
@@ -288,6 +350,9 @@ ParseOutcome parse_command_line(const QStringList& arguments) {
     request.resume = parser.isSet(options.resume);
     request.changed = parser.isSet(options.changed);
     request.kind = parser.value(options.kind);
+    request.save = parser.isSet(options.save);
+    if (parser.isSet(options.kind) && !is_kind_letter(request.kind))
+        return usage_error(tr("--kind %1: give one of P, D, M, R, S, T or B").arg(request.kind));
     outcome.request = request;
     return outcome;
 }

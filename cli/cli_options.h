@@ -25,6 +25,7 @@ struct CliRequest {
     bool changed = false;           // backup --changed
     QString kind;                   // --kind
     bool assign = false;            // ports --assign
+    bool save = false;              // doctor --save
 };
 
 // What parsing ended with: a request to run, or text to print and the exit code.

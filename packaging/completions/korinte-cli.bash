@@ -2,7 +2,7 @@
 # Completes the commands, their options, drive names, COM1 to COM8 and the machine's serial
 # ports. Needs the bash-completion package, which loads this file on first use.
 
-_korinte_cli_commands="ports list check get put delete backup restore receive-data send-data raw"
+_korinte_cli_commands="ports list check get put delete backup restore receive-data send-data doctor raw"
 _korinte_cli_common_options="--port --speed --ir --trace -q --quiet -h --help -v --version"
 _korinte_cli_drives="S1: S2: S3: S4: S5: S6: S7: S8: S9: F0: F1: FM0: FM1: FM2: FM3: FM4: FM5: FM6: FM7: FM8: FM9:"
 _korinte_cli_coms="COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8"
@@ -16,13 +16,14 @@ _korinte_cli_port_patterns=("/dev/serial/by-id/*" "/dev/ttyS*" "/dev/ttyUSB*" "/
 _korinte_cli_command_options() {
     case $1 in
     ports) echo "--assign --json" ;;
-    list) echo "--json" ;;
-    get) echo "-o --output" ;;
-    delete) echo "--yes" ;;
+    list | check | put) echo "--json" ;;
+    get) echo "-o --output --json" ;;
+    delete) echo "--yes --json" ;;
     restore) echo "--yes --json" ;;
     backup) echo "-o --output --continue --changed --json" ;;
-    receive-data) echo "--kind -o --output" ;;
-    send-data) echo "--kind" ;;
+    receive-data) echo "--kind -o --output --json" ;;
+    send-data) echo "--kind --json" ;;
+    doctor) echo "--save --json" ;;
     esac
 }
 
@@ -89,7 +90,7 @@ _korinte_cli() {
         if [[ -n $command ]]; then
             options+=" $(_korinte_cli_command_options "$command")"
         else
-            options+=" --assign --json -o --output --yes --continue --changed --kind"
+            options+=" --assign --json -o --output --yes --continue --changed --kind --save"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

@@ -1,7 +1,7 @@
 # fish completion for korinte-cli: the commands, their options, drive names, COM1 to COM8 and
 # the machine's serial ports.
 
-set -l commands ports list check get put delete backup restore receive-data send-data raw
+set -l commands ports list check get put delete backup restore receive-data send-data doctor raw
 set -l drives S1: S2: S3: S4: S5: S6: S7: S8: S9: F0: F1: FM0: FM1: FM2: FM3: FM4: FM5: FM6: FM7: FM8: FM9:
 
 # COM1 to COM8, then the serial ports present now (by-id names first: they stay the same when a
@@ -62,6 +62,7 @@ complete -c korinte-cli -n "not __fish_seen_subcommand_from $commands" -a backup
 complete -c korinte-cli -n "not __fish_seen_subcommand_from $commands" -a restore -d 'send a backup back to the device'
 complete -c korinte-cli -n "not __fish_seen_subcommand_from $commands" -a receive-data -d "receive an application's data"
 complete -c korinte-cli -n "not __fish_seen_subcommand_from $commands" -a send-data -d 'send a file of application data'
+complete -c korinte-cli -n "not __fish_seen_subcommand_from $commands" -a doctor -d 'find what keeps the device from answering'
 complete -c korinte-cli -n "not __fish_seen_subcommand_from $commands" -a raw -d "send one command, print the answer"
 
 complete -c korinte-cli -l port -x -a '(__korinte_cli_ports)' -d 'COM1..COM8 or a device path'
@@ -72,7 +73,8 @@ complete -c korinte-cli -s q -l quiet -d 'no progress and no messages but errors
 complete -c korinte-cli -s h -l help -d 'print the help and end'
 complete -c korinte-cli -s v -l version -d 'print the version and end'
 
-complete -c korinte-cli -n '__fish_seen_subcommand_from ports list backup restore' -l json -d 'results as JSON'
+complete -c korinte-cli -n '__fish_seen_subcommand_from ports list check get put delete receive-data send-data doctor backup restore' -l json -d 'results as JSON'
+complete -c korinte-cli -n '__fish_seen_subcommand_from doctor' -l save -d 'keep the connection and speed that answered'
 complete -c korinte-cli -n '__fish_seen_subcommand_from ports' -l assign -d 'point COMn at PATH'
 complete -c korinte-cli -n '__fish_seen_subcommand_from get backup' -s o -l output -x -a '(__fish_complete_directories)' -d 'the folder to write'
 complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data' -s o -l output -r -F -d 'the file to write'

@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--speed", "1234", "list", "S1"}, "--speed 1234"},
                       UsageCase{{"--port", "LPT1", "list", "S1"}, "--port LPT1"},
                       UsageCase{{"list", "S1", "--yes"}, "'list' takes no option --yes"},
-                      UsageCase{{"--bogus", "list", "S1"}, "Unknown option 'bogus'"}));
+                      UsageCase{{"--bogus", "list", "S1"}, "Unknown option 'bogus'"},
+                      UsageCase{{"receive-data", "--kind", "X"}, "--kind X: give one of P, D, M"},
+                      UsageCase{{"send-data", "--kind", "", "A.TXT"}, "--kind : give one of"}));
 
 TEST_F(CliFailuresTest, HelpListsEveryCommandAndTheExitCodes) {
     const CliResult r = run_cli({"--help"});
@@ -55,6 +57,22 @@ TEST_F(CliFailuresTest, HelpListsEveryCommandAndTheExitCodes) {
           "    3  the serial port cannot be opened", "    4  the device did not answer",
           "    5  a file on the PC", "  130  interrupted"})
         EXPECT_TRUE(r.out_text().contains(QString::fromUtf8(row))) << row;
+}
+
+TEST_F(CliFailuresTest, HelpNamesEveryKindLetterWholeAndTheProgramByItsName) {
+    for (const char* command : {"send-data", "receive-data"}) {
+        const CliResult r = run_cli({command, "--help"});
+        EXPECT_EQ(r.exit_code, 0);
+        const QStringList lines = r.out_text().split(QLatin1Char('\n'));
+        for (const char* line : {"  P  PC Link", "  D  Handwritten Memo", "  M  Business Cards",
+                                 "  R  Report (or Free Notebook)", "  S  Schedule",
+                                 "  T  Telephone Book 1 (or 2)", "  B  PC Link, as P"})
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << r.out.toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Usage: korinte-cli ")))
+            << lines.first().toStdString();
+        EXPECT_FALSE(r.out_text().contains(QString::fromLocal8Bit(kCliProgram)));
+    }
+    EXPECT_FALSE(run_cli({"list", "--help"}).out_text().contains(QStringLiteral("PC Link")));
 }
 
 TEST_F(CliFailuresTest, EachCommandHasItsOwnHelp) {
@@ -152,7 +170,7 @@ TEST_P(CliInterruptTest, ASignalDuringAGetEndsItAndKeepsTheEarlierFile) {
     ASSERT_TRUE(cli.waitForStarted(5000));
     // MEMO.TXT is done, and BIG.DAT has begun to arrive.
     ASSERT_TRUE(wait_for([&] { return err.contains("S1:MEMO.TXT:"); }, 15000)) << err.toStdString();
-    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFV S1:BIG.DAT: AFV"); }, 15000))
+    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFF S1:BIG.DAT"); }, 15000))
         << sim_log.constData();
     QThread::msleep(800);
     ::kill(static_cast<pid_t>(cli.processId()), GetParam());

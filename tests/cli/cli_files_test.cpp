@@ -328,8 +328,9 @@ TEST_F(CliFilesTest, PortsShowsWhatEachComOpens) {
 }
 
 TEST_F(CliFilesTest, PortsAssignKeepsTheByIdPathAsTheLinkTarget) {
-    const QString by_id =
-        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0");
+    // As /dev/serial/by-id names an adapter: a link to its device node.
+    const QString by_id = temp.filePath("usb-FTDI_FT232R_USB_UART_A12345-if00-port0");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), by_id));
     const CliResult r = run_cli({"ports", "--assign", "COM3", by_id, "--json"});
     ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
     const QFileInfo link(settings_folder + "dosdevices/com3");
@@ -338,7 +339,7 @@ TEST_F(CliFilesTest, PortsAssignKeepsTheByIdPathAsTheLinkTarget) {
     const QJsonArray coms = QJsonDocument::fromJson(r.out).object().value("com_ports").toArray();
     ASSERT_EQ(coms.size(), 8);
     EXPECT_EQ(coms[2].toObject().value("link_target").toString(), by_id);
-    EXPECT_FALSE(coms[2].toObject().value("exists").toBool());
+    EXPECT_TRUE(coms[2].toObject().value("exists").toBool());
 }
 
 } // namespace
