@@ -104,6 +104,7 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
                    const QString& local_path, const QByteArray& drive) {
     HeldMonitor monitor(channel, shown_monitor);
+    channel.start_failure_record();
     if (!QFileInfo(local_path).isFile()) {
         channel.report_file_failure(
             core_text("指定されたファイル：%1が見つかりません").arg(local_path.toUpper()));

@@ -180,20 +180,44 @@
             <translation>ports --assign：COM1～COM8 とデバイスのパスを指定して下さい</translation>
         </message>
         <message>
-            <source>the device does not exist</source>
-            <translation>デバイスが存在しません</translation>
+            <source>no permission (%1); add yourself to the %2 group (sudo usermod -aG %2 $USER) and log in again</source>
+            <translation>権限がありません（%1）。%2 グループに加えて（sudo usermod -aG %2 $USER）ログインし直して下さい</translation>
         </message>
         <message>
-            <source>no permission; add yourself to the dialout group (sudo usermod -aG dialout $USER) and log in again</source>
-            <translation>権限がありません。dialout グループに加えて（sudo usermod -aG dialout $USER）ログインし直して下さい</translation>
+            <source>no permission (%1); you are in the %2 group, but this session is not yet: log in again</source>
+            <translation>権限がありません（%1）。%2 グループには入っていますが、このセッションにはまだ反映されていません。ログインし直して下さい</translation>
+        </message>
+        <message>
+            <source>no permission (%1); no group you could join may use it: the system's administrator must give you access (a udev rule)</source>
+            <translation>権限がありません（%1）。グループに参加しても使えません。管理者に権限を設定してもらって下さい（udev の規則など）</translation>
+        </message>
+        <message>
+            <source>no permission</source>
+            <translation>権限がありません</translation>
+        </message>
+        <message>
+            <source>the device does not exist</source>
+            <translation>デバイスが存在しません</translation>
         </message>
         <message>
             <source>busy: process %1 (%2) is using it</source>
             <translation>プロセス %1（%2）が使用中です</translation>
         </message>
         <message>
+            <source>busy: process %1 is using it</source>
+            <translation>プロセス %1 が使用中です</translation>
+        </message>
+        <message>
             <source>busy: another program is using it</source>
             <translation>他のプログラムが使用中です</translation>
+        </message>
+        <message>
+            <source>not a serial port</source>
+            <translation>シリアルポートではありません</translation>
+        </message>
+        <message>
+            <source>cannot open the serial port %1: %2</source>
+            <translation>シリアルポート %1 を開けません：%2</translation>
         </message>
         <message>
             <source>cannot open the serial port COM%1 (%2): %3</source>

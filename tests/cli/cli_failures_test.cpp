@@ -105,28 +105,51 @@ TEST_F(CliFailuresTest, AMissingDevicePathEndsWithThree) {
     EXPECT_TRUE(r.err_text().contains(path)) << r.err.toStdString();
 }
 
-TEST_F(CliFailuresTest, AnUnreadablePortEndsWithThreeAndNamesTheDialoutGroup) {
+// The fix offered fits the device file: joining its group only where the group may use it.
+TEST_F(CliFailuresTest, AnUnreadablePortEndsWithThreeAndTheFixThatFits) {
     start_sim({"--pace", "off"});
-    ASSERT_EQ(::chmod(QFile::encodeName(pty_path).constData(), 0), 0);
-    QProcess cli;
-    prepare(cli, {"--port", pty_path, "list", "S1"});
-    // Permissions do not stop root: the program then runs as nobody, which still reads the
-    // settings folder but not the terminal.
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
-        cli.setChildProcessModifier([] {
-            const gid_t nogroup = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0)
-                ::_exit(99);
-        });
+    const QByteArray native = QFile::encodeName(pty_path);
+    const group* dialout = ::getgrnam("dialout");
+    struct Case {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        const char* shown;
+        bool join_hint;
+    };
+    QList<Case> cases{{"no access at all", 5, 0, "0000", false}};
+    // Giving the device file to a group needs root.
+    if (::geteuid() == 0 && dialout != nullptr)
+        cases.append({"its group may use it", dialout->gr_gid, 0660, ":dialout 0660", true});
+    for (const Case& c : cases) {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(native.constData(), 0, c.group), 0) << c.name;
+        }
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0) << c.name;
+        QProcess cli;
+        prepare(cli, {"--port", pty_path, "list", "S1"});
+        // Permissions do not stop root: the program then runs as nobody, which still reads the
+        // settings folder but not the terminal.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+            cli.setChildProcessModifier([] {
+                const gid_t nogroup = 65534;
+                if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0)
+                    ::_exit(99);
+            });
+        }
+        cli.start();
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForStarted(5000));
+        const CliResult r = finish(cli);
+        EXPECT_EQ(r.exit_code, 3) << c.name << ::testing::PrintToString(r);
+        EXPECT_TRUE(r.err_text().contains(pty_path)) << c.name << r.err.toStdString();
+        EXPECT_TRUE(r.err_text().contains(QString::fromLatin1(c.shown)))
+            << c.name << r.err.toStdString();
+        EXPECT_EQ(r.err_text().contains(QStringLiteral("sudo usermod -aG dialout $USER")),
+                  c.join_hint)
+            << c.name << r.err.toStdString();
     }
-    cli.start();
-    cli.closeWriteChannel();
-    ASSERT_TRUE(cli.waitForStarted(5000));
-    const CliResult r = finish(cli);
-    EXPECT_EQ(r.exit_code, 3) << ::testing::PrintToString(r);
-    EXPECT_TRUE(r.err_text().contains(pty_path)) << r.err.toStdString();
-    EXPECT_TRUE(r.err_text().contains(QStringLiteral("dialout"))) << r.err.toStdString();
 }
 
 TEST_F(CliFailuresTest, ASilentDeviceEndsWithFour) {
