@@ -142,16 +142,16 @@ private:
             stop_local(manifest_.error_string());
     }
 
-    // The channel keeps the first cause recorded since its flags were last cleared; each listing
-    // and each file starts with a clean record, so its failure is judged by its own cause. A
-    // cancel or a time-out still standing is not cleared: it stops the run.
+    // Each listing and each file begins its own failure record, so its failure is judged by its
+    // own cause, not by an earlier drive's "not found". A cancel or a time-out still standing
+    // stops the run instead.
     bool begin_operation() {
         const LinkFlags& flags = ctx_.channel.flags();
         if (flags.cancel_requested || flags.timed_out) {
             outcome_.end = end_from_flags(flags);
             return false;
         }
-        ctx_.channel.reset_link_flags();
+        ctx_.channel.start_failure_record();
         return true;
     }
 
