@@ -81,6 +81,28 @@ const QList<CommandSpec>& command_specs() {
          {"yes", "json"},
          1,
          -1},
+        {"verify",
+         "DIR [--device]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "re-hashes the files of a backup folder against its manifest; with "
+                           "--device, also lists what changed on the device since"),
+         {"device"},
+         1,
+         1},
+        {"backups",
+         "[-o DIR] [--json]",
+         QT_TRANSLATE_NOOP("korinte-cli", "lists the backups under DIR, newest first"),
+         {"output", "json"},
+         0,
+         0},
+        {"prune",
+         "--keep N [-o DIR] [--yes]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "removes all but the newest N complete backups under DIR; asks first "
+                           "unless --yes is given"),
+         {"keep", "output", "yes"},
+         0,
+         0},
         {"receive-data",
          "[--kind K] [-o FILE]",
          QT_TRANSLATE_NOOP("korinte-cli",
@@ -136,9 +158,11 @@ struct Options {
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              tr("no progress and no messages but errors")};
     QCommandLineOption json{QStringLiteral("json"), tr("results as JSON")};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              tr("the folder (get, backup) or the file (receive-data) to write"),
-                              QStringLiteral("PATH")};
+    QCommandLineOption output{
+        {QStringLiteral("o"), QStringLiteral("output")},
+        tr("the folder to write (get, backup) or to read (backups, prune), or "
+           "the file (receive-data) to write"),
+        QStringLiteral("PATH")};
     QCommandLineOption yes{QStringLiteral("yes"), tr("does not ask before deleting or restoring")};
     QCommandLineOption resume{QStringLiteral("continue"),
                               tr("backup: continues the newest unfinished backup under DIR")};
@@ -150,19 +174,24 @@ struct Options {
                                "below)"),
                             QStringLiteral("K")};
     QCommandLineOption assign{QStringLiteral("assign"), tr("ports: points COMn at PATH")};
+    QCommandLineOption device{QStringLiteral("device"),
+                              tr("verify: also compares the backup with the device")};
+    QCommandLineOption keep{QStringLiteral("keep"), tr("prune: how many complete backups to keep"),
+                            QStringLiteral("N")};
     QCommandLineOption save{QStringLiteral("save"),
                             tr("doctor: writes the connection and speed that answered into the "
                                "settings file")};
 
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
-        for (const QCommandLineOption& o : {json, output, yes, resume, changed, kind, assign, save})
+        for (const QCommandLineOption& o :
+             {json, output, yes, resume, changed, kind, assign, save, device, keep})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json, output, yes, resume, changed, kind, assign, save};
+        return {json, output, yes, resume, changed, kind, assign, save, device, keep};
     }
 };
 
@@ -351,6 +380,8 @@ ParseOutcome parse_command_line(const QStringList& arguments) {
     request.changed = parser.isSet(options.changed);
     request.kind = parser.value(options.kind);
     request.save = parser.isSet(options.save);
+    request.device_listing = parser.isSet(options.device);
+    request.keep = parser.value(options.keep);
     if (parser.isSet(options.kind) && !is_kind_letter(request.kind))
         return usage_error(tr("--kind %1: give one of P, D, M, R, S, T or B").arg(request.kind));
     outcome.request = request;

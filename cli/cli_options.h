@@ -25,6 +25,8 @@ struct CliRequest {
     bool changed = false;           // backup --changed
     QString kind;                   // --kind
     bool assign = false;            // ports --assign
+    bool device_listing = false;    // verify --device
+    QString keep;                   // prune --keep, checked by the command
     bool save = false;              // doctor --save
 };
 

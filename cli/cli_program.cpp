@@ -88,6 +88,12 @@ ExitCode CliProgram::dispatch() {
         return backup();
     if (c == QLatin1String("restore"))
         return restore();
+    if (c == QLatin1String("verify"))
+        return verify();
+    if (c == QLatin1String("backups"))
+        return backups();
+    if (c == QLatin1String("prune"))
+        return prune();
     if (c == QLatin1String("receive-data"))
         return data_transfer(true);
     if (c == QLatin1String("send-data"))

@@ -63,6 +63,9 @@ private:
     ExitCode backup();
     ExitCode restore();
     ExitCode data_transfer(bool receive);
+    ExitCode verify();
+    ExitCode backups();
+    ExitCode prune();
     ExitCode doctor();
 
     ExitCode open_link();

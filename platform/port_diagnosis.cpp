@@ -149,17 +149,13 @@ QString without_control_characters(const QString& text) {
 }
 
 std::optional<LockFacts> parse_lock_text(const QByteArray& text, const QString& this_host) {
-    static const QRegularExpression pid_line(QStringLiteral("^\\s*([0-9]{1,10})\\s*$"));
-    const QList<QByteArray> lines = text.split('\n');
-    const QRegularExpressionMatch m = pid_line.match(QString::fromLatin1(lines.value(0)));
-    if (!m.hasMatch())
+    const std::optional<LockHolder> holder = parse_lock_file(text, this_host);
+    if (!holder)
         return std::nullopt;
     LockFacts lock;
-    lock.pid = m.captured(1).toLongLong();
-    // QLockFile's form goes on with the program and the host; the UUCP form ends here.
-    lock.program = without_control_characters(QString::fromUtf8(lines.value(1))).trimmed();
-    const QString host = without_control_characters(QString::fromUtf8(lines.value(2))).trimmed();
-    lock.other_host = !host.isEmpty() && host != this_host;
+    lock.pid = holder->pid; // 0 for another host's lock: its process number means nothing here
+    lock.program = holder->program;
+    lock.other_host = !holder->host.isEmpty() && holder->host != this_host;
     lock.alive = !lock.other_host && process_exists(lock.pid);
     return lock;
 }

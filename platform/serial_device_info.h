@@ -9,6 +9,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <QSysInfo>
 #include <optional>
 
 namespace korinte {
@@ -33,7 +34,8 @@ struct LockHolder {
 // Reads both formats: QSerialPort's (process number, program and host, a line each) and the
 // UUCP one other serial programs write (the process number as ten ASCII characters and a
 // newline). nullopt when the text is neither.
-std::optional<LockHolder> parse_lock_file(const QByteArray& text);
+std::optional<LockHolder> parse_lock_file(const QByteArray& text,
+                                          const QString& this_host = QSysInfo::machineHostName());
 // The holder of the lock file at lock_path while it is alive (or on another host, where that
 // cannot be told); nullopt when there is no lock, it names no process, or its process is gone.
 std::optional<LockHolder> live_lock_holder(const QString& lock_path);

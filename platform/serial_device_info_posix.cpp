@@ -114,7 +114,7 @@ std::optional<qint64> process_number(const QByteArray& line) {
 
 } // namespace
 
-std::optional<LockHolder> parse_lock_file(const QByteArray& text) {
+std::optional<LockHolder> parse_lock_file(const QByteArray& text, const QString& this_host) {
     const QList<QByteArray> lines = text.split('\n');
     const std::optional<qint64> pid = process_number(lines.value(0));
     if (!pid)
@@ -123,7 +123,7 @@ std::optional<LockHolder> parse_lock_file(const QByteArray& text) {
     holder.pid = *pid;
     holder.program = printable(lines.value(1));
     holder.host = printable(lines.value(2));
-    if (!holder.host.isEmpty() && holder.host != QSysInfo::machineHostName())
+    if (!holder.host.isEmpty() && holder.host != this_host)
         holder.pid = 0;
     return holder;
 }

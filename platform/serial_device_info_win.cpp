@@ -21,7 +21,7 @@ bool serial_device_lost(qintptr, const QString&, int) {
     return true; // QSerialPort reports a resource error on Windows only for a port that went away
 }
 
-std::optional<LockHolder> parse_lock_file(const QByteArray&) {
+std::optional<LockHolder> parse_lock_file(const QByteArray&, const QString&) {
     return std::nullopt;
 }
 

@@ -4,6 +4,54 @@
     <context>
         <name>korinte-cli</name>
         <message>
+            <source>%1 cannot be verified: %2</source>
+            <translation>%1 を検証できません：%2</translation>
+        </message>
+        <message>
+            <source>this backup is not complete</source>
+            <translation>このバックアップは完全ではありません</translation>
+        </message>
+        <message>
+            <source>%1 files match their manifest (%2 bytes), %3 problems</source>
+            <translation>%1 ファイルが記録と一致しました（%2 バイト）。問題 %3 件</translation>
+        </message>
+        <message>
+            <source>%1 changes on the device since this backup</source>
+            <translation>このバックアップ以降のザウルスの変更 %1 件</translation>
+        </message>
+        <message>
+            <source>no backups under %1</source>
+            <translation>%1 にバックアップはありません</translation>
+        </message>
+        <message>
+            <source>prune: give --keep N, the number of complete backups to keep</source>
+            <translation>prune：残す完全なバックアップの数を --keep N で指定してください</translation>
+        </message>
+        <message>
+            <source>--keep %1: give 1 or more; the newest complete backup always stays</source>
+            <translation>--keep %1：1 以上を指定してください（最新の完全なバックアップは必ず残ります）</translation>
+        </message>
+        <message>
+            <source>left alone, not known to be a backup: %1 (%2)</source>
+            <translation>バックアップと確認できないため残します：%1（%2）</translation>
+        </message>
+        <message>
+            <source>nothing to remove under %1: %2 backups stay</source>
+            <translation>%1 に削除するものはありません（%2 件のバックアップを残します）</translation>
+        </message>
+        <message>
+            <source>to remove: %1 (%2)</source>
+            <translation>削除対象：%1（%2）</translation>
+        </message>
+        <message>
+            <source>Remove %1 backups under %2, keeping %3?</source>
+            <translation>%2 のバックアップ %1 件を削除し、%3 件を残しますか？</translation>
+        </message>
+        <message>
+            <source>cannot remove %1: %2</source>
+            <translation>%1 を削除できません：%2</translation>
+        </message>
+        <message>
             <source>%1: the device did not answer</source>
             <translation>%1：ザウルスが応答しません</translation>
         </message>
@@ -264,6 +312,18 @@
             <translation>バックアップフォルダのファイル（または指定したファイルだけ）を元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
         </message>
         <message>
+            <source>re-hashes the files of a backup folder against its manifest; with --device, also lists what changed on the device since</source>
+            <translation>バックアップフォルダのファイルを記録（SHA-256）と照合します。--device があれば、その後ザウルスで変わったファイルも一覧にします</translation>
+        </message>
+        <message>
+            <source>lists the backups under DIR, newest first</source>
+            <translation>DIR のバックアップを新しい順に一覧にします</translation>
+        </message>
+        <message>
+            <source>removes all but the newest N complete backups under DIR; asks first unless --yes is given</source>
+            <translation>DIR の完全なバックアップを新しい N 件だけ残して削除します（--yes がなければ確認します）</translation>
+        </message>
+        <message>
             <source>receives an application's data from the device (default file: rec_data.txt in the working folder)</source>
             <translation>ザウルスの機能別データを受信します（既定の保存先は作業フォルダの rec_data.txt）</translation>
         </message>
@@ -304,8 +364,8 @@
             <translation>結果を JSON で出力します</translation>
         </message>
         <message>
-            <source>the folder (get, backup) or the file (receive-data) to write</source>
-            <translation>書き込むフォルダ（get、backup）またはファイル（receive-data）</translation>
+            <source>the folder to write (get, backup) or to read (backups, prune), or the file (receive-data) to write</source>
+            <translation>書き込むフォルダ（get、backup）、読むフォルダ（backups、prune）、または書き込むファイル（receive-data）</translation>
         </message>
         <message>
             <source>does not ask before deleting or restoring</source>
@@ -326,6 +386,14 @@
         <message>
             <source>ports: points COMn at PATH</source>
             <translation>ports：COMn を PATH に向けます</translation>
+        </message>
+        <message>
+            <source>verify: also compares the backup with the device</source>
+            <translation>verify：バックアップをザウルスとも比べます</translation>
+        </message>
+        <message>
+            <source>prune: how many complete backups to keep</source>
+            <translation>prune：残す完全なバックアップの数</translation>
         </message>
         <message>
             <source>doctor: writes the connection and speed that answered into the settings file</source>
@@ -738,6 +806,10 @@
         <message>
             <source>sends the files of a backup folder back to their drives; asks first unless --yes is given</source>
             <translation type="vanished">バックアップフォルダのファイルを元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
+        </message>
+        <message>
+            <source>the folder (get, backup) or the file (receive-data) to write</source>
+            <translation type="vanished">書き込むフォルダ（get、backup）またはファイル（receive-data）</translation>
         </message>
         <message>
             <source>the device function the steps name: P, D, M, R, S, T or B</source>

@@ -160,6 +160,102 @@ rename the file</translation>
             <translation>the transfer ended normally</translation>
         </message>
         <message>
+            <source>記録（manifest）がシンボリックリンクです</source>
+            <translation>the manifest is a symbolic link</translation>
+        </message>
+        <message>
+            <source>記録（manifest）がありません</source>
+            <translation>no manifest</translation>
+        </message>
+        <message>
+            <source>%1：フォルダを削除できません</source>
+            <translation>%1: cannot remove the folder</translation>
+        </message>
+        <message>
+            <source>%1 はフォルダではなく、リンクかファイルです</source>
+            <translation>%1 is not a folder but a link or a file</translation>
+        </message>
+        <message>
+            <source>%1 は %2 のバックアップフォルダではありません</source>
+            <translation>%1 is not a backup folder of %2</translation>
+        </message>
+        <message>
+            <source>%1 には記録（manifest）がないため、バックアップフォルダではありません</source>
+            <translation>%1 has no manifest: not a backup folder</translation>
+        </message>
+        <message>
+            <source>%1 はシンボリックリンクです</source>
+            <translation>%1 is a symbolic link</translation>
+        </message>
+        <message>
+            <source>フォルダがありません</source>
+            <translation>no such folder</translation>
+        </message>
+        <message>
+            <source>バックアップ時に受信できなかったと記録されています</source>
+            <translation>the backup recorded it as failed</translation>
+        </message>
+        <message>
+            <source>フォルダ %1 がシンボリックリンクです</source>
+            <translation>its folder %1 is a symbolic link</translation>
+        </message>
+        <message>
+            <source>バックアップフォルダの外にあります</source>
+            <translation>outside the backup folder</translation>
+        </message>
+        <message>
+            <source>シンボリックリンクです</source>
+            <translation>a symbolic link</translation>
+        </message>
+        <message>
+            <source>記録では %1 バイト</source>
+            <translation>%1 bytes recorded</translation>
+        </message>
+        <message>
+            <source>普通のファイルではありません</source>
+            <translation>not a regular file</translation>
+        </message>
+        <message>
+            <source>読めません</source>
+            <translation>cannot be read</translation>
+        </message>
+        <message>
+            <source>%2 バイトのうち %1 バイト</source>
+            <translation>%1 of %2 bytes</translation>
+        </message>
+        <message>
+            <source>%1 バイト、記録では %2 バイト</source>
+            <translation>%1 bytes, %2 recorded</translation>
+        </message>
+        <message>
+            <source>SHA-256 %1、記録では %2</source>
+            <translation>SHA-256 %1, %2 recorded</translation>
+        </message>
+        <message>
+            <source>どのドライブのものでもないフォルダです</source>
+            <translation>a folder of no drive</translation>
+        </message>
+        <message>
+            <source>記録にありません</source>
+            <translation>named by no row</translation>
+        </message>
+        <message>
+            <source>ドライブの中のフォルダです</source>
+            <translation>a folder inside a drive</translation>
+        </message>
+        <message>
+            <source>%1 バイト、%2</source>
+            <translation>%1 bytes, %2</translation>
+        </message>
+        <message>
+            <source>サイズ %1（以前は %2）</source>
+            <translation>size %1, was %2</translation>
+        </message>
+        <message>
+            <source>日付 %1（以前は %2）</source>
+            <translation>date %1, was %2</translation>
+        </message>
+        <message>
             <source>中断</source>
             <translation>interrupted</translation>
         </message>
@@ -220,20 +316,12 @@ rename the file</translation>
             <translation>the folder %1 is a link</translation>
         </message>
         <message>
-            <source>バックアップフォルダの外にあります</source>
-            <translation>outside the backup folder</translation>
-        </message>
-        <message>
             <source>リンクです</source>
             <translation>a link</translation>
         </message>
         <message>
             <source>ファイルがありません</source>
             <translation>no such file</translation>
-        </message>
-        <message>
-            <source>普通のファイルではありません</source>
-            <translation>not a regular file</translation>
         </message>
         <message>
             <source>%1 がリンクです</source>
@@ -250,10 +338,6 @@ rename the file</translation>
         <message>
             <source>二度記録されています</source>
             <translation>recorded twice</translation>
-        </message>
-        <message>
-            <source>読めません</source>
-            <translation>cannot be read</translation>
         </message>
         <message>
             <source>記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います</source>

@@ -28,7 +28,7 @@ const LockCase kLockCases[] = {
     {"QLockFileForm", kSelf + "\nminicom\nthis-host\n", true, ::getpid(), "minicom", false},
     {"UucpForm", QByteArray::number(::getpid()).rightJustified(10, ' ') + "\n", true, ::getpid(),
      "", false},
-    {"OtherHost", kSelf + "\nminicom\nelsewhere\n", true, ::getpid(), "minicom", true},
+    {"OtherHost", kSelf + "\nminicom\nelsewhere\n", true, 0, "minicom", true},
     {"ControlCharactersDropped", kSelf + "\n\x1b[2Jevil\x07\nthis-host\n", true, ::getpid(),
      "[2Jevil", false},
     {"NotALock", "hello\n", false, 0, "", false},
