@@ -74,6 +74,8 @@ private:
         const QString local_name = backup_local_name(entry.device_name);
         const QString shown = relative(entry.drive, local_name);
         named_[entry.drive].insert(local_name);
+        if (!entry.part_name.isEmpty())
+            named_[entry.drive].insert(entry.part_name); // what arrived of it, kept beside
         if (entry.state == ManifestEntry::State::Failed) {
             add(FolderFinding::Kind::NotReceived, shown,
                 core_text("バックアップ時に受信できなかったと記録されています"));

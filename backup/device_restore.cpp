@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 
 namespace korinte {
@@ -82,6 +83,8 @@ RestoreCheck check_backup_folder(const QString& folder) {
     plan.complete = manifest->complete;
     QSet<QString> seen;
     for (const ManifestEntry& entry : manifest->entries) {
+        if (entry.state == ManifestEntry::State::Failed)
+            ++plan.failed_rows;
         if (entry.state != ManifestEntry::State::Ok)
             continue;
         const QString shown = entry.drive + QLatin1Char(':') + printable_name(entry.device_name);
@@ -92,8 +95,9 @@ RestoreCheck check_backup_folder(const QString& folder) {
             problem(core_text("ザウルスのファイル名（8.3）ではありません"));
             continue;
         }
-        const QString key =
-            entry.drive + QLatin1Char(':') + QString::fromLatin1(entry.device_name.toHex());
+        // The device knows its drives in upper case: "s1" and "S1" are one drive.
+        const QString key = entry.drive.toUpper() + QLatin1Char(':') +
+                            QString::fromLatin1(entry.device_name.toHex());
         if (seen.contains(key)) {
             problem(core_text("二度記録されています"));
             continue;
@@ -111,11 +115,23 @@ RestoreCheck check_backup_folder(const QString& folder) {
             problem(core_text("読めません"));
             continue;
         }
-        if (digest->size != entry.received_size || digest->sha256 != entry.sha256) {
+        if (entry.listed_size >= 0 && entry.listed_size != entry.received_size) {
+            problem(core_text("記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います")
+                        .arg(entry.listed_size)
+                        .arg(entry.received_size));
+            continue;
+        }
+        if (digest->size != entry.received_size) {
+            problem(core_text("ファイルは %1 バイト、記録では %2 バイトです")
+                        .arg(digest->size)
+                        .arg(entry.received_size));
+            continue;
+        }
+        if (digest->sha256 != entry.sha256) {
             problem(core_text("内容が記録（SHA-256）と違います"));
             continue;
         }
-        const QString drive = entry.drive + QLatin1Char(':');
+        const QString drive = entry.drive.toUpper() + QLatin1Char(':');
         if (!plan.drives.contains(drive))
             plan.drives.append(drive);
         plan.files.append(
@@ -135,6 +151,8 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
            monitor_count(plan.files.size()));
     ctx.bench.show_panel(QStringLiteral("MON"));
 
+    for (const RestoreFile& file : plan.files)
+        outcome.files.append({&file, RestoredFile::State::NotSent, core_text("送っていません")});
     QList<const RestoreFile*> sent;
     qsizetype next = 0;
     for (; next < plan.files.size(); ++next) {
@@ -152,10 +170,13 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         if (ok) {
             sent.append(&file);
             outcome.bytes_sent += file.size;
+            outcome.files[next] = {&file, RestoredFile::State::Unchecked,
+                                   core_text("一覧で確かめられませんでした")};
             continue;
         }
         ++outcome.failed;
         outcome.failures.append(core_text("%1: 送れませんでした").arg(file.drive + file.name));
+        outcome.files[next] = {&file, RestoredFile::State::Failed, core_text("送れませんでした")};
         const LinkFlags& flags = ctx.channel.flags();
         if (flags.cancel_requested || flags.timed_out) {
             outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;
@@ -205,18 +226,20 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             for (const ListedFile& l : listing.files)
                 if (l.device_name == file->device_name)
                     listed = l.size;
+            RestoredFile& result = outcome.files[file - plan.files.data()];
             if (listed == file->size) {
                 ++outcome.restored;
+                result.state = RestoredFile::State::Restored;
+                result.cause.clear();
                 continue;
             }
             ++outcome.mismatched;
-            outcome.failures.append(
-                listed == -2
-                    ? core_text("%1: 送った後の一覧にありません").arg(file->drive + file->name)
-                    : core_text("%1: 一覧では %2 バイト、送ったのは %3 バイト")
-                          .arg(file->drive + file->name)
-                          .arg(listed)
-                          .arg(file->size));
+            result.state = RestoredFile::State::Mismatched;
+            result.cause = listed == -2 ? core_text("送った後の一覧にありません")
+                                        : core_text("一覧では %1 バイト、送ったのは %2 バイト")
+                                              .arg(listed)
+                                              .arg(file->size);
+            outcome.failures.append(file->drive + file->name + QStringLiteral(": ") + result.cause);
         }
     }
     // Files sent whose drive could not be listed again are neither confirmed nor refused.
@@ -226,6 +249,60 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             core_text("送った %1 ファイルは一覧で確かめられませんでした").arg(outcome.unchecked));
     outcome.elapsed_ms = ctx.channel.clock().monotonic_ms() - started;
     return outcome;
+}
+
+std::optional<RestorePlan> select_files(const RestorePlan& plan, const QStringList& names,
+                                        QStringList* missing) {
+    RestorePlan chosen = plan;
+    chosen.files.clear();
+    chosen.drives.clear();
+    chosen.total_bytes = 0;
+    chosen.failed_rows = 0;
+    QStringList not_held;
+    for (const QString& name : names) {
+        const qsizetype colon = name.indexOf(QLatin1Char(':'));
+        const QString drive = name.left(colon + 1).toUpper();
+        const std::optional<QByteArray> wire = to_cp932(name.mid(colon + 1).toUpper());
+        const RestoreFile* found = nullptr;
+        for (const RestoreFile& file : plan.files)
+            if (colon > 0 && wire && file.drive == drive && file.device_name == *wire)
+                found = &file;
+        if (!found) {
+            not_held.append(name);
+            continue;
+        }
+        const bool named_twice =
+            std::any_of(chosen.files.begin(), chosen.files.end(), [&](const RestoreFile& f) {
+                return f.drive == found->drive && f.device_name == found->device_name;
+            });
+        if (named_twice)
+            continue;
+        chosen.files.append(*found);
+        chosen.total_bytes += found->size;
+        if (!chosen.drives.contains(found->drive))
+            chosen.drives.append(found->drive);
+    }
+    if (missing)
+        *missing = not_held;
+    if (!not_held.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+QString restored_state_name(RestoredFile::State state) {
+    switch (state) {
+    case RestoredFile::State::Restored:
+        return QStringLiteral("ok");
+    case RestoredFile::State::Failed:
+        return QStringLiteral("failed");
+    case RestoredFile::State::Mismatched:
+        return QStringLiteral("mismatched");
+    case RestoredFile::State::Unchecked:
+        return QStringLiteral("unchecked");
+    case RestoredFile::State::NotSent:
+        break;
+    }
+    return QStringLiteral("not-sent");
 }
 
 } // namespace korinte

@@ -65,21 +65,22 @@ const QList<CommandSpec>& command_specs() {
          2,
          -1},
         {"backup",
-         "[-o DIR] [--continue]",
+         "[-o DIR] [--continue] [--changed]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "copies every file of every drive into a new dated folder under DIR "
-                           "(default: backup/ in the working folder), with a manifest"),
-         {"output", "continue"},
+                           "(default: backup/ in the working folder), with a manifest; with "
+                           "--changed, unchanged files come from the newest complete backup"),
+         {"output", "continue", "changed", "json"},
          0,
          0},
         {"restore",
-         "DIR [--yes]",
+         "DIR [DRIVE:NAME...] [--yes]",
          QT_TRANSLATE_NOOP("korinte-cli",
-                           "sends the files of a backup folder back to their drives; asks first "
-                           "unless --yes is given"),
-         {"yes"},
+                           "sends the files of a backup folder (or only those named) back to "
+                           "their drives; asks first unless --yes is given"),
+         {"yes", "json"},
          1,
-         1},
+         -1},
         {"verify",
          "DIR [--device]",
          QT_TRANSLATE_NOOP("korinte-cli",
@@ -165,6 +166,9 @@ struct Options {
     QCommandLineOption yes{QStringLiteral("yes"), tr("does not ask before deleting or restoring")};
     QCommandLineOption resume{QStringLiteral("continue"),
                               tr("backup: continues the newest unfinished backup under DIR")};
+    QCommandLineOption changed{QStringLiteral("changed"),
+                               tr("backup: takes the files unchanged since the newest complete "
+                                  "backup from it")};
     QCommandLineOption kind{QStringLiteral("kind"),
                             tr("the device function the steps name (the letters are listed "
                                "below)"),
@@ -181,13 +185,13 @@ struct Options {
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
         for (const QCommandLineOption& o :
-             {json, output, yes, resume, kind, assign, save, device, keep})
+             {json, output, yes, resume, changed, kind, assign, save, device, keep})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json, output, yes, resume, kind, assign, save, device, keep};
+        return {json, output, yes, resume, changed, kind, assign, save, device, keep};
     }
 };
 
@@ -373,6 +377,7 @@ ParseOutcome parse_command_line(const QStringList& arguments) {
     request.output = parser.value(options.output);
     request.yes = parser.isSet(options.yes);
     request.resume = parser.isSet(options.resume);
+    request.changed = parser.isSet(options.changed);
     request.kind = parser.value(options.kind);
     request.save = parser.isSet(options.save);
     request.device_listing = parser.isSet(options.device);

@@ -22,6 +22,7 @@ struct CliRequest {
     QString output;                 // -o
     bool yes = false;               // --yes
     bool resume = false;            // --continue
+    bool changed = false;           // backup --changed
     QString kind;                   // --kind
     bool assign = false;            // ports --assign
     bool device_listing = false;    // verify --device

@@ -64,12 +64,28 @@
             <translation>%1 にバックアップフォルダを作れません</translation>
         </message>
         <message>
-            <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
-            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3）、失敗 %4、%5 バイト、%6 ドライブ</translation>
+            <source>taking the files unchanged since %1 from it</source>
+            <translation>%1 から変わっていないファイルを写します</translation>
+        </message>
+        <message>
+            <source>no complete backup in %1 yet: every file is fetched</source>
+            <translation>%1 には完了したバックアップがまだありません：すべてのファイルを受信します</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 failed, %6 bytes, on %7 drives</source>
+            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3、前のバックアップから写した分 %4）、失敗 %5、%6 バイト、%7 ドライブ</translation>
         </message>
         <message>
             <source>%1 cannot be restored; nothing was sent</source>
             <translation>%1 はレストアできません（何も送っていません）</translation>
+        </message>
+        <message>
+            <source>%1 is not a file this backup holds; nothing was sent</source>
+            <translation>%1 はこのバックアップにありません。何も送っていません</translation>
+        </message>
+        <message>
+            <source>%1 holds only files whose backup failed: nothing can be restored</source>
+            <translation>%1 には受信に失敗したファイルしかありません：戻せるファイルはありません</translation>
         </message>
         <message>
             <source>%1 holds no files to restore</source>
@@ -288,12 +304,12 @@
             <translation>ザウルスのファイルを削除します（--yes がなければ確認します）</translation>
         </message>
         <message>
-            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest</source>
-            <translation>全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）</translation>
+            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest; with --changed, unchanged files come from the newest complete backup</source>
+            <translation>全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）。--changed では変わっていないファイルを最新の完了したバックアップから写します</translation>
         </message>
         <message>
-            <source>sends the files of a backup folder back to their drives; asks first unless --yes is given</source>
-            <translation>バックアップフォルダのファイルを元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
+            <source>sends the files of a backup folder (or only those named) back to their drives; asks first unless --yes is given</source>
+            <translation>バックアップフォルダのファイル（または指定したファイルだけ）を元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
         </message>
         <message>
             <source>re-hashes the files of a backup folder against its manifest; with --device, also lists what changed on the device since</source>
@@ -358,6 +374,10 @@
         <message>
             <source>backup: continues the newest unfinished backup under DIR</source>
             <translation>backup：DIR の中の完了していない最新のバックアップを続けます</translation>
+        </message>
+        <message>
+            <source>backup: takes the files unchanged since the newest complete backup from it</source>
+            <translation>backup：最新の完了したバックアップから変わっていないファイルをそこから写します</translation>
         </message>
         <message>
             <source>the device function the steps name (the letters are listed below)</source>
@@ -774,6 +794,18 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
+            <translation type="vanished">%2 ファイル中 %1 ファイルを保存（うち前回分 %3）、失敗 %4、%5 バイト、%6 ドライブ</translation>
+        </message>
+        <message>
+            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest</source>
+            <translation type="vanished">全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）</translation>
+        </message>
+        <message>
+            <source>sends the files of a backup folder back to their drives; asks first unless --yes is given</source>
+            <translation type="vanished">バックアップフォルダのファイルを元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
         </message>
         <message>
             <source>the folder (get, backup) or the file (receive-data) to write</source>

@@ -256,12 +256,36 @@ rename the file</translation>
             <translation>date %1, was %2</translation>
         </message>
         <message>
+            <source>中断</source>
+            <translation>interrupted</translation>
+        </message>
+        <message>
+            <source>応答なし</source>
+            <translation>no answer</translation>
+        </message>
+        <message>
+            <source>ザウルスにありません</source>
+            <translation>the device does not have it</translation>
+        </message>
+        <message>
+            <source>ザウルスが拒否しました</source>
+            <translation>the device refused it</translation>
+        </message>
+        <message>
+            <source>ザウルスが送りませんでした</source>
+            <translation>the device did not send it</translation>
+        </message>
+        <message>
             <source>ファイル情報取得：%1</source>
             <translation>listing %1</translation>
         </message>
         <message>
             <source>%1 ファイル情報を取得できません</source>
             <translation>%1: the file list could not be received</translation>
+        </message>
+        <message>
+            <source>届く前に止まりました</source>
+            <translation>the backup stopped before it</translation>
         </message>
         <message>
             <source>フォルダを作れません：%1</source>
@@ -276,24 +300,16 @@ rename the file</translation>
             <translation>receiving %1</translation>
         </message>
         <message>
-            <source>中断</source>
-            <translation>interrupted</translation>
-        </message>
-        <message>
-            <source>応答なし</source>
-            <translation>no answer</translation>
-        </message>
-        <message>
-            <source>ザウルスが送りませんでした</source>
-            <translation>the device did not send it</translation>
-        </message>
-        <message>
             <source>受信したファイルを読めません：%1</source>
             <translation>cannot read the received file %1</translation>
         </message>
         <message>
             <source>受信 %1 バイト、一覧では %2 バイト</source>
             <translation>%1 bytes received, %2 bytes listed</translation>
+        </message>
+        <message>
+            <source>ファイルの名前を変えられません：%1：%2</source>
+            <translation>cannot rename the file: %1: %2</translation>
         </message>
         <message>
             <source>フォルダ %1 がリンクです</source>
@@ -324,8 +340,20 @@ rename the file</translation>
             <translation>recorded twice</translation>
         </message>
         <message>
+            <source>記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います</source>
+            <translation>the recorded listing size %1 bytes differs from the received size %2 bytes</translation>
+        </message>
+        <message>
+            <source>ファイルは %1 バイト、記録では %2 バイトです</source>
+            <translation>the file has %1 bytes, the record %2 bytes</translation>
+        </message>
+        <message>
             <source>内容が記録（SHA-256）と違います</source>
             <translation>the content differs from its record (SHA-256)</translation>
+        </message>
+        <message>
+            <source>送っていません</source>
+            <translation>not sent</translation>
         </message>
         <message>
             <source>送信ファイル名：%1</source>
@@ -336,24 +364,40 @@ rename the file</translation>
             <translation>the serial port cannot be opened</translation>
         </message>
         <message>
+            <source>一覧で確かめられませんでした</source>
+            <translation>not confirmed by a listing</translation>
+        </message>
+        <message>
             <source>%1: 送れませんでした</source>
             <translation>%1: could not be sent</translation>
+        </message>
+        <message>
+            <source>送れませんでした</source>
+            <translation>could not be sent</translation>
         </message>
         <message>
             <source>%1: 送っていません</source>
             <translation>%1: not sent</translation>
         </message>
         <message>
-            <source>%1: 送った後の一覧にありません</source>
-            <translation>%1: not in the listing after it was sent</translation>
+            <source>送った後の一覧にありません</source>
+            <translation>not in the listing after it was sent</translation>
         </message>
         <message>
-            <source>%1: 一覧では %2 バイト、送ったのは %3 バイト</source>
-            <translation>%1: %2 bytes listed, %3 bytes sent</translation>
+            <source>一覧では %1 バイト、送ったのは %2 バイト</source>
+            <translation>listed with %1 bytes, %2 bytes sent</translation>
         </message>
         <message>
             <source>送った %1 ファイルは一覧で確かめられませんでした</source>
             <translation>%1 files sent could not be checked in a listing</translation>
+        </message>
+        <message>
+            <source>%1: 送った後の一覧にありません</source>
+            <translation type="vanished">%1: not in the listing after it was sent</translation>
+        </message>
+        <message>
+            <source>%1: 一覧では %2 バイト、送ったのは %3 バイト</source>
+            <translation type="vanished">%1: %2 bytes listed, %3 bytes sent</translation>
         </message>
     </context>
 </TS>

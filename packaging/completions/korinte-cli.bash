@@ -19,8 +19,8 @@ _korinte_cli_command_options() {
     list | check | put) echo "--json" ;;
     get) echo "-o --output --json" ;;
     delete) echo "--yes --json" ;;
-    restore) echo "--yes" ;;
-    backup) echo "-o --output --continue" ;;
+    restore) echo "--yes --json" ;;
+    backup) echo "-o --output --continue --changed --json" ;;
     verify) echo "--device" ;;
     backups) echo "-o --output --json" ;;
     prune) echo "--keep -o --output --yes" ;;
@@ -96,7 +96,7 @@ _korinte_cli() {
         if [[ -n $command ]]; then
             options+=" $(_korinte_cli_command_options "$command")"
         else
-            options+=" --assign --json -o --output --yes --continue --kind --save --device --keep"
+            options+=" --assign --json -o --output --yes --continue --changed --kind --save --device --keep"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

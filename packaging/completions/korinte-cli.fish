@@ -76,7 +76,7 @@ complete -c korinte-cli -s q -l quiet -d 'no progress and no messages but errors
 complete -c korinte-cli -s h -l help -d 'print the help and end'
 complete -c korinte-cli -s v -l version -d 'print the version and end'
 
-complete -c korinte-cli -n '__fish_seen_subcommand_from ports list check get put delete backups receive-data send-data doctor' -l json -d 'results as JSON'
+complete -c korinte-cli -n '__fish_seen_subcommand_from ports list check get put delete backups backup restore receive-data send-data doctor' -l json -d 'results as JSON'
 complete -c korinte-cli -n '__fish_seen_subcommand_from doctor' -l save -d 'keep the connection and speed that answered'
 complete -c korinte-cli -n '__fish_seen_subcommand_from ports' -l assign -d 'point COMn at PATH'
 complete -c korinte-cli -n '__fish_seen_subcommand_from get backup' -s o -l output -x -a '(__fish_complete_directories)' -d 'the folder to write'
@@ -84,6 +84,7 @@ complete -c korinte-cli -n '__fish_seen_subcommand_from backups prune' -s o -l o
 complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data' -s o -l output -r -F -d 'the file to write'
 complete -c korinte-cli -n '__fish_seen_subcommand_from delete restore prune' -l yes -d 'do not ask first'
 complete -c korinte-cli -n '__fish_seen_subcommand_from backup' -l continue -d 'continue the newest unfinished backup'
+complete -c korinte-cli -n '__fish_seen_subcommand_from backup' -l changed -d 'take unchanged files from the newest complete backup'
 complete -c korinte-cli -n '__fish_seen_subcommand_from verify' -l device -d 'also compare with the device'
 complete -c korinte-cli -n '__fish_seen_subcommand_from prune' -l keep -x -d 'how many complete backups to keep'
 complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data send-data' -l kind -x -d 'the device function the steps name' -a '

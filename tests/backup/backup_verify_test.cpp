@@ -112,6 +112,24 @@ TEST(FolderCheck, AnUnfinishedBackupDoesNotVerifyAndNamesWhatItDidNotReceive) {
     EXPECT_FALSE(check.all_match());
 }
 
+TEST(FolderCheck, TheKeptPartOfAFailedFileIsNamedByItsRowNotUnexpected) {
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("2024-05-06_070809"));
+    ManifestEntry failed = made_entry({QStringLiteral("S1"), QStringLiteral("BIG.DAT"), "x"});
+    failed.state = ManifestEntry::State::Failed;
+    failed.sha256.clear();
+    failed.part_name = QStringLiteral("BIG.DAT.part");
+    make_backup_folder(folder, kFiles.mid(0, 1), false, {failed});
+    QFile part(folder + QStringLiteral("/S1/BIG.DAT.part"));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write("x");
+    part.close();
+    const FolderCheck check = check_backup_files(folder);
+    ASSERT_EQ(check.findings.size(), 1);
+    EXPECT_EQ(check.findings[0].kind, FolderFinding::Kind::NotReceived);
+    EXPECT_EQ(check.findings[0].path, QStringLiteral("S1/BIG.DAT"));
+}
+
 TEST(FolderCheck, AFolderWithoutAReadableManifestIsNotVerified) {
     QTemporaryDir temp;
     const QString folder = temp.filePath(QStringLiteral("2024-05-06_070809"));
@@ -132,7 +150,7 @@ ListedFile listed(const char* name, qint64 size, const char* date) {
 }
 
 DriveListing present(QList<ListedFile> files) {
-    return {DriveListing::State::Listed, std::move(files)};
+    return {DriveListing::State::Listed, std::move(files), {}};
 }
 
 TEST(DeviceComparison, NewChangedAndDeletedFilesByNameSizeAndDate) {
@@ -169,8 +187,9 @@ TEST(DeviceComparison, ADriveGoneSinceHasDeletedEveryFileAndAnUnchangedDeviceNot
     QList<ListedFile> s1;
     for (const MadeFile& f : kFiles.mid(0, 2))
         s1.append(listed(f.name.toLatin1().constData(), f.data.size(), "24-01-02 03:04"));
-    QMap<QString, DriveListing> now = {{QStringLiteral("S1"), present(s1)},
-                                       {QStringLiteral("FM0"), {DriveListing::State::Absent, {}}}};
+    QMap<QString, DriveListing> now = {
+        {QStringLiteral("S1"), present(s1)},
+        {QStringLiteral("FM0"), {DriveListing::State::Absent, {}, {}}}};
     QStringList changes;
     for (const DeviceChange& c : compare_with_device(manifest, now))
         changes << change_name(c.kind) + QLatin1Char(' ') + QString::fromLatin1(c.device_name);

@@ -245,7 +245,11 @@ TEST_F(CliFilesTest, BackupAndRestoreBringTheDeviceBack) {
 
     const CliResult restored = run_cli({"restore", folder, "--yes"});
     ASSERT_EQ(restored.exit_code, 0) << ::testing::PrintToString(restored);
-    EXPECT_EQ(restored.out_text(), QString::number(files.size()) + QLatin1Char('\n'));
+    // One restored name a line.
+    const QStringList names = restored.out_text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(names.size(), files.size()) << restored.out.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("S1:MEMO.TXT")));
+    EXPECT_TRUE(names.contains(QStringLiteral("FM0:PHOTO.DAT")));
     EXPECT_TRUE(wait_for([&] { return read_all(device_file("FM0/PHOTO.DAT")) == photo; }, 5000));
     EXPECT_EQ(read_all(device_file("S1/MEMO.TXT")), memo);
 }
