@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace korinte {
 
@@ -70,6 +71,9 @@ QString backup_message(const BackupOutcome& outcome, const QString& what) {
     text += QStringLiteral("\n　保存先：") + QDir::toNativeSeparators(outcome.folder);
     if (outcome.files_kept > 0)
         text += QStringLiteral("\n　前回受信済み %1 ファイル").arg(outcome.files_kept);
+    if (outcome.files_taken > 0)
+        text +=
+            QStringLiteral("\n　前回のバックアップから写したファイル %1").arg(outcome.files_taken);
     text += failure_lines(outcome.failures);
     if (!outcome.complete())
         text += QStringLiteral("\n　もう一度「完全ﾊﾞｯｸｱｯﾌﾟ」を押すと続きから再開できます");
@@ -207,7 +211,22 @@ void BackupMacros::full_backup() {
                                  QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ"))) {
         request.folder = unfinished->folder;
         request.earlier = unfinished->manifest;
+        // A backup that took files from an earlier one goes on doing so.
+        if (std::any_of(unfinished->manifest.entries.begin(), unfinished->manifest.entries.end(),
+                        [](const ManifestEntry& e) { return !e.from_backup.isEmpty(); }))
+            request.reference = newest_complete_backup(backup_root());
     } else {
+        // Only what changed since the newest complete backup, when the user says so; No, the
+        // default, takes every file.
+        std::optional<EarlierBackup> reference = newest_complete_backup(backup_root());
+        if (reference &&
+            dialogs_.confirm(QStringLiteral("■前回の完全ﾊﾞｯｸｱｯﾌﾟ以降に変わったファイルだけを"
+                                            "受信しますか？\n　") +
+                                 QDir::toNativeSeparators(reference->folder) +
+                                 QStringLiteral("\n　変わっていないファイルはそこから写します"
+                                                "\n　「いいえ」ですべてのファイルを受信します"),
+                             QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")))
+            request.reference = std::move(reference);
         const std::optional<QString> folder = create_backup_folder(backup_root(), now_());
         if (!folder) {
             dialogs_.message(

@@ -3,16 +3,23 @@
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/drive_listing.h"
+#include "backup/listed_date.h"
+#include "backup/unchanged_rule.h"
 #include "link/cp932.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
 #include "pclink/device_names.h"
 #include "pclink/upload.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace korinte {
 
@@ -35,24 +42,62 @@ TransferEnd end_from_flags(const LinkFlags& flags) {
     return TransferEnd::NoAnswer;
 }
 
-// The earlier run's record of a file, when that file is still there whole and unchanged.
-bool kept_from_earlier(const std::optional<Manifest>& earlier, const PlannedFile& file,
-                       const QString& local_path, ManifestEntry& entry) {
-    if (!earlier)
-        return false;
-    for (const ManifestEntry& e : earlier->entries) {
-        if (e.state != ManifestEntry::State::Ok || e.drive != file.drive_folder ||
-            e.device_name != file.listed.device_name)
-            continue;
-        if (e.listed_size != file.listed.size || e.listed_date != file.listed.date)
+// The row a manifest holds for a file, when it holds one.
+const ManifestEntry* row_for(const Manifest& manifest, const PlannedFile& file) {
+    for (const ManifestEntry& e : manifest.entries)
+        if (e.drive == file.drive_folder && e.device_name == file.listed.device_name)
+            return &e;
+    return nullptr;
+}
+
+// Whether the file at path holds what row recorded.
+bool matches_row(const QString& path, const ManifestEntry& row) {
+    const std::optional<FileDigest> digest = file_digest(path);
+    return digest && digest->size == row.received_size && digest->sha256 == row.sha256;
+}
+
+// Puts the file at from under the name to, a hard link where the file system allows it, else a
+// copy through a part file; to is then checked against row.
+bool link_or_copy(const QString& from, const QString& to, const ManifestEntry& row) {
+    QFile::remove(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const QString part = to + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(from, part) || !QFile(part).setPermissions(QFile(from).permissions()) ||
+            std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) !=
+                0) {
+            QFile::remove(part);
             return false;
-        const std::optional<FileDigest> digest = file_digest(local_path);
-        if (!digest || digest->size != e.received_size || digest->sha256 != e.sha256)
-            return false;
-        entry = e;
-        return true;
+        }
     }
+    if (matches_row(to, row))
+        return true;
+    QFile::remove(to);
     return false;
+}
+
+// Gives a received file the device's date as its modification time.
+void set_device_date(const QString& path, const QString& listed_date) {
+    const std::optional<QDateTime> at = parse_listed_date(listed_date);
+    QFile file(path);
+    if (at && file.open(QIODevice::ReadOnly))
+        file.setFileTime(*at, QFileDevice::FileModificationTime);
+}
+
+QString cause_text(FailureCause cause) {
+    switch (cause) {
+    case FailureCause::kCancelled:
+        return core_text("中断");
+    case FailureCause::kTimedOut:
+        return core_text("応答なし");
+    case FailureCause::kNotFound:
+        return core_text("ザウルスにありません");
+    case FailureCause::kRefused:
+        return core_text("ザウルスが拒否しました");
+    default:
+        break;
+    }
+    return core_text("ザウルスが送りませんでした");
 }
 
 class BackupRun {
@@ -60,6 +105,10 @@ public:
     BackupRun(TransferContext& ctx, const BackupRequest& request)
         : ctx_(ctx), request_(request), manifest_(request.folder) {
         outcome_.folder = request.folder;
+        if (request_.earlier)
+            newest_earlier_ = newest_listed_date(*request_.earlier);
+        if (request_.reference)
+            newest_reference_ = newest_listed_date(request_.reference->manifest);
     }
 
     BackupOutcome run() {
@@ -86,9 +135,24 @@ private:
             outcome_.local_error = why;
     }
 
-    void record(const ManifestEntry& entry) {
+    void record(const ManifestEntry& entry, const QString& cause = {}) {
+        if (!entry.device_name.isEmpty())
+            outcome_.files.append({entry, cause});
         if (request_.full_backup && !manifest_.add(entry))
             stop_local(manifest_.error_string());
+    }
+
+    // Each listing and each file begins its own failure record, so its failure is judged by its
+    // own cause, not by an earlier drive's "not found". A cancel or a time-out still standing
+    // stops the run instead.
+    bool begin_operation() {
+        const LinkFlags& flags = ctx_.channel.flags();
+        if (flags.cancel_requested || flags.timed_out) {
+            outcome_.end = end_from_flags(flags);
+            return false;
+        }
+        ctx_.channel.start_failure_record();
+        return true;
     }
 
     QString listing_path(const QString& drive_folder) const {
@@ -103,14 +167,19 @@ private:
             const std::optional<QByteArray> wire = to_cp932(drive);
             if (!folder || !wire)
                 continue; // not a drive name: nothing of the device can be meant by it
-            ctx_.bench.set_file_name_line(QStringLiteral("ファイル情報取得：") + drive);
+            if (!begin_operation())
+                return false;
+            ctx_.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
             ctx_.channel.discard_input();
             const QString path = listing_path(*folder);
             const DriveListing listing =
                 list_drive(ctx_.channel, ctx_.bench, ctx_.monitor, path, *wire);
             if (listing.state == DriveListing::State::Failed) {
-                outcome_.end = end_from_flags(ctx_.channel.flags());
-                outcome_.failures.append(drive + QStringLiteral(" ファイル情報を取得できません"));
+                if (listing.failure.cause == FailureCause::kFileError)
+                    stop_local(listing.failure.text);
+                else
+                    outcome_.end = end_from_flags(ctx_.channel.flags());
+                outcome_.failures.append(core_text("%1 ファイル情報を取得できません").arg(drive));
                 return false;
             }
             if (listing.state == DriveListing::State::Absent) {
@@ -160,13 +229,67 @@ private:
         ManifestEntry entry = entry_for(file);
         entry.state = ManifestEntry::State::Failed;
         ++outcome_.files_failed;
-        record(entry);
+        record(entry, core_text("届く前に止まりました"));
     }
 
     void fail_file(ManifestEntry& entry, const PlannedFile& file, const QString& why) {
         entry.state = ManifestEntry::State::Failed;
         ++outcome_.files_failed;
         outcome_.failures.append(file.drive + entry.name + QStringLiteral(": ") + why);
+        cause_ = why;
+    }
+
+    // A file received from the device has shown its bytes on the monitor as they came; one taken
+    // from a copy on the PC shows them now.
+    void count_saved(const ManifestEntry& entry, bool from_pc_copy) {
+        ++outcome_.files_saved;
+        outcome_.bytes_saved += entry.received_size;
+        if (from_pc_copy)
+            update(ctx_.monitor, MonitorMode::kReceiveProgress, monitor_bytes(entry.received_size),
+                   0, 0, 0);
+    }
+
+    // The earlier run's copy of a file in this folder, when the file is unchanged since and the
+    // copy still whole.
+    bool kept_from_earlier(const PlannedFile& file, const QString& path, ManifestEntry& entry) {
+        if (!request_.earlier)
+            return false;
+        const ManifestEntry* row = row_for(*request_.earlier, file);
+        if (!row || row->state != ManifestEntry::State::Ok ||
+            !unchanged_since(file.listed, *row, newest_earlier_) || !matches_row(path, *row))
+            return false;
+        entry = *row;
+        return true;
+    }
+
+    // The reference backup's copy of a file, when the file is unchanged since and that copy still
+    // holds what its manifest recorded.
+    bool taken_from_reference(const PlannedFile& file, const QString& path, ManifestEntry& entry) {
+        if (!request_.reference)
+            return false;
+        const ManifestEntry* row = row_for(request_.reference->manifest, file);
+        if (!row || row->state != ManifestEntry::State::Ok ||
+            !unchanged_since(file.listed, *row, newest_reference_))
+            return false;
+        const std::optional<QString> from = BackupLayout(request_.reference->folder)
+                                                .file(file.drive_folder, file.listed.device_name);
+        if (!from || QFileInfo(*from).isSymLink() || !matches_row(*from, *row) ||
+            !link_or_copy(*from, path, *row))
+            return false;
+        set_device_date(path, file.listed.date); // a copy does not keep the file's date
+        entry = *row;
+        entry.from_backup = request_.reference->stamp;
+        return true;
+    }
+
+    // What a failed fetch leaves: nothing under the file's own name, and what arrived, if
+    // anything, beside it as its part file, named in the manifest.
+    void leave_part(const QString& path, const QString& part, ManifestEntry& entry) {
+        QFile::remove(path);
+        if (QFileInfo(part).size() > 0)
+            entry.part_name = QFileInfo(part).fileName();
+        else
+            QFile::remove(part);
     }
 
     void receive(const PlannedFile& file) {
@@ -178,67 +301,80 @@ private:
                                    ? BackupLayout(request_.folder).drive(file.drive_folder)
                                    : request_.folder;
         if (request_.full_backup && !QDir().mkpath(folder)) {
-            stop_local(QStringLiteral("フォルダを作れません：") + folder);
+            stop_local(core_text("フォルダを作れません：%1").arg(folder));
             fail_file(entry, file, outcome_.local_error);
-            record(entry);
+            record(entry, cause_);
             return;
         }
         const std::optional<QString> path = stored_file_path(folder, file.listed.device_name);
         if (!path) {
-            fail_file(entry, file, QStringLiteral("保存できない名前"));
+            fail_file(entry, file, core_text("保存できない名前"));
+            record(entry, cause_);
+            return;
+        }
+        if (kept_from_earlier(file, *path, entry)) {
+            ++outcome_.files_kept;
+            count_saved(entry, true);
             record(entry);
             return;
         }
-        if (kept_from_earlier(request_.earlier, file, *path, entry)) {
-            ++outcome_.files_saved;
-            ++outcome_.files_kept;
-            outcome_.bytes_saved += entry.received_size;
-            update(ctx_.monitor, MonitorMode::kReceiveProgress, monitor_bytes(entry.received_size),
-                   0, 0, 0);
+        if (taken_from_reference(file, *path, entry)) {
+            ++outcome_.files_taken;
+            count_saved(entry, true);
             record(entry);
+            return;
+        }
+        if (!begin_operation()) {
+            fail_file(entry, file, cause_text(ctx_.channel.failure().cause));
+            record(entry, cause_);
             return;
         }
 
-        ctx_.bench.set_file_name_line(QStringLiteral("受信ファイル名：") + shown);
+        // The file arrives under its part name and takes its own name only when whole.
+        const QString part = folder + QLatin1Char('/') + part_name_for(file.listed.device_name);
+        QFile::remove(part);
+        ctx_.bench.set_file_name_line(core_text("受信ファイル名：%1").arg(shown));
         ctx_.bench.set_response(entry.name);
         ctx_.channel.discard_input();
-        const bool received = upload_file(ctx_.channel, ctx_.bench, ctx_.monitor,
-                                          to_cp932(file.drive).value_or(QByteArray()),
-                                          file.listed.device_name, *path);
+        const bool received =
+            upload_file(ctx_.channel, ctx_.bench, ctx_.monitor,
+                        to_cp932(file.drive).value_or(QByteArray()), file.listed.device_name, part);
         const Failure failure = ctx_.channel.failure();
-        const QString local_error =
-            !received && failure.cause == FailureCause::kFileError ? failure.text : QString();
-        if (const std::optional<FileDigest> digest = file_digest(*path)) {
+        if (const std::optional<FileDigest> digest = file_digest(part)) {
             entry.received_size = digest->size;
             entry.sha256 = digest->sha256;
         }
-        const LinkFlags& flags = ctx_.channel.flags();
         if (!received) {
-            if (!local_error.isEmpty()) {
-                stop_local(local_error);
-                fail_file(entry, file, local_error.section(QLatin1Char('\n'), 0, 0));
-            } else if (flags.cancel_requested || flags.timed_out) {
-                outcome_.end = end_from_flags(flags);
-                fail_file(entry, file,
-                          flags.cancel_requested ? QStringLiteral("中断")
-                                                 : QStringLiteral("応答なし"));
+            if (failure.cause == FailureCause::kFileError) {
+                stop_local(failure.text);
+                fail_file(entry, file, failure.text.section(QLatin1Char('\n'), 0, 0));
             } else {
-                fail_file(entry, file, QStringLiteral("ザウルスが送りませんでした"));
+                if (failure.cause == FailureCause::kCancelled ||
+                    failure.cause == FailureCause::kTimedOut)
+                    outcome_.end = end_from_flags(ctx_.channel.flags());
+                fail_file(entry, file, cause_text(failure.cause));
             }
         } else if (entry.sha256.isEmpty()) {
-            stop_local(QStringLiteral("受信したファイルを読めません：") + *path);
+            stop_local(core_text("受信したファイルを読めません：%1").arg(part));
             fail_file(entry, file, outcome_.local_error);
         } else if (file.listed.size >= 0 && entry.received_size != file.listed.size) {
             fail_file(entry, file,
-                      QStringLiteral("受信 %1 バイト、一覧では %2 バイト")
+                      core_text("受信 %1 バイト、一覧では %2 バイト")
                           .arg(entry.received_size)
                           .arg(file.listed.size));
+        } else if (std::rename(QFile::encodeName(part).constData(),
+                               QFile::encodeName(*path).constData()) != 0) {
+            stop_local(core_text("ファイルの名前を変えられません：%1：%2")
+                           .arg(*path, QString::fromLocal8Bit(std::strerror(errno))));
+            fail_file(entry, file, outcome_.local_error);
         } else {
             entry.state = ManifestEntry::State::Ok;
-            ++outcome_.files_saved;
-            outcome_.bytes_saved += entry.received_size;
+            set_device_date(*path, file.listed.date);
+            count_saved(entry, false);
         }
-        record(entry);
+        if (entry.state != ManifestEntry::State::Ok)
+            leave_part(*path, part, entry);
+        record(entry, entry.state == ManifestEntry::State::Ok ? QString() : cause_);
     }
 
     void finish() {
@@ -253,6 +389,9 @@ private:
     ManifestWriter manifest_;
     BackupOutcome outcome_;
     QList<PlannedFile> planned_;
+    std::optional<QDateTime> newest_earlier_;
+    std::optional<QDateTime> newest_reference_;
+    QString cause_; // the last failed file's cause
 };
 
 } // namespace
@@ -297,6 +436,17 @@ std::optional<UnfinishedBackup> newest_unfinished_backup(const QString& root) {
             manifest = read_manifest(layout.manifest_part());
         if (manifest)
             return UnfinishedBackup{folder.path, *manifest};
+    }
+    return std::nullopt;
+}
+
+std::optional<EarlierBackup> newest_complete_backup(const QString& root) {
+    for (const BackupFolder& folder : backup_folders(root)) {
+        if (!folder.complete)
+            continue;
+        std::optional<Manifest> manifest = read_manifest(BackupLayout(folder.path).manifest());
+        if (manifest)
+            return EarlierBackup{folder.path, QFileInfo(folder.path).fileName(), *manifest};
     }
     return std::nullopt;
 }

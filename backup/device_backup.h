@@ -28,6 +28,13 @@ enum class TransferEnd {
     LocalError // a file on the PC could not be written or read
 };
 
+// A complete backup a new one may take its unchanged files from.
+struct EarlierBackup {
+    QString folder;
+    QString stamp; // the folder's name
+    Manifest manifest;
+};
+
 struct BackupRequest {
     QStringList drives; // as the device spells them, "S1:"
     QString folder;     // the folder to fill; it exists
@@ -36,9 +43,18 @@ struct BackupRequest {
     // response_path.
     bool full_backup = true;
     QString response_path;
-    // Continuing an unfinished backup in the same folder: its files received whole, with the
-    // same listing size and date, are not asked for again.
+    // Continuing an unfinished backup in the same folder: its files received whole and
+    // unchanged since (backup/unchanged_rule.h) are not asked for again.
     std::optional<Manifest> earlier;
+    // Taking the files unchanged since this complete backup from it (a hard link where the file
+    // system allows, else a copy) instead of from the device.
+    std::optional<EarlierBackup> reference;
+};
+
+// One listed file as the backup ended it.
+struct BackedUpFile {
+    ManifestEntry entry;
+    QString cause; // why it failed; empty when it is ok
 };
 
 struct BackupOutcome {
@@ -48,11 +64,13 @@ struct BackupOutcome {
     int files_listed = 0;
     int files_saved = 0;  // received whole now or kept from the earlier run
     int files_kept = 0;   // of them, kept from the earlier run
+    int files_taken = 0;  // of them, taken from the reference backup
     int files_failed = 0; // refused, cut short, size differing from the listing, not reached
     qint64 bytes_saved = 0;
     qint64 elapsed_ms = 0;
-    QStringList failures; // one line per failed file: "S1:NAME.EXT: why"
-    QString local_error;  // the PC-side failure that stopped it, if any
+    QStringList failures;      // one line per failed file: "S1:NAME.EXT: why"
+    QString local_error;       // the PC-side failure that stopped it, if any
+    QList<BackedUpFile> files; // every listed file, in the order of the listings
     bool complete() const { return end == TransferEnd::Complete && files_failed == 0; }
 };
 
@@ -75,5 +93,8 @@ struct UnfinishedBackup {
     Manifest manifest;
 };
 std::optional<UnfinishedBackup> newest_unfinished_backup(const QString& root);
+
+// The newest complete backup under root, with its manifest.
+std::optional<EarlierBackup> newest_complete_backup(const QString& root);
 
 } // namespace korinte

@@ -9,10 +9,12 @@
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
 #include "pclink/download.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 
 namespace korinte {
@@ -31,30 +33,30 @@ std::optional<QString> plain_file_inside(const BackupLayout& layout, const QStri
                                          const QByteArray& device_name, QString& why) {
     const QString canonical_root = QFileInfo(layout.folder()).canonicalFilePath();
     if (QFileInfo(layout.drive(drive_folder)).isSymLink()) {
-        why = QStringLiteral("フォルダ %1 がリンクです").arg(drive_folder);
+        why = core_text("フォルダ %1 がリンクです").arg(drive_folder);
         return std::nullopt;
     }
     const std::optional<QString> path = layout.file(drive_folder, device_name);
     if (!path) {
-        why = QStringLiteral("バックアップフォルダの外にあります");
+        why = core_text("バックアップフォルダの外にあります");
         return std::nullopt;
     }
     const QFileInfo info(*path);
     if (info.isSymLink()) {
-        why = QStringLiteral("リンクです");
+        why = core_text("リンクです");
         return std::nullopt;
     }
     if (!info.exists()) {
-        why = QStringLiteral("ファイルがありません");
+        why = core_text("ファイルがありません");
         return std::nullopt;
     }
     if (!info.isFile()) {
-        why = QStringLiteral("普通のファイルではありません");
+        why = core_text("普通のファイルではありません");
         return std::nullopt;
     }
     if (canonical_root.isEmpty() ||
         !info.canonicalFilePath().startsWith(canonical_root + QLatin1Char('/'))) {
-        why = QStringLiteral("バックアップフォルダの外にあります");
+        why = core_text("バックアップフォルダの外にあります");
         return std::nullopt;
     }
     return info.absoluteFilePath();
@@ -68,12 +70,12 @@ RestoreCheck check_backup_folder(const QString& folder) {
     const BackupLayout layout(folder);
     const QString manifest_name = QLatin1String(kManifestName);
     if (QFileInfo(layout.manifest()).isSymLink()) {
-        check.problems.append(manifest_name + QStringLiteral(" がリンクです"));
+        check.problems.append(core_text("%1 がリンクです").arg(manifest_name));
         return check;
     }
     const std::optional<Manifest> manifest = read_manifest(layout.manifest(), &why);
     if (!manifest) {
-        check.problems.append(manifest_name + QStringLiteral(" を読めません：") + why);
+        check.problems.append(core_text("%1 を読めません：%2").arg(manifest_name, why));
         return check;
     }
     RestorePlan plan;
@@ -81,20 +83,23 @@ RestoreCheck check_backup_folder(const QString& folder) {
     plan.complete = manifest->complete;
     QSet<QString> seen;
     for (const ManifestEntry& entry : manifest->entries) {
+        if (entry.state == ManifestEntry::State::Failed)
+            ++plan.failed_rows;
         if (entry.state != ManifestEntry::State::Ok)
             continue;
         const QString shown = entry.drive + QLatin1Char(':') + printable_name(entry.device_name);
         const auto problem = [&](const QString& text) {
-            check.problems.append(shown + QStringLiteral("：") + text);
+            check.problems.append(core_text("%1：%2").arg(shown, text));
         };
         if (!is_restorable_device_name(entry.device_name)) {
-            problem(QStringLiteral("ザウルスのファイル名（8.3）ではありません"));
+            problem(core_text("ザウルスのファイル名（8.3）ではありません"));
             continue;
         }
-        const QString key =
-            entry.drive + QLatin1Char(':') + QString::fromLatin1(entry.device_name.toHex());
+        // The device knows its drives in upper case: "s1" and "S1" are one drive.
+        const QString key = entry.drive.toUpper() + QLatin1Char(':') +
+                            QString::fromLatin1(entry.device_name.toHex());
         if (seen.contains(key)) {
-            problem(QStringLiteral("二度記録されています"));
+            problem(core_text("二度記録されています"));
             continue;
         }
         seen.insert(key);
@@ -107,14 +112,26 @@ RestoreCheck check_backup_folder(const QString& folder) {
         }
         const std::optional<FileDigest> digest = file_digest(*path);
         if (!digest) {
-            problem(QStringLiteral("読めません"));
+            problem(core_text("読めません"));
             continue;
         }
-        if (digest->size != entry.received_size || digest->sha256 != entry.sha256) {
-            problem(QStringLiteral("内容が記録（SHA-256）と違います"));
+        if (entry.listed_size >= 0 && entry.listed_size != entry.received_size) {
+            problem(core_text("記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います")
+                        .arg(entry.listed_size)
+                        .arg(entry.received_size));
             continue;
         }
-        const QString drive = entry.drive + QLatin1Char(':');
+        if (digest->size != entry.received_size) {
+            problem(core_text("ファイルは %1 バイト、記録では %2 バイトです")
+                        .arg(digest->size)
+                        .arg(entry.received_size));
+            continue;
+        }
+        if (digest->sha256 != entry.sha256) {
+            problem(core_text("内容が記録（SHA-256）と違います"));
+            continue;
+        }
+        const QString drive = entry.drive.toUpper() + QLatin1Char(':');
         if (!plan.drives.contains(drive))
             plan.drives.append(drive);
         plan.files.append(
@@ -134,12 +151,14 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
            monitor_count(plan.files.size()));
     ctx.bench.show_panel(QStringLiteral("MON"));
 
+    for (const RestoreFile& file : plan.files)
+        outcome.files.append({&file, RestoredFile::State::NotSent, core_text("送っていません")});
     QList<const RestoreFile*> sent;
     qsizetype next = 0;
     for (; next < plan.files.size(); ++next) {
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
-        ctx.bench.set_file_name_line(QStringLiteral("送信ファイル名：") + file.drive + file.name);
+        ctx.bench.set_file_name_line(core_text("送信ファイル名：%1").arg(file.drive + file.name));
         const bool ok = download_file(ctx.channel, ctx.bench, ctx.monitor, file.local_path,
                                       to_cp932(file.drive).value_or(QByteArray()));
         const Failure failure = ctx.channel.failure();
@@ -147,14 +166,17 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         if (!ok && failure.cause == FailureCause::kFileError)
             local_error = failure.text;
         else if (!ok && failure.cause == FailureCause::kPortFailed)
-            local_error = QStringLiteral("シリアルポートを開けません");
+            local_error = core_text("シリアルポートを開けません");
         if (ok) {
             sent.append(&file);
             outcome.bytes_sent += file.size;
+            outcome.files[next] = {&file, RestoredFile::State::Unchecked,
+                                   core_text("一覧で確かめられませんでした")};
             continue;
         }
         ++outcome.failed;
-        outcome.failures.append(file.drive + file.name + QStringLiteral(": 送れませんでした"));
+        outcome.failures.append(core_text("%1: 送れませんでした").arg(file.drive + file.name));
+        outcome.files[next] = {&file, RestoredFile::State::Failed, core_text("送れませんでした")};
         const LinkFlags& flags = ctx.channel.flags();
         if (flags.cancel_requested || flags.timed_out) {
             outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;
@@ -168,8 +190,8 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
     }
     for (++next; next < plan.files.size(); ++next) {
         ++outcome.failed;
-        outcome.failures.append(plan.files[next].drive + plan.files[next].name +
-                                QStringLiteral(": 送っていません"));
+        outcome.failures.append(
+            core_text("%1: 送っていません").arg(plan.files[next].drive + plan.files[next].name));
     }
     if (outcome.end == TransferEnd::Complete)
         update(ctx.monitor, MonitorMode::kSendEnd, 0, 0, 0);
@@ -178,7 +200,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
     if (!sent.isEmpty() && outcome.end == TransferEnd::Complete) {
         if (!ctx.channel.init_port(0)) {
             outcome.end = TransferEnd::LocalError;
-            outcome.local_error = QStringLiteral("シリアルポートを開けません");
+            outcome.local_error = core_text("シリアルポートを開けません");
         }
     }
     for (const QString& drive : plan.drives) {
@@ -190,7 +212,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
                 of_drive.append(file);
         if (of_drive.isEmpty())
             continue;
-        ctx.bench.set_file_name_line(QStringLiteral("ファイル情報取得：") + drive);
+        ctx.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
         ctx.channel.discard_input();
         const DriveListing listing = list_drive(ctx.channel, ctx.bench, ctx.monitor, response_path,
                                                 to_cp932(drive).value_or(QByteArray()));
@@ -204,26 +226,83 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             for (const ListedFile& l : listing.files)
                 if (l.device_name == file->device_name)
                     listed = l.size;
+            RestoredFile& result = outcome.files[file - plan.files.data()];
             if (listed == file->size) {
                 ++outcome.restored;
+                result.state = RestoredFile::State::Restored;
+                result.cause.clear();
                 continue;
             }
             ++outcome.mismatched;
-            outcome.failures.append(
-                file->drive + file->name +
-                (listed == -2 ? QStringLiteral(": 送った後の一覧にありません")
-                              : QStringLiteral(": 一覧では %1 バイト、送ったのは %2 バイト")
-                                    .arg(listed)
-                                    .arg(file->size)));
+            result.state = RestoredFile::State::Mismatched;
+            result.cause = listed == -2 ? core_text("送った後の一覧にありません")
+                                        : core_text("一覧では %1 バイト、送ったのは %2 バイト")
+                                              .arg(listed)
+                                              .arg(file->size);
+            outcome.failures.append(file->drive + file->name + QStringLiteral(": ") + result.cause);
         }
     }
     // Files sent whose drive could not be listed again are neither confirmed nor refused.
     outcome.unchecked = static_cast<int>(sent.size()) - outcome.restored - outcome.mismatched;
     if (outcome.unchecked > 0)
-        outcome.failures.append(QStringLiteral("送った %1 ファイルは一覧で確かめられませんでした")
-                                    .arg(outcome.unchecked));
+        outcome.failures.append(
+            core_text("送った %1 ファイルは一覧で確かめられませんでした").arg(outcome.unchecked));
     outcome.elapsed_ms = ctx.channel.clock().monotonic_ms() - started;
     return outcome;
+}
+
+std::optional<RestorePlan> select_files(const RestorePlan& plan, const QStringList& names,
+                                        QStringList* missing) {
+    RestorePlan chosen = plan;
+    chosen.files.clear();
+    chosen.drives.clear();
+    chosen.total_bytes = 0;
+    chosen.failed_rows = 0;
+    QStringList not_held;
+    for (const QString& name : names) {
+        const qsizetype colon = name.indexOf(QLatin1Char(':'));
+        const QString drive = name.left(colon + 1).toUpper();
+        const std::optional<QByteArray> wire = to_cp932(name.mid(colon + 1).toUpper());
+        const RestoreFile* found = nullptr;
+        for (const RestoreFile& file : plan.files)
+            if (colon > 0 && wire && file.drive == drive && file.device_name == *wire)
+                found = &file;
+        if (!found) {
+            not_held.append(name);
+            continue;
+        }
+        const bool named_twice =
+            std::any_of(chosen.files.begin(), chosen.files.end(), [&](const RestoreFile& f) {
+                return f.drive == found->drive && f.device_name == found->device_name;
+            });
+        if (named_twice)
+            continue;
+        chosen.files.append(*found);
+        chosen.total_bytes += found->size;
+        if (!chosen.drives.contains(found->drive))
+            chosen.drives.append(found->drive);
+    }
+    if (missing)
+        *missing = not_held;
+    if (!not_held.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+QString restored_state_name(RestoredFile::State state) {
+    switch (state) {
+    case RestoredFile::State::Restored:
+        return QStringLiteral("ok");
+    case RestoredFile::State::Failed:
+        return QStringLiteral("failed");
+    case RestoredFile::State::Mismatched:
+        return QStringLiteral("mismatched");
+    case RestoredFile::State::Unchecked:
+        return QStringLiteral("unchecked");
+    case RestoredFile::State::NotSent:
+        break;
+    }
+    return QStringLiteral("not-sent");
 }
 
 } // namespace korinte

@@ -25,6 +25,7 @@ struct RestorePlan {
     QList<RestoreFile> files;
     QStringList drives; // those with files to restore, in manifest order
     qint64 total_bytes = 0;
+    int failed_rows = 0; // files the backup recorded as failed: nothing of them can be sent
 };
 
 // Reads the backup folder's manifest as outside input and checks every file it calls ok: an
@@ -38,6 +39,21 @@ struct RestoreCheck {
 };
 RestoreCheck check_backup_folder(const QString& folder);
 
+// The plan narrowed to the named files ("S1:MEMO.TXT", drive and name compared in upper case as
+// the device compares them), in the order named; nullopt with the names the backup does not
+// hold ok when any is missing.
+std::optional<RestorePlan> select_files(const RestorePlan& plan, const QStringList& names,
+                                        QStringList* missing);
+
+// One file of a restore as it ended.
+struct RestoredFile {
+    enum class State { Restored, Failed, NotSent, Mismatched, Unchecked };
+    const RestoreFile* file = nullptr; // of the plan
+    State state = State::NotSent;
+    QString cause; // empty when restored
+};
+QString restored_state_name(RestoredFile::State state);
+
 struct RestoreOutcome {
     TransferEnd end = TransferEnd::Complete;
     int restored = 0;   // sent, and listed afterwards with their size
@@ -48,6 +64,7 @@ struct RestoreOutcome {
     qint64 elapsed_ms = 0;
     QStringList failures; // one line per file that is not restored
     QString local_error;
+    QList<RestoredFile> files; // every file of the plan, in its order
 };
 
 // Downloads every file of the plan to its drive as the bench's RFD command does, one monitor

@@ -23,6 +23,7 @@ DriveListing list_drive(SerialChannel& channel, PcLinkView& view, MonitorView& m
     const DeviceResult<QList<ListedFile>> listed =
         list_files(channel, view, monitor, response_path, drive, QByteArrayLiteral("*.*"));
     if (!listed.ok) {
+        listing.failure = listed.failure;
         if (listed.failure.cause == FailureCause::kNotFound)
             listing.state = DriveListing::State::Absent;
         return listing;

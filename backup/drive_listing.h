@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/failure.h"
 #include "pclink/listed_file.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@ struct DriveListing {
     enum class State { Listed, Absent, Failed };
     State state = State::Failed;
     QList<ListedFile> files; // in the device's order; a name listed twice is kept once
+    Failure failure;         // why it failed: this listing's own cause
 };
 
 // Lists one drive (drive as the device spells it, "S1:") the way the bench's RFF command does:

@@ -15,11 +15,16 @@ namespace korinte {
 
 namespace {
 
-const QString kHeader = QStringLiteral(
+const QString kOldHeader = QStringLiteral(
     "#drive\tname_hex\tname\tlisted_size\tlisted_date\treceived_size\tsha256\tstate");
+const QString kHeader = kOldHeader + QStringLiteral("\tnote");
 const QString kEndComplete = QStringLiteral("#end\tcomplete");
 const QString kEndUnfinished = QStringLiteral("#end\tunfinished");
-constexpr int kFields = 8;
+constexpr int kOldFields = 8;
+constexpr int kFields = 9;
+const QString kFromKey = QStringLiteral("from=");
+const QString kPartKey = QStringLiteral("part=");
+const QString kPartSuffix = QStringLiteral(".part");
 
 // Tabs and line ends would break the line apart; the hex column keeps the exact bytes.
 QString one_field(const QString& text) {
@@ -55,10 +60,33 @@ bool fail(QString* why, const QString& text) {
     return false;
 }
 
-bool parse_entry(const QString& line, ManifestEntry& entry, QString* why) {
+// The note names an earlier backup only by its folder name, and a kept part only by a name of
+// its own folder: neither can point anywhere else.
+bool parse_note(const QString& note, ManifestEntry& entry, QString* why) {
+    if (note.isEmpty())
+        return true;
+    if (note.startsWith(kFromKey) && entry.state == ManifestEntry::State::Ok &&
+        is_backup_stamp(note.mid(kFromKey.size()))) {
+        entry.from_backup = note.mid(kFromKey.size());
+        return true;
+    }
+    const QString part = note.mid(kPartKey.size());
+    if (note.startsWith(kPartKey) && entry.state == ManifestEntry::State::Failed &&
+        part == backup_local_name(entry.device_name) + kPartSuffix) {
+        entry.part_name = part;
+        return true;
+    }
+    return fail(why, QStringLiteral("note \"%1\"").arg(note));
+}
+
+// fields: how many every row has, as the header said or the first row showed; 0 not yet known.
+bool parse_entry(const QString& line, ManifestEntry& entry, int& fields_wanted, QString* why) {
     const QStringList fields = line.split(QLatin1Char('\t'));
-    if (fields.size() != kFields)
-        return fail(why, QStringLiteral("%1 fields instead of %2").arg(fields.size()).arg(kFields));
+    if (fields_wanted == 0 && (fields.size() == kFields || fields.size() == kOldFields))
+        fields_wanted = static_cast<int>(fields.size());
+    const int wanted = fields_wanted == 0 ? kFields : fields_wanted;
+    if (fields.size() != wanted)
+        return fail(why, QStringLiteral("%1 fields instead of %2").arg(fields.size()).arg(wanted));
     // The drive field is the folder's name exactly: no colon, no blank or line end around it.
     if (drive_folder_name(fields[0]) != fields[0])
         return fail(why, QStringLiteral("drive \"%1\"").arg(fields[0]));
@@ -88,7 +116,15 @@ bool parse_entry(const QString& line, ManifestEntry& entry, QString* why) {
         return fail(why, QStringLiteral("an absent drive with a name, or a file without one"));
     if (entry.state == ManifestEntry::State::Ok && entry.sha256.isEmpty())
         return fail(why, QStringLiteral("a received file without its SHA-256"));
-    return true;
+    return fields.size() == kOldFields || parse_note(fields[8], entry, why);
+}
+
+QString note(const ManifestEntry& entry) {
+    if (!entry.from_backup.isEmpty())
+        return kFromKey + entry.from_backup;
+    if (!entry.part_name.isEmpty())
+        return kPartKey + entry.part_name;
+    return {};
 }
 
 } // namespace
@@ -105,6 +141,10 @@ QString state_name(ManifestEntry::State state) {
     return QStringLiteral("failed");
 }
 
+QString part_name_for(const QByteArray& device_name) {
+    return backup_local_name(device_name) + kPartSuffix;
+}
+
 QString manifest_line(const ManifestEntry& entry) {
     const bool absent = entry.state == ManifestEntry::State::Absent;
     const auto size = [absent](qint64 n) {
@@ -117,7 +157,8 @@ QString manifest_line(const ManifestEntry& entry) {
                        one_field(entry.listed_date),
                        size(entry.received_size),
                        QString::fromLatin1(entry.sha256),
-                       state_name(entry.state)}
+                       state_name(entry.state),
+                       note(entry)}
         .join(QLatin1Char('\t'));
 }
 
@@ -125,6 +166,7 @@ std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
     Manifest manifest;
     bool ended = false;
     int number = 0;
+    int fields_wanted = 0; // the old form, before the note column, has one field fewer
     for (QString line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
         ++number;
         if (line.endsWith(QLatin1Char('\r')))
@@ -135,8 +177,10 @@ std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
             fail(why, QStringLiteral("line %1: after the end line").arg(number));
             return std::nullopt;
         }
-        if (line == kHeader)
+        if (line == kHeader || line == kOldHeader) {
+            fields_wanted = line == kHeader ? kFields : kOldFields;
             continue;
+        }
         if (line == kEndComplete || line == kEndUnfinished) {
             manifest.complete = line == kEndComplete;
             ended = true;
@@ -152,7 +196,7 @@ std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
         }
         ManifestEntry entry;
         QString line_why;
-        if (!parse_entry(line, entry, &line_why)) {
+        if (!parse_entry(line, entry, fields_wanted, &line_why)) {
             fail(why, QStringLiteral("line %1: %2").arg(number).arg(line_why));
             return std::nullopt;
         }

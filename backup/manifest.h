@@ -10,8 +10,11 @@ namespace korinte {
 
 // manifest.tsv, the record of one backup folder: UTF-8, one tab-separated line a file (or an
 // absent drive), a header line and an end line, both starting with "#":
-//   drive  name_hex  name  listed_size  listed_date  received_size  sha256  state
+//   drive  name_hex  name  listed_size  listed_date  received_size  sha256  state  note
 //   #end   complete | unfinished
+// note is empty, "from=<stamp>" for a file taken from the earlier backup of that folder name, or
+// "part=<local name>" for a failed file whose received part lies beside it under that name.
+// Manifests written before the note column (eight fields, the header without it) read the same.
 
 struct ManifestEntry {
     enum class State { Ok, Failed, Absent };
@@ -23,6 +26,8 @@ struct ManifestEntry {
     qint64 received_size = 0;
     QByteArray sha256; // lower-case hex; empty when nothing was received
     State state = State::Failed;
+    QString from_backup; // the earlier backup's folder name (a stamp) the file was taken from
+    QString part_name;   // the local name what arrived of a failed file is kept under
 };
 
 struct Manifest {
@@ -31,6 +36,8 @@ struct Manifest {
 };
 
 QString state_name(ManifestEntry::State state);
+// The local name a failed file's received part is kept under, beside where the whole file goes.
+QString part_name_for(const QByteArray& device_name);
 QString manifest_line(const ManifestEntry& entry);
 
 // Reads a manifest as outside input: every line must have the expected fields and forms.

@@ -4,13 +4,52 @@
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
 #include "backup/device_restore.h"
+#include "backup/listed_date.h"
 #include "cli/cli_text.h"
 #include "session/selection_lists.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 
 namespace korinte::cli {
+
+namespace {
+
+QString json_text(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+QJsonObject backed_up_json(const BackedUpFile& file) {
+    const ManifestEntry& e = file.entry;
+    QJsonObject object{{QStringLiteral("drive"), e.drive + QLatin1Char(':')},
+                       {QStringLiteral("name"), e.name},
+                       {QStringLiteral("name_hex"), QString::fromLatin1(e.device_name.toHex())},
+                       {QStringLiteral("size"), e.listed_size},
+                       {QStringLiteral("received_size"), e.received_size},
+                       {QStringLiteral("date"), listed_date_iso(e.listed_date)},
+                       {QStringLiteral("state"), state_name(e.state)},
+                       {QStringLiteral("cause"), file.cause}};
+    if (!e.from_backup.isEmpty())
+        object.insert(QStringLiteral("from"), e.from_backup);
+    if (!e.part_name.isEmpty())
+        object.insert(QStringLiteral("part"), e.part_name);
+    return object;
+}
+
+QJsonObject restored_json(const RestoredFile& file) {
+    return {{QStringLiteral("drive"), file.file->drive},
+            {QStringLiteral("name"), file.file->name},
+            {QStringLiteral("name_hex"), QString::fromLatin1(file.file->device_name.toHex())},
+            {QStringLiteral("size"), file.file->size},
+            {QStringLiteral("state"), restored_state_name(file.state)},
+            {QStringLiteral("cause"), file.cause}};
+}
+
+} // namespace
 
 // How a backup or a restore ended, as the exit code and the message that goes with it.
 ExitCode CliProgram::transfer_end(TransferEnd end, const QString& local_error, int failed) {
@@ -51,6 +90,19 @@ ExitCode CliProgram::backup() {
         }
         backup_request.folder = *folder;
     }
+    // A continued backup that took files from an earlier one goes on doing so.
+    const bool took_from_earlier =
+        unfinished &&
+        std::any_of(unfinished->manifest.entries.begin(), unfinished->manifest.entries.end(),
+                    [](const ManifestEntry& e) { return !e.from_backup.isEmpty(); });
+    if (request_.changed || took_from_earlier) {
+        backup_request.reference = newest_complete_backup(root);
+        if (backup_request.reference)
+            tell(tr("taking the files unchanged since %1 from it")
+                     .arg(backup_request.reference->folder));
+        else
+            tell(tr("no complete backup in %1 yet: every file is fetched").arg(root));
+    }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
     TransferContext ctx{session_->channel(), views_, progress_};
@@ -58,14 +110,25 @@ ExitCode CliProgram::backup() {
     progress_.finish_line();
     for (const QString& line : outcome.failures)
         error(line);
-    tell(tr("%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives")
+    tell(tr("%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 "
+            "failed, %6 bytes, on %7 drives")
              .arg(outcome.files_saved)
              .arg(outcome.files_listed)
              .arg(outcome.files_kept)
+             .arg(outcome.files_taken)
              .arg(outcome.files_failed)
              .arg(outcome.bytes_saved)
              .arg(outcome.drives_present));
-    result(outcome.folder + QLatin1Char('\n'));
+    if (request_.json) {
+        QJsonArray files;
+        for (const BackedUpFile& file : outcome.files)
+            files.append(backed_up_json(file));
+        result(json_text({{QStringLiteral("folder"), outcome.folder},
+                          {QStringLiteral("complete"), outcome.complete()},
+                          {QStringLiteral("files"), files}}));
+    } else {
+        result(outcome.folder + QLatin1Char('\n'));
+    }
     return transfer_end(outcome.end, outcome.local_error, outcome.files_failed);
 }
 
@@ -78,9 +141,26 @@ ExitCode CliProgram::restore() {
             error(problem);
         return ExitCode::PcFileError;
     }
-    const RestorePlan& plan = *check.plan;
+    RestorePlan plan = *check.plan;
+    if (const QStringList names = request_.arguments.mid(1); !names.isEmpty()) {
+        QStringList missing;
+        const std::optional<RestorePlan> chosen = select_files(plan, names, &missing);
+        if (!chosen) {
+            for (const QString& name : missing)
+                error(tr("%1 is not a file this backup holds; nothing was sent").arg(name));
+            return ExitCode::Usage;
+        }
+        plan = *chosen;
+    }
+    if (plan.files.isEmpty() && plan.failed_rows > 0) {
+        error(tr("%1 holds only files whose backup failed: nothing can be restored").arg(folder));
+        return ExitCode::Refused;
+    }
     if (plan.files.isEmpty()) {
         tell(tr("%1 holds no files to restore").arg(folder));
+        if (request_.json)
+            result(json_text(
+                {{QStringLiteral("folder"), folder}, {QStringLiteral("files"), QJsonArray()}}));
         return ExitCode::Done;
     }
     if (!plan.complete)
@@ -102,7 +182,17 @@ ExitCode CliProgram::restore() {
              .arg(outcome.restored)
              .arg(plan.files.size())
              .arg(outcome.bytes_sent));
-    result(QString::number(outcome.restored) + QLatin1Char('\n'));
+    // Standard output names what was restored, for a script to use; the count is the message's.
+    QJsonArray files;
+    QString restored;
+    for (const RestoredFile& file : outcome.files) {
+        files.append(restored_json(file));
+        if (file.state == RestoredFile::State::Restored)
+            restored += file.file->drive + file.file->name + QLatin1Char('\n');
+    }
+    result(request_.json
+               ? json_text({{QStringLiteral("folder"), folder}, {QStringLiteral("files"), files}})
+               : restored);
     return transfer_end(outcome.end, outcome.local_error,
                         outcome.failed + outcome.mismatched + outcome.unchecked);
 }

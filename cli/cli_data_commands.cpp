@@ -6,7 +6,10 @@
 #include "datacomm/transfer_support.h"
 #include "datacomm/wizard_texts.h"
 #include "files/file_error_codes.h"
+#include "files/staged_file.h"
+#include "pclink/device_names.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace korinte::cli {
@@ -24,20 +27,37 @@ int transfer_mode(bool receive, qint16 type) {
 
 ExitCode CliProgram::data_transfer(bool receive) {
     QString path;
+    const QString shown_argument = printable_text(request_.arguments.value(0));
     if (receive) {
         path = request_.output.isEmpty()
                    ? session_->paths().app_dir + QStringLiteral("rec_data.txt")
                    : QFileInfo(request_.output).absoluteFilePath();
     } else {
         path = QFileInfo(request_.arguments.value(0)).absoluteFilePath();
+        if (QFileInfo(path).isDir()) {
+            error(tr("%1: is a folder; send-data sends a file").arg(shown_argument));
+            return ExitCode::PcFileError;
+        }
         const SendFileCheck checked = check_file_to_send(path);
         if (checked.code != file_error::kNone) {
             error(checked.code == file_error::kFileNotFound ||
                           checked.code == file_error::kBadFileName
-                      ? tr("%1: no such file").arg(request_.arguments.value(0))
-                      : tr("%1: cannot read: %2").arg(request_.arguments.value(0), checked.cause));
+                      ? tr("%1: no such file").arg(shown_argument)
+                      : tr("%1: cannot read: %2").arg(shown_argument, checked.cause));
             return ExitCode::PcFileError;
         }
+    }
+    const QString subject = printable_text(QFileInfo(path).fileName());
+    const QString shown_path = printable_text(QDir::toNativeSeparators(path));
+    FileOutcome outcome{{}, QFileInfo(path).fileName(), -1, {}, QStringLiteral("failed"), {}, path};
+
+    // What arrives goes under a hidden name and takes the file's name only when the transfer
+    // ended well.
+    StagedFile staged(path);
+    if (receive && !staged.prepare()) {
+        error(tr("%1: cannot write %2: %3").arg(subject, shown_path, staged.error_string()));
+        outcome.cause = last_error_;
+        return reported({outcome}, ExitCode::PcFileError);
     }
     session_->attach_views(views_, views_, progress_);
     DataWizard& wizard = *session_->wizard();
@@ -45,15 +65,29 @@ ExitCode CliProgram::data_transfer(bool receive) {
     dialogs_.clear();
     const QString kind =
         request_.kind.isEmpty() && receive ? QStringLiteral("receive") : request_.kind;
-    const bool done = wizard.run_data_wizard(path, kind);
+    bool done = wizard.run_data_wizard(receive ? staged.path() : path, kind);
     progress_.finish_line();
-    const QString subject = QFileInfo(path).fileName();
-    if (done) {
-        tell(views_.status());
-        if (receive)
-            result(path + QLatin1Char('\n'));
-        return ExitCode::Done;
+    ExitCode code = ExitCode::Done;
+    if (done && receive && !staged.put_in_place()) {
+        error(tr("%1: cannot write %2: %3").arg(subject, shown_path, staged.error_string()));
+        code = ExitCode::PcFileError;
+        done = false;
+    } else if (!done) {
+        code = failure(subject);
     }
-    return failure(subject);
+    if (!done) {
+        outcome.cause = last_error_.startsWith(subject + QStringLiteral(": "))
+                            ? last_error_.mid(subject.size() + 2)
+                            : last_error_;
+        if (receive)
+            give_up(subject, staged);
+        return reported({outcome}, code);
+    }
+    tell(views_.status());
+    outcome.state = QStringLiteral("ok");
+    outcome.size = QFileInfo(path).size();
+    if (receive && !request_.json)
+        result(path + QLatin1Char('\n'));
+    return reported({outcome}, ExitCode::Done);
 }
 } // namespace korinte::cli

@@ -1,39 +1,56 @@
 // The file commands: list, check, get, put, delete and raw.
 #include "cli/cli_program.h"
 
+#include "backup/backup_names.h"
 #include "cli/cli_text.h"
 #include "files/file_error_codes.h"
+#include "files/staged_file.h"
 #include "link/cp932.h"
 #include "pclink/command_buttons.h"
 #include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
 #include "pclink/download.h"
 #include "pclink/file_commands.h"
+#include "pclink/listed_file.h"
 #include "pclink/upload.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace korinte::cli {
 
 namespace {
 
-// The size field (columns 14 to 20) and the rest of a listing line after it. The columns count
-// the device's bytes: a Japanese name takes two of them a character.
-qint64 listed_size(const QByteArray& line) {
-    bool ok = false;
-    const qint64 size = line.mid(13, 7).trimmed().toLongLong(&ok);
-    return ok ? size : 0;
+// A device name as the listing's columns give it: "README." for a file without an extension
+// is "README" as typed.
+QByteArray without_final_dot(QByteArray name) {
+    if (name.endsWith('.'))
+        name.chop(1);
+    return name;
 }
-QString listed_date(const QByteArray& line) {
-    return from_cp932(line.mid(20).trimmed());
+
+bool has_wildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+QString shown_path(const QString& path) {
+    return printable_text(QDir::toNativeSeparators(path));
+}
+
+// A message's cause without the "S1:NAME.TXT: " it begins with.
+QString cause_in(const QString& message, const QString& subject) {
+    const QString prefix = subject + QStringLiteral(": ");
+    return message.startsWith(prefix) ? message.mid(prefix.size()) : message;
 }
 
 } // namespace
+
+ExitCode CliProgram::reported(const QList<FileOutcome>& outcomes, ExitCode code) {
+    if (request_.json)
+        result(outcomes_json(outcomes));
+    return code;
+}
 
 std::optional<QByteArray> CliProgram::check_exchange(const QByteArray& drive,
                                                      const QByteArray& name) {
@@ -52,32 +69,34 @@ ExitCode CliProgram::list() {
         return ExitCode::Usage;
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
-    const QString subject = from_cp932(*drive + *pattern);
+    const QString subject = printable_device_name(*drive + *pattern);
     const DeviceResult<QList<ListedFile>> listed = list_files(
         session_->channel(), views_, progress_, session_->paths().response_path, *drive, *pattern);
-    if (!listed.ok)
+    if (!listed.ok) {
+        // A pattern that matches nothing is an empty listing for a script.
+        if (request_.json && listed.failure.cause == FailureCause::kNotFound)
+            result(outcomes_json({}));
         return failure(subject);
+    }
 
-    QJsonArray array;
+    QList<FileOutcome> outcomes;
     QString text;
     for (const ListedFile& file : listed.value) {
-        const FileListEntry entry{from_cp932(file.line), file.line};
-        const QString name = dos_name_text(entry);
-        const QByteArray& line = file.line;
-        const qint64 size = listed_size(line);
-        const QString date = listed_date(line);
-        if (request_.json)
-            array.append(QJsonObject{
-                {QStringLiteral("name"), name},
-                {QStringLiteral("name_hex"), QString::fromLatin1(dos_name(entry).toHex())},
-                {QStringLiteral("size"), size},
-                {QStringLiteral("date"), date},
-                {QStringLiteral("line"), entry.text}});
-        else
-            text += QStringLiteral("%1\t%2\t%3\n").arg(name).arg(size).arg(date);
+        const QByteArray name = without_final_dot(file.device_name);
+        if (request_.json) {
+            FileOutcome outcome{
+                name, {}, file.size, listed_date_time(file.date), QStringLiteral("ok"), {}, {}};
+            outcomes << outcome;
+        } else {
+            text += QStringLiteral("%1\t%2\t%3\n")
+                        .arg(printable_device_name(name))
+                        .arg(std::max<qint64>(file.size, 0))
+                        .arg(printable_text(file.date));
+        }
     }
-    result(request_.json ? QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented))
-                         : text);
+    if (request_.json)
+        return reported(outcomes, ExitCode::Done);
+    result(text);
     return ExitCode::Done;
 }
 
@@ -88,20 +107,36 @@ ExitCode CliProgram::check() {
         return ExitCode::Usage;
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
-    const QString subject = from_cp932(*drive + *name);
+    const QString subject = printable_device_name(*drive + *name);
+    FileOutcome outcome{*name, {}, -1, {}, QStringLiteral("failed"), {}, {}};
     const std::optional<QByteArray> reply = check_exchange(*drive, *name);
-    if (!reply)
-        return failure(subject);
+    if (!reply) {
+        const ExitCode code = failure(subject);
+        outcome.cause = cause_in(last_error_, subject);
+        return reported({outcome}, code);
+    }
     const QByteArray code = answer_code(*reply);
     if (code == "AFV") {
-        result(from_cp932(reply->mid(3)) + QLatin1Char('\n'));
-        return ExitCode::Done;
+        QByteArray line = reply->mid(3);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        const ListedFile file = parse_listing_line(line);
+        outcome.size = file.size;
+        outcome.date = listed_date_time(file.date);
+        outcome.state = QStringLiteral("ok");
+        if (!request_.json)
+            result(printable_device_name(line) + QLatin1Char('\n'));
+        return reported({outcome}, ExitCode::Done);
     }
     if (code == "ANG") {
         tell(tr("%1: not found").arg(subject));
-        return ExitCode::Refused;
+        outcome.state = QStringLiteral("missing");
+        outcome.cause = tr("not found");
+        return reported({outcome}, ExitCode::Refused);
     }
-    return failure(subject);
+    const ExitCode failed = failure(subject);
+    outcome.cause = cause_in(last_error_, subject);
+    return reported({outcome}, failed);
 }
 
 ExitCode CliProgram::get() {
@@ -111,80 +146,196 @@ ExitCode CliProgram::get() {
     const QString folder =
         QDir(request_.output.isEmpty() ? QDir::currentPath() : request_.output).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        error(tr("%1: no such folder").arg(folder));
+        error(tr("%1: no such folder").arg(shown_path(folder)));
         return ExitCode::PcFileError;
     }
-    if (const ExitCode code = open_link(); code != ExitCode::Done)
-        return code;
 
+    // Every name and every target is checked before anything is sent.
+    struct Wanted {
+        QByteArray name;
+        QString path;
+    };
+    QList<Wanted> wanted;
     for (const QString& typed : request_.arguments.mid(1)) {
+        if (has_wildcard(typed)) {
+            error(tr("%1: get takes file names; * and ? are patterns (list shows what they match)")
+                      .arg(printable_text(typed)));
+            return ExitCode::Usage;
+        }
         const std::optional<QByteArray> device_name = device_text(typed.toUpper());
         if (!device_name)
             return ExitCode::Usage;
-        const QString shown = from_cp932(*device_name);
-        const QString subject = from_cp932(*drive) + shown;
+        const QString shown = printable_device_name(*device_name);
 
         // The same path safety as the bench: directly inside the folder, or not at all.
         const std::optional<QString> local_name = local_name_for_device_name(*device_name);
         const std::optional<QString> path =
             local_name ? local_path_in(folder + QLatin1Char('/'), *local_name) : std::nullopt;
         if (!path) {
-            error(tr("%1: the name cannot be used for a file in %2").arg(shown, folder));
+            error(
+                tr("%1: the name cannot be used for a file in %2").arg(shown, shown_path(folder)));
             return ExitCode::PcFileError;
         }
-        if (const int code = check_writable(*path); code != file_error::kNone) {
-            QFile probe(*path);
-            probe.open(QIODevice::Append);
+        QString cause;
+        if (const int code = check_writable(*path, &cause); code != file_error::kNone) {
             error(tr("%1: cannot write %2: %3 (error %4)")
-                      .arg(shown, *path, probe.errorString())
+                      .arg(shown, shown_path(*path), cause)
                       .arg(code));
             return ExitCode::PcFileError;
         }
-
-        const std::optional<QByteArray> reply = check_exchange(*drive, *device_name);
-        if (!reply)
-            return failure(subject);
-        if (answer_code(*reply) != "AFV") {
-            error(tr("%1: not found").arg(subject));
-            return ExitCode::Refused;
-        }
-        const qint64 size = listed_size(reply->mid(3));
-
-        qint32 none = 0;
-        progress_.update_monitor(MonitorMode::kReceiveStart, none, monitor_bytes(size), 0, 1);
-        views_.clear_file_list();
-        const bool copied =
-            upload_file(session_->channel(), views_, progress_, *drive, *device_name, *path);
-        progress_.finish_line();
-        if (!copied)
-            return failure(subject);
-        if (!env_.stderr_is_terminal)
-            tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(*path).size()));
-        result(*path + QLatin1Char('\n'));
+        wanted.append({*device_name, *path});
     }
+    if (const ExitCode code = open_link(); code != ExitCode::Done)
+        return code;
+
+    // A file the device does not have is reported and the others are still fetched; any
+    // other failure ends the command.
+    QList<FileOutcome> outcomes;
+    ExitCode ending = ExitCode::Done;
+    for (const Wanted& w : wanted) {
+        FileOutcome outcome;
+        const ExitCode code = get_one(*drive, w.name, w.path, outcome);
+        outcomes << outcome;
+        if (code == ExitCode::Done)
+            continue;
+        ending = code;
+        if (outcome.state != QLatin1String("missing"))
+            break;
+    }
+    return reported(outcomes, ending);
+}
+
+ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, const QString& path,
+                             FileOutcome& outcome) {
+    const QString subject = printable_device_name(drive + name);
+    outcome = {name, {}, -1, {}, QStringLiteral("failed"), {}, path};
+    const auto missing = [&] {
+        error(tr("%1: not found").arg(subject));
+        outcome.state = QStringLiteral("missing");
+        outcome.cause = tr("not found");
+        return ExitCode::Refused;
+    };
+    const auto failed = [&](ExitCode code) {
+        outcome.cause = cause_in(last_error_, subject);
+        return code;
+    };
+
+    // The size and the date come from the listing, whose columns are fixed; the listing of
+    // the name itself holds that one file.
+    session_->channel().reset_link_flags();
+    if (interrupt_->interrupted())
+        return failed(failure(subject));
+    const DeviceResult<QList<ListedFile>> listed = list_files(
+        session_->channel(), views_, progress_, session_->paths().response_path, drive, name);
+    if (!listed.ok && listed.failure.cause == FailureCause::kNotFound && !interrupt_->interrupted())
+        return missing();
+    if (!listed.ok)
+        return failed(failure(subject));
+    const ListedFile* listing = nullptr;
+    for (const ListedFile& file : listed.value)
+        if (without_final_dot(file.device_name) == without_final_dot(name))
+            listing = &file;
+    if (listing == nullptr)
+        return missing();
+    outcome.date = listed_date_time(listing->date);
+
+    StagedFile staged(path);
+    if (!staged.prepare()) {
+        error(tr("%1: cannot write %2: %3").arg(subject, shown_path(path), staged.error_string()));
+        return failed(ExitCode::PcFileError);
+    }
+    qint32 none = 0;
+    progress_.update_monitor(MonitorMode::kReceiveStart, none, monitor_bytes(listing->size), 0, 1);
+    views_.clear_file_list();
+    const bool copied =
+        upload_file(session_->channel(), views_, progress_, drive, name, staged.path());
+    progress_.finish_line();
+    if (!copied) {
+        const bool not_there = session_->channel().failure().cause == FailureCause::kNotFound &&
+                               !interrupt_->interrupted();
+        const ExitCode code = not_there ? missing() : failed(failure(subject));
+        give_up(subject, staged);
+        return code;
+    }
+    const qint64 arrived = QFileInfo(staged.path()).size();
+    if (listing->size >= 0 && arrived != listing->size) {
+        error(tr("%1: %2 bytes arrived, but the device lists %3: the copy is not whole")
+                  .arg(subject)
+                  .arg(arrived)
+                  .arg(listing->size));
+        const ExitCode code = failed(exit_code_for(FailureCause::kRefused));
+        give_up(subject, staged);
+        return code;
+    }
+    if (!staged.put_in_place(outcome.date.value_or(QDateTime()))) {
+        error(tr("%1: cannot write %2: %3").arg(subject, shown_path(path), staged.error_string()));
+        const ExitCode code = failed(ExitCode::PcFileError);
+        give_up(subject, staged);
+        return code;
+    }
+    outcome.size = arrived;
+    outcome.state = QStringLiteral("ok");
+    if (!env_.stderr_is_terminal)
+        tell(tr("%1: %2 bytes").arg(subject).arg(arrived));
+    if (!request_.json)
+        result(path + QLatin1Char('\n'));
     return ExitCode::Done;
+}
+
+void CliProgram::give_up(const QString& subject, StagedFile& staged) {
+    const StagedFile::GiveUp what = staged.give_up();
+    switch (what.leftover) {
+    case StagedFile::Leftover::kNothing:
+        error(tr("%1: nothing was written to %2").arg(subject, shown_path(staged.target())));
+        break;
+    case StagedFile::Leftover::kKeptAsPart:
+        error(tr("%1: the %2 bytes that arrived are kept as %3; %4 was not written")
+                  .arg(subject)
+                  .arg(what.bytes)
+                  .arg(shown_path(staged.part_path()), shown_path(staged.target())));
+        break;
+    case StagedFile::Leftover::kRemoved:
+        error(tr("%1: the %2 bytes that arrived are removed; %3 was not written")
+                  .arg(subject)
+                  .arg(what.bytes)
+                  .arg(shown_path(staged.target())));
+        break;
+    }
 }
 
 ExitCode CliProgram::put() {
     const std::optional<QByteArray> drive = device_drive();
     if (!drive)
         return ExitCode::Usage;
-    // Every file is checked before anything is sent.
+    // Every file and every name is checked before anything is sent.
     QStringList paths;
     for (const QString& typed : request_.arguments.mid(1)) {
         const QString path = QFileInfo(typed).absoluteFilePath();
+        const QString shown = printable_text(typed);
+        if (QFileInfo(path).isDir()) {
+            error(tr("%1: is a folder; put sends files").arg(shown));
+            return ExitCode::PcFileError;
+        }
         const SendFileCheck checked = check_file_to_send(path);
         if (checked.code == file_error::kFileNotFound || checked.code == file_error::kBadFileName) {
-            error(tr("%1: no such file").arg(typed));
+            error(tr("%1: no such file").arg(shown));
             return ExitCode::PcFileError;
         }
         if (checked.code != file_error::kNone) {
-            error(tr("%1: cannot read: %2").arg(typed, checked.cause));
+            error(tr("%1: cannot read: %2").arg(shown, checked.cause));
             return ExitCode::PcFileError;
         }
-        if (!download_device_name(path, *drive)) {
+        const QString file_name = QFileInfo(path).fileName();
+        const std::optional<QByteArray> device_name = to_cp932(file_name.toUpper());
+        if (!device_name) {
             error(tr("%1 cannot be written in the device's character set")
-                      .arg(QFileInfo(path).fileName()));
+                      .arg(printable_text(file_name)));
+            return ExitCode::Usage;
+        }
+        if (!is_restorable_device_name(*device_name)) {
+            error(tr("%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the "
+                     "device's character set, without spaces, wildcards or separators)")
+                      .arg(printable_text(file_name)));
             return ExitCode::Usage;
         }
         paths << path;
@@ -192,20 +343,30 @@ ExitCode CliProgram::put() {
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
 
+    QList<FileOutcome> outcomes;
     for (const QString& path : paths) {
-        const QString subject = from_cp932(*drive) + QFileInfo(path).fileName().toUpper();
+        const QByteArray device_name = to_cp932(QFileInfo(path).fileName().toUpper()).value();
+        const QString subject = printable_device_name(*drive + device_name);
+        const qint64 size = QFileInfo(path).size();
+        FileOutcome outcome{device_name, {}, size, {}, QStringLiteral("ok"), {}, path};
         qint32 none = 0;
-        progress_.update_monitor(MonitorMode::kSendStart, none,
-                                 monitor_bytes(QFileInfo(path).size()), 0, 1);
+        progress_.update_monitor(MonitorMode::kSendStart, none, monitor_bytes(size), 0, 1);
         const bool sent = download_file(session_->channel(), views_, progress_, path, *drive);
         progress_.finish_line();
-        if (!sent)
-            return failure(subject);
+        if (!sent) {
+            const ExitCode code = failure(subject);
+            outcome.state = QStringLiteral("failed");
+            outcome.cause = cause_in(last_error_, subject);
+            outcomes << outcome;
+            return reported(outcomes, code);
+        }
+        outcomes << outcome;
         if (!env_.stderr_is_terminal)
-            tell(tr("%1: %2 bytes").arg(subject).arg(QFileInfo(path).size()));
-        result(subject + QLatin1Char('\n'));
+            tell(tr("%1: %2 bytes").arg(subject).arg(size));
+        if (!request_.json)
+            result(subject + QLatin1Char('\n'));
     }
-    return ExitCode::Done;
+    return reported(outcomes, ExitCode::Done);
 }
 
 ExitCode CliProgram::erase() {
@@ -220,25 +381,37 @@ ExitCode CliProgram::erase() {
         names << *name;
     }
     if (!confirm(tr("Delete %1 from the device? Deleted files cannot be restored.")
-                     .arg(request_.arguments.mid(1).join(QStringLiteral(", "))),
+                     .arg(printable_text(request_.arguments.mid(1).join(QStringLiteral(", ")))),
                  "delete"))
         return ExitCode::Usage;
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
+    QList<FileOutcome> outcomes;
     for (const QByteArray& name : names) {
-        const QString subject = from_cp932(*drive + name);
+        const QString subject = printable_device_name(*drive + name);
+        FileOutcome outcome{name, {}, -1, {}, QStringLiteral("ok"), {}, {}};
         const DeviceResult<DeviceAnswer> deleted =
             delete_file(session_->channel(), views_, progress_, *drive, name);
-        if (!deleted.value.received)
-            return failure(subject);
+        if (!deleted.value.received) {
+            const ExitCode code = failure(subject);
+            outcome.state = QStringLiteral("failed");
+            outcome.cause = cause_in(last_error_, subject);
+            outcomes << outcome;
+            return reported(outcomes, code);
+        }
         if (!deleted.ok) {
             error(tr("%1: the device refused to delete it (%2)")
                       .arg(subject, QString::fromLatin1(answer_code(deleted.value.payload))));
-            return ExitCode::Refused;
+            outcome.state = QStringLiteral("refused");
+            outcome.cause = cause_in(last_error_, subject);
+            outcomes << outcome;
+            return reported(outcomes, ExitCode::Refused);
         }
-        result(subject + QLatin1Char('\n'));
+        outcomes << outcome;
+        if (!request_.json)
+            result(subject + QLatin1Char('\n'));
     }
-    return ExitCode::Done;
+    return reported(outcomes, ExitCode::Done);
 }
 
 ExitCode CliProgram::raw() {

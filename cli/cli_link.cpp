@@ -3,6 +3,7 @@
 
 #include "cli/cli_text.h"
 #include "cli/port_listing.h"
+#include "link/port_messages.h"
 
 #include <QRegularExpression>
 
@@ -42,6 +43,31 @@ ExitCode CliProgram::open_link() {
     return ExitCode::Done;
 }
 
+namespace {
+
+QString no_permission_cause(const DeviceNodeAccess& access) {
+    const QString node = node_access_text(access);
+    switch (permission_hint(access)) {
+    case PermissionHint::kNotKnown:
+        break;
+    case PermissionHint::kJoinGroup:
+        return tr("no permission (%1); add yourself to the %2 group (sudo usermod -aG %2 $USER) "
+                  "and log in again")
+            .arg(node, access.group);
+    case PermissionHint::kLogInAgain:
+        return tr("no permission (%1); you are in the %2 group, but this session is not yet: "
+                  "log in again")
+            .arg(node, access.group);
+    case PermissionHint::kNoGroupHelps:
+        return tr("no permission (%1); no group you could join may use it: the system's "
+                  "administrator must give you access (a udev rule)")
+            .arg(node);
+    }
+    return tr("no permission");
+}
+
+} // namespace
+
 ExitCode CliProgram::port_failure() {
     const OpenResult& open = port_.last_open();
     const QString path = open.device.isEmpty() ? platform_.serial_port.device_path() : open.device;
@@ -51,22 +77,32 @@ ExitCode CliProgram::port_failure() {
         cause = tr("the device does not exist");
         break;
     case OpenResult::Cause::NoPermission:
-        cause = tr("no permission; add yourself to the dialout group (sudo usermod -aG dialout "
-                   "$USER) and log in again");
+        cause = no_permission_cause(open.access);
         break;
     case OpenResult::Cause::Busy:
-        cause =
-            open.holder_pid > 0
-                ? tr("busy: process %1 (%2) is using it").arg(open.holder_pid).arg(open.holder_name)
-                : tr("busy: another program is using it");
+        if (open.holder_pid > 0 && !open.holder_name.isEmpty())
+            cause = tr("busy: process %1 (%2) is using it")
+                        .arg(open.holder_pid)
+                        .arg(one_line(open.holder_name));
+        else if (open.holder_pid > 0)
+            cause = tr("busy: process %1 is using it").arg(open.holder_pid);
+        else
+            cause = tr("busy: another program is using it");
+        break;
+    case OpenResult::Cause::NotSerial:
+        cause = tr("not a serial port");
         break;
     case OpenResult::Cause::Unknown:
         cause = open.detail;
         break;
     }
-    error(tr("cannot open the serial port COM%1 (%2): %3")
-              .arg(session_->settings().PORT + 1)
-              .arg(path, cause));
+    // A device given by its path is named by it alone; COMn is the settings' port.
+    if (!request_.device_path.isEmpty())
+        error(tr("cannot open the serial port %1: %2").arg(one_line(request_.device_path), cause));
+    else
+        error(tr("cannot open the serial port COM%1 (%2): %3")
+                  .arg(session_->settings().PORT + 1)
+                  .arg(one_line(path), cause));
     return ExitCode::PortFailed;
 }
 

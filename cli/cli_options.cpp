@@ -42,58 +42,90 @@ const QList<CommandSpec>& command_specs() {
         {"check",
          "DRIVE NAME",
          QT_TRANSLATE_NOOP("korinte-cli", "exit 0 when the file exists on the device, 1 when not"),
-         {},
+         {"json"},
          2,
          2},
         {"get",
          "DRIVE NAME... [-o DIR]",
          QT_TRANSLATE_NOOP("korinte-cli", "copies device files to DIR (default: this folder)"),
-         {"output"},
+         {"output", "json"},
          2,
          -1},
         {"put",
          "DRIVE FILE...",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "copies PC files into a drive; every file is checked first"),
-         {},
+         {"json"},
          2,
          -1},
         {"delete",
          "DRIVE NAME... [--yes]",
          QT_TRANSLATE_NOOP("korinte-cli", "deletes device files; asks first unless --yes is given"),
-         {"yes"},
+         {"yes", "json"},
          2,
          -1},
         {"backup",
-         "[-o DIR] [--continue]",
+         "[-o DIR] [--continue] [--changed]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "copies every file of every drive into a new dated folder under DIR "
-                           "(default: backup/ in the working folder), with a manifest"),
-         {"output", "continue"},
+                           "(default: backup/ in the working folder), with a manifest; with "
+                           "--changed, unchanged files come from the newest complete backup"),
+         {"output", "continue", "changed", "json"},
          0,
          0},
         {"restore",
-         "DIR [--yes]",
+         "DIR [DRIVE:NAME...] [--yes]",
          QT_TRANSLATE_NOOP("korinte-cli",
-                           "sends the files of a backup folder back to their drives; asks first "
-                           "unless --yes is given"),
-         {"yes"},
+                           "sends the files of a backup folder (or only those named) back to "
+                           "their drives; asks first unless --yes is given"),
+         {"yes", "json"},
+         1,
+         -1},
+        {"verify",
+         "DIR [--device]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "re-hashes the files of a backup folder against its manifest; with "
+                           "--device, also lists what changed on the device since"),
+         {"device"},
          1,
          1},
+        {"backups",
+         "[-o DIR] [--json]",
+         QT_TRANSLATE_NOOP("korinte-cli", "lists the backups under DIR, newest first"),
+         {"output", "json"},
+         0,
+         0},
+        {"prune",
+         "--keep N [-o DIR] [--yes]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "removes all but the newest N complete backups under DIR; asks first "
+                           "unless --yes is given"),
+         {"keep", "output", "yes"},
+         0,
+         0},
         {"receive-data",
          "[--kind K] [-o FILE]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "receives an application's data from the device (default file: "
                            "rec_data.txt in the working folder)"),
-         {"kind", "output"},
+         {"kind", "output", "json"},
          0,
          0},
         {"send-data",
          "[--kind K] FILE",
          QT_TRANSLATE_NOOP("korinte-cli", "sends a file of application data to the device"),
-         {"kind"},
+         {"kind", "json"},
          1,
          1},
+        {"doctor",
+         "[--save] [--json]",
+         QT_TRANSLATE_NOOP("korinte-cli",
+                           "checks the port, its permission, who holds it and the line, then "
+                           "finds the connection and speed the device answers at (with --save, "
+                           "keeps them in the settings file); changes no file on the device"),
+         {"save", "json"},
+         0,
+         0},
         {"raw",
          "CFV|CFF|CFD|CFC|CFU|CLE",
          QT_TRANSLATE_NOOP("korinte-cli", "sends one command and prints the device's answer"),
@@ -126,28 +158,81 @@ struct Options {
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              tr("no progress and no messages but errors")};
     QCommandLineOption json{QStringLiteral("json"), tr("results as JSON")};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              tr("the folder (get, backup) or the file (receive-data) to write"),
-                              QStringLiteral("PATH")};
+    QCommandLineOption output{
+        {QStringLiteral("o"), QStringLiteral("output")},
+        tr("the folder to write (get, backup) or to read (backups, prune), or "
+           "the file (receive-data) to write"),
+        QStringLiteral("PATH")};
     QCommandLineOption yes{QStringLiteral("yes"), tr("does not ask before deleting or restoring")};
     QCommandLineOption resume{QStringLiteral("continue"),
                               tr("backup: continues the newest unfinished backup under DIR")};
+    QCommandLineOption changed{QStringLiteral("changed"),
+                               tr("backup: takes the files unchanged since the newest complete "
+                                  "backup from it")};
     QCommandLineOption kind{QStringLiteral("kind"),
-                            tr("the device function the steps name: P, D, M, R, S, T or B"),
+                            tr("the device function the steps name (the letters are listed "
+                               "below)"),
                             QStringLiteral("K")};
     QCommandLineOption assign{QStringLiteral("assign"), tr("ports: points COMn at PATH")};
+    QCommandLineOption device{QStringLiteral("device"),
+                              tr("verify: also compares the backup with the device")};
+    QCommandLineOption keep{QStringLiteral("keep"), tr("prune: how many complete backups to keep"),
+                            QStringLiteral("N")};
+    QCommandLineOption save{QStringLiteral("save"),
+                            tr("doctor: writes the connection and speed that answered into the "
+                               "settings file")};
 
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
-        for (const QCommandLineOption& o : {json, output, yes, resume, kind, assign})
+        for (const QCommandLineOption& o :
+             {json, output, yes, resume, changed, kind, assign, save, device, keep})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json, output, yes, resume, kind, assign};
+        return {json, output, yes, resume, changed, kind, assign, save, device, keep};
     }
 };
+
+// The letters of --kind and the device function each names in the steps.
+struct KindLetter {
+    const char* letter;
+    const char* function;
+};
+
+const QList<KindLetter>& kind_letters() {
+    static const QList<KindLetter> letters = {
+        {"P", QT_TRANSLATE_NOOP("korinte-cli", "PC Link")},
+        {"D", QT_TRANSLATE_NOOP("korinte-cli", "Handwritten Memo")},
+        {"M", QT_TRANSLATE_NOOP("korinte-cli", "Business Cards")},
+        {"R", QT_TRANSLATE_NOOP("korinte-cli", "Report (or Free Notebook)")},
+        {"S", QT_TRANSLATE_NOOP("korinte-cli", "Schedule")},
+        {"T", QT_TRANSLATE_NOOP("korinte-cli", "Telephone Book 1 (or 2)")},
+        {"B", QT_TRANSLATE_NOOP("korinte-cli", "PC Link, as P")},
+    };
+    return letters;
+}
+
+bool is_kind_letter(const QString& text) {
+    for (const KindLetter& kind : kind_letters())
+        if (text.compare(QLatin1String(kind.letter), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// One letter a line, so that no wrapping of the options' column can cut one off.
+QString kind_list() {
+    QString text = tr("--kind letters:") + QLatin1Char('\n');
+    for (const KindLetter& kind : kind_letters())
+        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(kind.letter), tr(kind.function));
+    return text;
+}
+
+// The program's name as the usage lines show it, not the path it was started by.
+QString program_name() {
+    return QStringLiteral("korinte-cli");
+}
 
 QString overview() {
     QString text = tr("korinte-cli connects to a Zaurus over a serial port and moves its files "
@@ -181,7 +266,17 @@ QString help_text(const Options& options, const CommandSpec* spec) {
         parser.addPositionalArgument(QStringLiteral("COMMAND"), tr("one of the commands above"),
                                      QStringLiteral("COMMAND [ARGS]"));
     }
-    return parser.helpText() + QLatin1Char('\n') + exit_code_table();
+    // Qt's usage line names the program by the path it was started by.
+    QString text = parser.helpText();
+    const QStringList started = QCoreApplication::arguments();
+    if (!started.isEmpty()) {
+        const qsizetype at = text.left(text.indexOf(QLatin1Char('\n'))).indexOf(started.first());
+        if (at >= 0)
+            text.replace(at, started.first().size(), program_name());
+    }
+    const bool names_kinds = !spec || spec->options.contains(QStringLiteral("kind"));
+    return text + QLatin1Char('\n') + (names_kinds ? kind_list() + QLatin1Char('\n') : QString()) +
+           exit_code_table();
 }
 
 ParseOutcome usage_error(const QString& text) {
@@ -282,7 +377,13 @@ ParseOutcome parse_command_line(const QStringList& arguments) {
     request.output = parser.value(options.output);
     request.yes = parser.isSet(options.yes);
     request.resume = parser.isSet(options.resume);
+    request.changed = parser.isSet(options.changed);
     request.kind = parser.value(options.kind);
+    request.save = parser.isSet(options.save);
+    request.device_listing = parser.isSet(options.device);
+    request.keep = parser.value(options.keep);
+    if (parser.isSet(options.kind) && !is_kind_letter(request.kind))
+        return usage_error(tr("--kind %1: give one of P, D, M, R, S, T or B").arg(request.kind));
     outcome.request = request;
     return outcome;
 }

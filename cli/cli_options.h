@@ -22,8 +22,12 @@ struct CliRequest {
     QString output;                 // -o
     bool yes = false;               // --yes
     bool resume = false;            // --continue
+    bool changed = false;           // backup --changed
     QString kind;                   // --kind
     bool assign = false;            // ports --assign
+    bool device_listing = false;    // verify --device
+    QString keep;                   // prune --keep, checked by the command
+    bool save = false;              // doctor --save
 };
 
 // What parsing ended with: a request to run, or text to print and the exit code.

@@ -3,6 +3,8 @@
 #include "cli/cli_text.h"
 #include "link/cp932.h"
 
+#include <unistd.h>
+
 namespace korinte::cli {
 
 CliProgram::CliProgram(CliRequest request, CliEnvironment environment)
@@ -44,9 +46,12 @@ int CliProgram::run() {
     interrupt_ = std::make_unique<InterruptWatch>([this] {
         views_.cancel_wizard();
         session_->abandon();
+        // Every transfer clears the flags when it starts; a signal that came just before must
+        // still end it, so the cancel is asked for again while any wait runs.
+        keep_cancelled_.start();
     });
-    // Every transfer clears the flags when it starts; a signal that came just before must
-    // still end it.
+    keep_cancelled_.setInterval(20);
+    QObject::connect(&keep_cancelled_, &QTimer::timeout, [this] { session_->request_cancel(); });
     progress_.set_on_report([this] {
         if (interrupt_->interrupted())
             session_->request_cancel();
@@ -55,7 +60,10 @@ int CliProgram::run() {
     const ExitCode code = dispatch();
     progress_.finish_line();
     session_->channel().close_port();
-    if (interrupt_->interrupted() && code != ExitCode::Interrupted && code != ExitCode::Done)
+    keep_cancelled_.stop();
+    // An operation that succeeded keeps its 0 although a signal came as it ended; any other end
+    // after a signal is the signal's.
+    if (code != ExitCode::Done && interrupt_->interrupted())
         return to_int(ExitCode::Interrupted);
     return to_int(code);
 }
@@ -80,10 +88,18 @@ ExitCode CliProgram::dispatch() {
         return backup();
     if (c == QLatin1String("restore"))
         return restore();
+    if (c == QLatin1String("verify"))
+        return verify();
+    if (c == QLatin1String("backups"))
+        return backups();
+    if (c == QLatin1String("prune"))
+        return prune();
     if (c == QLatin1String("receive-data"))
         return data_transfer(true);
     if (c == QLatin1String("send-data"))
         return data_transfer(false);
+    if (c == QLatin1String("doctor"))
+        return doctor();
     error(tr("unknown command '%1'").arg(c));
     return ExitCode::Usage;
 }
@@ -96,6 +112,7 @@ void CliProgram::tell(const QString& text) {
 }
 
 void CliProgram::error(const QString& text) {
+    last_error_ = text;
     progress_.finish_line();
     env_.err(QStringLiteral("korinte-cli: ") + text + QLatin1Char('\n'));
 }
@@ -124,6 +141,12 @@ bool CliProgram::confirm(const QString& question, const char* command) {
         return false;
     }
     env_.err(question + QStringLiteral(" [y/N] "));
+    // Ctrl-C ends the question at once, as it would end any other program's.
+    if (!interrupt_->wait_for_input(STDIN_FILENO)) {
+        env_.err(QStringLiteral("\n"));
+        error(tr("%1: interrupted").arg(QLatin1String(command)));
+        return false;
+    }
     const std::optional<QString> answer = env_.read_line();
     const QString a = answer.value_or(QString()).trimmed().toLower();
     return a == QLatin1String("y") || a == QLatin1String("yes") || a == tr("y");

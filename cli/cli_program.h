@@ -4,16 +4,19 @@
 #include "cli/cli_dialogs.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/file_report.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_views.h"
 #include "cli/tracing_port.h"
+#include "files/staged_file.h"
 #include "platform/platform_services.h"
 #include "session/session.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,12 +51,22 @@ private:
     ExitCode list();
     ExitCode check();
     ExitCode get();
+    // One file of a get: listed for its size and date, copied under a hidden name and put in
+    // place only when whole. outcome says what became of it.
+    ExitCode get_one(const QByteArray& drive, const QByteArray& name, const QString& path,
+                     FileOutcome& outcome);
+    // Gives up a copy that failed and says what became of the bytes that had arrived.
+    void give_up(const QString& subject, StagedFile& staged);
     ExitCode put();
     ExitCode erase();
     ExitCode raw();
     ExitCode backup();
     ExitCode restore();
     ExitCode data_transfer(bool receive);
+    ExitCode verify();
+    ExitCode backups();
+    ExitCode prune();
+    ExitCode doctor();
 
     ExitCode open_link();
     ExitCode transfer_end(TransferEnd end, const QString& local_error, int failed);
@@ -69,6 +82,8 @@ private:
     void tell(const QString& text);  // a message, unless -q
     void error(const QString& text); // always
     void result(const QString& text) { env_.out(text); }
+    // The results of a file command: each outcome as one JSON document with --json.
+    ExitCode reported(const QList<FileOutcome>& outcomes, ExitCode code);
 
     CliRequest request_;
     CliEnvironment env_;
@@ -80,6 +95,8 @@ private:
     TerminalProgress progress_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<InterruptWatch> interrupt_;
+    QTimer keep_cancelled_; // after a signal: the cancel, asked for again during every wait
+    QString last_error_;    // the text of the last error(), without the program's name
 };
 
 } // namespace korinte::cli

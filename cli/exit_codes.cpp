@@ -30,11 +30,13 @@ QString exit_code_table() {
     static const Row rows[] = {
         {ExitCode::Done, QT_TRANSLATE_NOOP("korinte-cli", "done")},
         {ExitCode::Refused,
-         QT_TRANSLATE_NOOP("korinte-cli", "the device refused, or the file was not found")},
+         QT_TRANSLATE_NOOP("korinte-cli", "the device refused, or the file was not found; "
+                                          "doctor: the device answered only at other settings")},
         {ExitCode::Usage, QT_TRANSLATE_NOOP("korinte-cli", "usage error")},
         {ExitCode::PortFailed,
          QT_TRANSLATE_NOOP("korinte-cli", "the serial port cannot be opened")},
-        {ExitCode::NoAnswer, QT_TRANSLATE_NOOP("korinte-cli", "the device did not answer")},
+        {ExitCode::NoAnswer,
+         QT_TRANSLATE_NOOP("korinte-cli", "the device did not answer (doctor: at any speed)")},
         {ExitCode::PcFileError,
          QT_TRANSLATE_NOOP("korinte-cli", "a file on the PC could not be read or written")},
         {ExitCode::Interrupted, QT_TRANSLATE_NOOP("korinte-cli", "interrupted (SIGINT, SIGTERM)")},

@@ -9,11 +9,12 @@ namespace korinte::cli {
 // How korinte-cli ends. Scripts read these; the table in --help is made from the same list.
 enum class ExitCode : int {
     Done = 0,
-    Refused = 1,     // the device refused, or the file was not found
-    Usage = 2,       // the command line was wrong, or a question could not be asked
-    PortFailed = 3,  // the serial port cannot be opened
-    NoAnswer = 4,    // the device did not answer
-    PcFileError = 5, // a file on the PC could not be read or written
+    Refused = 1,           // the device refused, or the file was not found
+    AnsweredElsewhere = 1, // doctor: the device answered, but only at other settings
+    Usage = 2,             // the command line was wrong, or a question could not be asked
+    PortFailed = 3,        // the serial port cannot be opened
+    NoAnswer = 4,          // the device did not answer
+    PcFileError = 5,       // a file on the PC could not be read or written
     Interrupted = 130,
 };
 

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_program.h"
+#include "cli/cli_text.h"
 #include "platform/app_folders.h"
 #include "platform/support_log.h"
 
@@ -42,10 +43,13 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("korinte-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORINTE_VERSION));
 
-    // English unless the locale is Japanese; the catalogue is built into the program.
+    // One language a run: English unless the locale is Japanese. The program's own texts are
+    // English with a Japanese catalogue, the logic's are the window's Japanese with an English
+    // one; one of the two is installed. Both are built into the program.
     QTranslator translator;
     if (translator.load(QLocale(), QStringLiteral("korinte-cli"), QStringLiteral("_"),
-                        QStringLiteral(":/i18n")))
+                        QStringLiteral(":/i18n")) ||
+        translator.load(QStringLiteral("korinte-core_en"), QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&translator);
     // Qt's own texts in --help ("Usage:", "Options:") from the system's Qt catalogue.
     QTranslator qt_texts;
@@ -66,7 +70,13 @@ int main(int argc, char** argv) {
     std::optional<korinte::SupportLog> support_log;
     if (!parsed.request->trace_path.isEmpty()) {
         support_log.emplace(korinte::SupportLog::default_folder());
-        support_log->capture_wire_messages();
+        support_log->capture_wire_messages([](const QString& why) {
+            write_to(stderr, QStringLiteral("korinte-cli: ") +
+                                 korinte::cli::tr("cannot write the support log %1; the run goes "
+                                                  "on without it")
+                                     .arg(why) +
+                                 QLatin1Char('\n'));
+        });
         QLoggingCategory::setFilterRules(
             QStringLiteral("korinte.*.info=false\nkorinte.*.debug=false\nkorinte.wire=true"));
     }

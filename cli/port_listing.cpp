@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korinte::cli {
@@ -108,6 +109,17 @@ QByteArray ports_json(const QList<ComPortEntry>& coms, const QList<MachinePort>&
 }
 
 QString assign_com_port(const QString& settings_folder, int number, const QString& target) {
+    // Checked before anything changes: a link is only ever replaced by one that can work.
+    if (target.isEmpty())
+        return tr("give the device path COM%1 is to open").arg(number);
+    // Made absolute from this folder, not left for the links' folder to resolve, and not
+    // resolved further: a /dev/serial/by-id name still finds the adapter after it moves.
+    const QString device = QDir::cleanPath(QDir::current().absoluteFilePath(target));
+    struct stat node {};
+    if (::stat(QFile::encodeName(device).constData(), &node) != 0)
+        return tr("%1: %2").arg(device, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISCHR(node.st_mode))
+        return tr("%1 is not a serial port (not a character device)").arg(device);
     const QString link = dosdevices_link_path(number, settings_folder);
     if (!QDir().mkpath(QFileInfo(link).absolutePath()))
         return tr("cannot create the folder %1").arg(QFileInfo(link).absolutePath());
@@ -118,7 +130,7 @@ QString assign_com_port(const QString& settings_folder, int number, const QStrin
         if (!QFile::remove(link))
             return tr("cannot replace %1").arg(link);
     }
-    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) != 0)
+    if (::symlink(QFile::encodeName(device).constData(), QFile::encodeName(link).constData()) != 0)
         return tr("cannot create %1: %2").arg(link, QString::fromLocal8Bit(std::strerror(errno)));
     return {};
 }

@@ -30,9 +30,10 @@ QList<MachinePort> machine_ports(const QString& by_id_folder = QStringLiteral("/
 QString ports_text(const QList<ComPortEntry>& coms, const QList<MachinePort>& machine);
 QByteArray ports_json(const QList<ComPortEntry>& coms, const QList<MachinePort>& machine);
 
-// Points COMn's dosdevices link at target, replacing an earlier link. The target is kept as
-// written, so a /dev/serial/by-id name still finds the adapter after it moves to another
-// ttyUSB number. Empty on success, else the reason.
+// Points COMn's dosdevices link at target, replacing an earlier link. The target must be a
+// character device; a relative one is taken from the current folder. It is stored absolute but
+// not resolved, so a /dev/serial/by-id name still finds the adapter after it moves to another
+// ttyUSB number. Empty on success, else the reason; on failure nothing has changed.
 QString assign_com_port(const QString& settings_folder, int number, const QString& target);
 
 } // namespace korinte::cli

@@ -29,6 +29,7 @@ public:
     qint64 bytes_to_write() override { return inner_.bytes_to_write(); }
     qint64 ms_until_sent() override { return inner_.ms_until_sent(); }
     void expect_bytes(qint64 n) override { inner_.expect_bytes(n); }
+    qint64 ms_until_off_line() override { return inner_.ms_until_off_line(); }
     void drain() override { inner_.drain(); }
     int last_write_error() const override { return inner_.last_write_error(); }
 

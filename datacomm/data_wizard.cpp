@@ -6,6 +6,7 @@
 #include "datacomm/wizard_view.h"
 #include "files/file_failure.h"
 #include "link/serial_channel.h"
+#include "services/core_text.h"
 
 #include <QDateTime>
 
@@ -41,7 +42,7 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
     }
     if (copy->undecodable > 0)
         view_.show_status(wizard_verdict(channel_.flags(), true) +
-                          QStringLiteral("　変換できない文字 %1").arg(copy->undecodable));
+                          core_text("　変換できない文字 %1").arg(copy->undecodable));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
+#include "services/core_text.h"
 #include "settings/paths.h"
 
 #include <QFile>
@@ -84,7 +85,7 @@ WorkFile prepare_work_file(const QString& path, const QString& response_path) {
         QFile source(path);
         QByteArray content;
         if (!source.open(QIODevice::ReadOnly) || !read_all(source, content)) {
-            result.failure = QStringLiteral("送信ファイルを読めません");
+            result.failure = core_text("送信ファイルを読めません");
             result.cause = source.errorString();
             return result;
         }
@@ -93,7 +94,7 @@ WorkFile prepare_work_file(const QString& path, const QString& response_path) {
         QSaveFile copy(response_path);
         if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() ||
             !copy.flush() || !copy.commit()) {
-            result.failure = QStringLiteral("送信ファイルを作業ファイルにコピーできません");
+            result.failure = core_text("送信ファイルを作業ファイルにコピーできません");
             result.cause = copy.errorString();
             return result;
         }
@@ -101,7 +102,7 @@ WorkFile prepare_work_file(const QString& path, const QString& response_path) {
     QFile work(response_path);
     if (!work.open(QIODevice::ReadWrite) || !data_start_of(work, result.data_start) ||
         !work.seek(work.size()) || work.write("\x1A\r\n", 3) != 3 || !work.flush()) {
-        result.failure = QStringLiteral("作業ファイルを準備できません");
+        result.failure = core_text("作業ファイルを準備できません");
         result.cause = work.errorString();
     }
     return result;
@@ -152,16 +153,15 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
         return false;
     };
     if (!work.open(QIODevice::ReadOnly) || !work.seek(prepared.data_start)) {
-        channel.report_file_failure(file_failure_text(QStringLiteral("作業ファイルを読めません"),
+        channel.report_file_failure(file_failure_text(core_text("作業ファイルを読めません"),
                                                       work_path, file_error_cause(work)),
                                     error);
         return failure();
     }
     if ((work.size() - prepared.data_start) / kBlockSize > kMaxNumberedBlocks) {
-        channel.report_file_failure(
-            file_failure_text(QStringLiteral("送信ファイルが大きすぎます"), path,
-                              QString::number(size) + QStringLiteral(" ﾊﾞｲﾄ")),
-            error);
+        channel.report_file_failure(file_failure_text(core_text("送信ファイルが大きすぎます"), path,
+                                                      core_text("%1 ﾊﾞｲﾄ").arg(size)),
+                                    error);
         return failure();
     }
 
@@ -173,10 +173,9 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
         if (flags.cancel_requested || flags.timed_out || flags.can_received)
             return failure();
         if (!read_piece(work, kBlockSize, block)) {
-            channel.report_file_failure(
-                file_failure_text(QStringLiteral("作業ファイルを読めません"), work_path,
-                                  file_error_cause(work)),
-                error);
+            channel.report_file_failure(file_failure_text(core_text("作業ファイルを読めません"),
+                                                          work_path, file_error_cause(work)),
+                                        error);
             return failure();
         }
         if (block.size() == kBlockSize) {

@@ -1,6 +1,7 @@
 #include "datacomm/received_history.h"
 
 #include "link/cp932.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,7 @@ namespace korinte {
 namespace {
 
 QString file_error(const QString& path, const QFileDevice& file) {
-    return path + QStringLiteral("\n　要因 = ") + file.errorString();
+    return core_text("%1\n　要因 = %2").arg(path, file.errorString());
 }
 
 // Where a piece of code page 932 text may end so that the next piece decodes on its own: just

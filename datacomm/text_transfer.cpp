@@ -7,6 +7,7 @@
 #include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
+#include "services/core_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ constexpr qint16 kPauseBeforeEndSeconds = 2;
 constexpr char kCtrlZ = 0x1A;
 
 QString send_file_text() {
-    return QStringLiteral("送信ファイルを読めません");
+    return core_text("送信ファイルを読めません");
 }
 
 } // namespace

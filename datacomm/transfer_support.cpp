@@ -3,6 +3,7 @@
 #include "files/file_failure.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
+#include "services/core_text.h"
 
 #include <algorithm>
 
@@ -28,15 +29,15 @@ ReceivedFile::ReceivedFile(SerialChannel& channel, const QString& path, QString*
     : channel_(channel), path_(path), error_(error), file_(path) {}
 
 bool ReceivedFile::open() {
-    return file_.open() || failed(QStringLiteral("受信ファイルを作成できません"));
+    return file_.open() || failed(core_text("受信ファイルを作成できません"));
 }
 
 bool ReceivedFile::write(const QByteArray& data) {
-    return file_.write(data) || failed(QStringLiteral("受信ファイルに書き込めません"));
+    return file_.write(data) || failed(core_text("受信ファイルに書き込めません"));
 }
 
 bool ReceivedFile::commit() {
-    return file_.commit() || failed(QStringLiteral("受信ファイルに書き込めません"));
+    return file_.commit() || failed(core_text("受信ファイルに書き込めません"));
 }
 
 bool ReceivedFile::failed(const QString& what) {

@@ -1,6 +1,7 @@
 #include "datacomm/wizard_texts.h"
 
 #include "link/failure.h"
+#include "services/core_text.h"
 
 #include <QStringList>
 
@@ -20,40 +21,39 @@ QString wizard_function_name(const QString& kind, int mode) {
         const char* name;
     };
     static const Entry table[] = {
-        {wizard_kind::kReceive, "送信したい機能"},
-        {wizard_kind::kPcLink, "パソコンリンク"},
-        {wizard_kind::kHandwrittenMemo, "手書きメモ"},
-        {wizard_kind::kBusinessCards, "名刺管理"},
-        {wizard_kind::kReport, "レポート（または自由帳）"},
-        {wizard_kind::kSchedule, "スケジュール"},
-        {wizard_kind::kTelephoneBook, "電話帳１（または電話帳２）"},
-        {wizard_kind::kPcLinkB, "パソコンリンク"},
+        {wizard_kind::kReceive, QT_TRANSLATE_NOOP("korinte", "送信したい機能")},
+        {wizard_kind::kPcLink, QT_TRANSLATE_NOOP("korinte", "パソコンリンク")},
+        {wizard_kind::kHandwrittenMemo, QT_TRANSLATE_NOOP("korinte", "手書きメモ")},
+        {wizard_kind::kBusinessCards, QT_TRANSLATE_NOOP("korinte", "名刺管理")},
+        {wizard_kind::kReport, QT_TRANSLATE_NOOP("korinte", "レポート（または自由帳）")},
+        {wizard_kind::kSchedule, QT_TRANSLATE_NOOP("korinte", "スケジュール")},
+        {wizard_kind::kTelephoneBook, QT_TRANSLATE_NOOP("korinte", "電話帳１（または電話帳２）")},
+        {wizard_kind::kPcLinkB, QT_TRANSLATE_NOOP("korinte", "パソコンリンク")},
     };
     for (const auto& entry : table) {
         if (kind.compare(entry.kind, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(entry.name);
+            return core_text(entry.name);
     }
-    return device_receives(mode) ? QStringLiteral("受信したい機能")
-                                 : QStringLiteral("送信したい機能");
+    return device_receives(mode) ? core_text("受信したい機能") : core_text("送信したい機能");
 }
 
 QString wizard_instructions(const QString& kind, int mode) {
     QStringList lines;
-    lines << QStringLiteral("１．ザウルスの画面を【") + wizard_function_name(kind, mode) +
-                 QStringLiteral("】") + QStringLiteral("にして下さい。");
-    lines << QStringLiteral(
+    lines << core_text("１．ザウルスの画面を【%1】にして下さい。")
+                 .arg(wizard_function_name(kind, mode));
+    lines << core_text(
         "２．ザウルスのメニューキーに３回タッチして【オプション】にタッチして下さい。");
     if (mode == kTextSend || mode == kTextReceive)
-        lines << QStringLiteral("３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15での通信にタッチして下さい。");
+        lines << core_text("３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15での通信にタッチして下さい。");
     else
-        lines << QStringLiteral("３．光通信にタッチして下さい。");
+        lines << core_text("３．光通信にタッチして下さい。");
     if (device_receives(mode)) {
-        lines << QStringLiteral("４．受信選択（追加受信）にタッチして下さい。")
-              << QStringLiteral("５．実行にタッチして下さい。")
-              << QStringLiteral("６．開始(G)をクリックして下さい。");
+        lines << core_text("４．受信選択（追加受信）にタッチして下さい。")
+              << core_text("５．実行にタッチして下さい。")
+              << core_text("６．開始(G)をクリックして下さい。");
     } else {
-        lines << QStringLiteral("４．送信選択で送信したい範囲にタッチして下さい。")
-              << QStringLiteral("５．開始(G)をクリックした後、ザウルスの実行にタッチして下さい。");
+        lines << core_text("４．送信選択で送信したい範囲にタッチして下さい。")
+              << core_text("５．開始(G)をクリックした後、ザウルスの実行にタッチして下さい。");
     }
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -64,8 +64,8 @@ QString wizard_verdict(const LinkFlags& flags, bool result) {
     if (flags.cancel_requested)
         return cancelled_status();
     if (flags.link_failed || !result)
-        return QStringLiteral("通信異常が発生しました");
-    return QStringLiteral("転送は正常に終了しました");
+        return core_text("通信異常が発生しました");
+    return core_text("転送は正常に終了しました");
 }
 
 } // namespace korinte

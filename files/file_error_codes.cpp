@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 
 namespace korinte {
 
@@ -43,27 +45,35 @@ SendFileCheck check_file_to_send(const QString& path) {
     return check;
 }
 
-int check_writable(const QString& path) {
+int check_writable(const QString& path, QString* cause) {
+    const auto failed = [cause](const QFileDevice& file) {
+        if (cause)
+            *cause = file.errorString();
+        return file_error_code(file.error());
+    };
     const QFileInfo info(path);
-    if (info.isDir())
+    if (info.isDir()) {
+        if (cause)
+            *cause = QString::fromLocal8Bit(std::strerror(EISDIR));
         return file_error::kPathAccess; // a folder of that name is never replaced by a file
+    }
     if (info.exists() || info.isSymLink()) {
         // The upload writes a hidden file beside the earlier one and renames it over it: the
         // folder must take a new file, whether or not the earlier file could be written.
         QTemporaryFile probe(IncomingFile::stand_in_template(path));
         if (!probe.open())
-            return file_error_code(probe.error());
+            return failed(probe);
         probe.close();
         if (!probe.remove())
-            return file_error_code(probe.error());
+            return failed(probe);
         return file_error::kNone;
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file_error_code(file.error());
+        return failed(file);
     file.close();
     if (!file.remove())
-        return file_error_code(file.error());
+        return failed(file);
     return file_error::kNone;
 }
 

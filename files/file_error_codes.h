@@ -33,7 +33,9 @@ SendFileCheck check_file_to_send(const QString& path);
 // Whether an arriving file can be stored at path, tested the way it will be written and without
 // harming a file already there: beside an existing file a hidden stand-in is created and removed
 // again (the folder must take a new file to replace it); where none exists the file itself is
-// created and removed. A folder of that name is a path error. Gives kNone or the failure's number.
-int check_writable(const QString& path);
+// created and removed. A folder of that name is a path error. Gives kNone or the failure's number,
+// and the platform's reason in cause when one is given. Never opens an earlier file or follows a
+// symbolic link.
+int check_writable(const QString& path, QString* cause = nullptr);
 
 } // namespace korinte

@@ -1,4 +1,5 @@
 #include "files/file_failure.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -6,16 +7,16 @@
 namespace korinte {
 
 QString save_error_message(const QString& cause) {
-    return QStringLiteral("ファイルの保存でエラーが発生しました\n　要因 = ") + cause;
+    return core_text("ファイルの保存でエラーが発生しました\n　要因 = %1").arg(cause);
 }
 
 QString read_error_message(const QString& path, const QString& cause) {
-    return QStringLiteral("ファイルの読み込みでエラーが発生しました：") + path +
-           QStringLiteral("\n　要因 = ") + cause;
+    return core_text("ファイルの読み込みでエラーが発生しました：%1\n　要因 = %2").arg(path, cause);
 }
 
 QString file_failure_text(const QString& what, const QString& path, const QString& cause) {
-    return what + QStringLiteral("：") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + cause;
+    return core_text("%1：%2").arg(what, QDir::toNativeSeparators(path)) + QLatin1Char('\n') +
+           cause;
 }
 
 QString file_error_cause(const QFileDevice& file) {

@@ -55,8 +55,18 @@ bool IncomingFile::write(const QByteArray& data) {
     QFileDevice* file = device();
     if (file == nullptr)
         return false;
-    if (file->write(data) != data.size()) {
-        error_ = file->errorString();
+    errno = 0;
+    const qint64 written = file->write(data);
+    if (written != data.size()) {
+        // A disk that fills in the middle of a write takes part of it: Qt then reports the
+        // short count without an error of its own, and the system's reason is in errno.
+        const int cause = errno;
+        if (file->error() != QFileDevice::NoError)
+            error_ = file->errorString();
+        else if (cause != 0)
+            error_ = QString::fromLocal8Bit(std::strerror(cause));
+        else
+            error_ = QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/core_text.h"
+
 #include <QString>
 
 namespace korinte {
@@ -23,10 +25,10 @@ struct Failure {
 
 // The monitor's closing lines for the two causes every kind of transfer shares.
 inline QString cancelled_status() {
-    return QStringLiteral("転送を中断しました");
+    return core_text("転送を中断しました");
 }
 inline QString no_answer_status() {
-    return QStringLiteral("パソコンとザウルスの間で通信ができません");
+    return core_text("パソコンとザウルスの間で通信ができません");
 }
 
 } // namespace korinte

@@ -2,6 +2,46 @@
 
 namespace korinte {
 
+PermissionHint permission_hint(const DeviceNodeAccess& access) {
+    if (!access.known())
+        return PermissionHint::kNotKnown;
+    // The root group is no group to join for a port.
+    const bool group_may_use = (access.mode & 060) == 060 && access.group_id != 0;
+    if (!group_may_use)
+        return PermissionHint::kNoGroupHelps;
+    return access.user_in_group ? PermissionHint::kLogInAgain : PermissionHint::kJoinGroup;
+}
+
+QString node_access_text(const DeviceNodeAccess& access) {
+    return access.owner + QLatin1Char(':') + access.group + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(access.mode, 4, 8, QLatin1Char('0'));
+}
+
+namespace {
+
+QString no_permission_text(const DeviceNodeAccess& access) {
+    const QString text = QStringLiteral("開く権限がありません");
+    switch (permission_hint(access)) {
+    case PermissionHint::kNotKnown:
+        return text;
+    case PermissionHint::kJoinGroup:
+        return text + QStringLiteral("（%1）。\nsudo usermod -aG %2 $USER を実行してから、"
+                                     "ログインし直してください")
+                          .arg(node_access_text(access), access.group);
+    case PermissionHint::kLogInAgain:
+        return text + QStringLiteral("（%1）。\n%2 グループには入っています。ログインし直すと"
+                                     "使えるようになります")
+                          .arg(node_access_text(access), access.group);
+    case PermissionHint::kNoGroupHelps:
+        return text + QStringLiteral("（%1）。\nグループに参加しても使えません。管理者に"
+                                     "権限を設定してもらってください（udev の規則など）")
+                          .arg(node_access_text(access));
+    }
+    return text;
+}
+
+} // namespace
+
 QString open_failure_cause(const OpenResult& result) {
     switch (result.cause) {
     case OpenResult::Cause::Missing:
@@ -16,9 +56,9 @@ QString open_failure_cause(const OpenResult& result) {
         }
         return QStringLiteral("ほかのプログラムが使用中です");
     case OpenResult::Cause::NoPermission:
-        return QStringLiteral("開く権限がありません。\n"
-                              "sudo usermod -aG dialout $USER を実行してから、ログインし直して"
-                              "ください");
+        return no_permission_text(result.access);
+    case OpenResult::Cause::NotSerial:
+        return QStringLiteral("シリアルポートではありません");
     case OpenResult::Cause::Unknown:
         break;
     }

@@ -14,4 +14,16 @@ QString init_port_message(int port_number, const OpenResult& result);
 // Why the device did not open, in one or two lines ("" when nothing is known).
 QString open_failure_cause(const OpenResult& result);
 
+// What can give the user a device file they may not open.
+enum class PermissionHint {
+    kNotKnown,     // nothing is known about the file
+    kJoinGroup,    // its group may read and write it: join that group
+    kLogInAgain,   // the user is in that group already, this session not yet
+    kNoGroupHelps, // no group the user could join may read and write it (root:root 0600)
+};
+PermissionHint permission_hint(const DeviceNodeAccess& access);
+
+// "root:dialout 0660".
+QString node_access_text(const DeviceNodeAccess& access);
+
 } // namespace korinte

@@ -4,6 +4,7 @@
 #include "link/wire_log.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace korinte {
@@ -30,6 +31,7 @@ SerialChannel::SerialChannel(LinkContext context)
 bool SerialChannel::init_port(qint16 flow_control) {
     failure_ = {};
     port_opened_ = false;
+    off_line_at_ms_ = 0;
     if (ctx_.port.is_open())
         ctx_.port.close();
     const int port_number = ctx_.settings.PORT + 1;
@@ -92,7 +94,7 @@ bool SerialChannel::wait_input(qint32 n, qint32 wake_at) {
             const qint64 now = ctx_.clock.monotonic_ms();
             if (available != last_count) {
                 last_count = available;
-                silence_deadline = now + silence_limit_ms_;
+                silence_deadline = limit_start_ms() + silence_limit_ms_;
             } else if (now >= silence_deadline) {
                 ctx_.flags.timed_out = true;
                 return false;
@@ -154,6 +156,8 @@ void SerialChannel::send_text(const QByteArray& s) {
         show_held_views();
         ctx_.pump.process_pending();
         wait_until_sent();
+        off_line_at_ms_ =
+            std::max(off_line_at_ms_, ctx_.clock.monotonic_ms() + ctx_.port.ms_until_off_line());
     } else if (!s.isEmpty() && port_opened_) {
         // A port that refuses bytes (closed because the device went away) reaches nobody.
         ctx_.flags.timed_out = true;
@@ -167,8 +171,12 @@ void SerialChannel::send_char(char c) {
     send_text(QByteArray(1, c));
 }
 
-// Every limit that follows a send counts from its last byte on the line: at 300 bit/s a block
-// of 263 bytes is on the wire for almost nine seconds after the driver has taken it.
+// At 300 bit/s a block of 263 bytes is on the wire for almost nine seconds after the driver has
+// taken it; a pseudo-terminal that fronts a real line takes it at once all the same.
+qint64 SerialChannel::limit_start_ms() const {
+    return std::max(ctx_.clock.monotonic_ms(), off_line_at_ms_);
+}
+
 void SerialChannel::wait_until_sent() {
     for (;;) {
         if (ctx_.flags.cancel_requested || port_lost())
@@ -195,7 +203,8 @@ void SerialChannel::stop_timeout() {
 
 void SerialChannel::start_timeout(int interval_ms) {
     stop_timeout();
-    ctx_.tim_out.start(interval_ms);
+    const qint64 on_line_ms = limit_start_ms() - ctx_.clock.monotonic_ms();
+    ctx_.tim_out.start(static_cast<int>(std::min<qint64>(interval_ms + on_line_ms, INT_MAX)));
     ctx_.flags.timed_out = false;
 }
 
@@ -219,8 +228,13 @@ void SerialChannel::record_failure(FailureCause cause, const QString& text) {
         failure_ = {cause, text};
 }
 
+void SerialChannel::start_failure_record() {
+    failure_ = {};
+}
+
 // A time-out or a cancel comes first: it ends every wait that follows, so whatever those waits
 // then saw or recorded is its consequence.
+
 Failure SerialChannel::failure() const {
     const LinkFlags& flags = ctx_.flags;
     if (flags.timed_out)

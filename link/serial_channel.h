@@ -16,8 +16,8 @@
 namespace korinte {
 
 // How long a wait for the device's answer lasts without a new byte before it gives up with
-// timed_out set, counted from the last byte sent being on the line. The device answers within a
-// fraction of a second; ten seconds of silence mean it has gone away.
+// timed_out set, counted from the moment the last byte sent is due off the line. The device
+// answers within a fraction of a second; ten seconds of silence mean it has gone away.
 inline constexpr int kDeviceSilenceLimitMs = 10'000;
 
 // Everything the link needs from the world, bundled so the operations can share it.
@@ -68,14 +68,18 @@ public:
     // Waits for one byte, consumes it, and tells whether it is c; another byte is recorded as a
     // refusal.
     bool expect_char(char c);
-    // Writes s and waits until its last byte is on the line (the program's queue and the
-    // driver's have emptied and its time on the line has passed) or cancel is requested. A port
+    // Writes s and waits until the port has sent what it can tell of (the program's queue and
+    // the driver's; on a real port also the bytes' time on the line) or cancel is requested. A
+    // pseudo-terminal is not held for the line time, so its transfers run at its own pace; the
+    // limits that follow still count from the moment the last byte is due off the line. A port
     // that refuses the bytes (it has closed) sets timed_out.
     void send_text(const QByteArray& s);
     // send_text of the one byte c.
     void send_char(char c);
     qint64 bytes_to_write();
 
+    // Starts the time-out of interval_ms, counted from the moment the last byte written is due
+    // off the line (now, when it is).
     void start_timeout(int interval_ms);
     void stop_timeout();
     void tim_out_Timer();
@@ -84,11 +88,16 @@ public:
 
     // Why the last operation failed. Operations record the cause where they see it: a refusal,
     // a missing device file, a PC file error, a port that did not open; the first record since
-    // init_port or reset_link_flags stands. A time-out or a cancel is recorded by its flag and
-    // comes before any record; the framed link's failure counts as a time-out, the device's CAN
-    // as a refusal.
+    // the operation began (start_failure_record, init_port or reset_link_flags) stands. A
+    // time-out or a cancel is recorded by its flag and comes before any record; the framed
+    // link's failure counts as a time-out, the device's CAN as a refusal.
     void record_failure(FailureCause cause, const QString& text = {});
     Failure failure() const;
+    // Begins the failure record of one operation on an open port (a listing, a file sent or
+    // received): a cause an earlier operation recorded is forgotten, so that failure() after
+    // this one says why this one failed. The flags stay: a cancel or a time-out ends every
+    // operation after it.
+    void start_failure_record();
     // A PC file failed: the text is shown, recorded as the failure and, when error is given,
     // kept there too.
     void report_file_failure(const QString& text, QString* error = nullptr);
@@ -124,11 +133,14 @@ public:
 
 private:
     void wait_until_sent();
+    // Where a limit starts: now, or later while the last byte written is still due on the line.
+    qint64 limit_start_ms() const;
 
     LinkContext ctx_;
     HeldLinkView held_view_;
     QList<HeldViews*> held_views_;
     int silence_limit_ms_ = 0;
+    qint64 off_line_at_ms_ = 0; // when the last byte written is due off the line (monotonic)
     Failure failure_;
     bool port_opened_ = false;       // by init_port, until close_port
     bool spoken_since_open_ = false; // a byte written or read on the line since init_port

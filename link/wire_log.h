@@ -48,6 +48,7 @@ public:
     qint64 bytes_to_write() override { return port_.bytes_to_write(); }
     qint64 ms_until_sent() override { return port_.ms_until_sent(); }
     void expect_bytes(qint64 n) override { port_.expect_bytes(n); }
+    qint64 ms_until_off_line() override { return port_.ms_until_off_line(); }
     void drain() override { port_.drain(); }
 
 private:

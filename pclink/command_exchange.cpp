@@ -12,6 +12,20 @@ namespace {
 
 constexpr int kAttempts = 2;
 constexpr double kResendPauseSeconds = 3.0;
+// How long the line must stay quiet before a command goes again after the device read it as
+// part of an exchange that was given up.
+constexpr double kQuietLineSeconds = 0.2;
+constexpr int kQuietLineWaits = 10;
+
+// Waits until the device has been quiet for a while, dropping what it sends meanwhile.
+void wait_for_quiet_line(SerialChannel& channel) {
+    channel.discard_input();
+    for (int wait = 0; wait < kQuietLineWaits; ++wait) {
+        channel.wait_seconds(kQuietLineSeconds);
+        if (channel.discard_input() == 0 || channel.flags().cancel_requested)
+            return;
+    }
+}
 
 } // namespace
 
@@ -45,16 +59,32 @@ bool send_request(SerialChannel& channel, const QByteArray& frame) {
 bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& packet,
                   QByteArray& answer) {
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
+    bool repeated = false;
     for (int attempt = 1;; ++attempt) {
         bool can_flag = false;
         log_wire_step(QStringLiteral("command %1 sent, attempt %2")
                           .arg(QString::fromLatin1(packet.mid(5, 3)))
                           .arg(attempt));
         channel.send_text(packet);
-        if (!channel.expect_char(ctl::ACK))
-            return false;
-        if (!hand_over_line(channel))
-            return false;
+        if (!channel.expect_char(ctl::ACK) || !hand_over_line(channel)) {
+            // A wrong control byte here (a NAK, a stray ACK) is the rest of an exchange given up
+            // earlier, such as a cancelled download whose next block the device awaited: it
+            // reads the packet as that block and then gives the exchange up. Once the line is
+            // quiet the packet goes once more, and only a second refusal stands.
+            const LinkFlags& flags = channel.flags();
+            if (repeated || flags.cancel_requested || flags.timed_out ||
+                channel.failure().cause != FailureCause::kRefused)
+                return false;
+            log_wire_step(QStringLiteral("refused before the command's answer: the line is "
+                                         "left to settle and the command goes again"));
+            repeated = true;
+            --attempt;
+            wait_for_quiet_line(channel);
+            if (flags.cancel_requested || flags.timed_out)
+                return false;
+            channel.start_failure_record(); // send_command begins every operation
+            continue;
+        }
         qint16 block = 0;
         if (!receive_frame(channel, block, answer, can_flag))
             return false;

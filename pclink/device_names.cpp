@@ -1,6 +1,7 @@
 #include "pclink/device_names.h"
 
 #include "link/cp932.h"
+#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,69 @@ QByteArray entry_bytes(const FileListEntry& entry) {
     return to_cp932(entry.text).value_or(entry.text.toLatin1());
 }
 
+QString hex_escape(uint value) {
+    return QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+bool is_control(char32_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+}
+
+// The bytes of one code page 932 character starting at bytes[at], decoded, or an empty text
+// when they are no character that encodes back to the same bytes.
+QString decoded_character(const QByteArray& bytes, qsizetype at, qsizetype length) {
+    if (at + length > bytes.size())
+        return {};
+    const QByteArray piece = bytes.mid(at, length);
+    const QString text = from_cp932(piece);
+    if (text.isEmpty() || text.contains(QChar(0xFFFD)))
+        return {};
+    if (to_cp932(text) != piece)
+        return {};
+    return text;
+}
+
+bool is_lead_byte(uchar b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 } // namespace
+
+QString printable_device_name(const QByteArray& device_name) {
+    QString shown;
+    for (qsizetype i = 0; i < device_name.size();) {
+        const uchar b = static_cast<uchar>(device_name[i]);
+        // The code page maps some control bytes onto other control characters (0x7F reads as
+        // U+001A): the byte itself is what the device holds and what is shown.
+        if (b < 0x20 || b == 0x7F) {
+            shown += hex_escape(b);
+            ++i;
+            continue;
+        }
+        const qsizetype length = is_lead_byte(b) ? 2 : 1;
+        const QString c = decoded_character(device_name, i, length);
+        if (c.isEmpty()) {
+            shown += hex_escape(b);
+            ++i;
+            continue;
+        }
+        shown += printable_text(c);
+        i += length;
+    }
+    return shown;
+}
+
+QString printable_text(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (is_control(c.unicode()))
+            shown += hex_escape(c.unicode());
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 QByteArray dos_name(const QByteArray& listing_line) {
     return trim_spaces(columns(listing_line, 1, 8)) + '.' +
@@ -94,9 +157,9 @@ std::optional<QString> local_path_in(const QString& folder, const QString& name)
 }
 
 QString unencodable_name_message(const QString& name) {
-    return QStringLiteral("■ファイル名「") + name +
-           QStringLiteral("」はザウルスの文字コード（シフトJIS）で表せません。\n"
-                          "　ファイル名を変更して下さい。");
+    return core_text("■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。\n"
+                     "　ファイル名を変更して下さい。")
+        .arg(name);
 }
 
 } // namespace korinte

@@ -9,6 +9,7 @@
 #include "link/serial_channel.h"
 #include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
+#include "services/core_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,9 +104,10 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
                    const QString& local_path, const QByteArray& drive) {
     HeldMonitor monitor(channel, shown_monitor);
+    channel.start_failure_record();
     if (!QFileInfo(local_path).isFile()) {
-        channel.report_file_failure(QStringLiteral("指定されたファイル：") + local_path.toUpper() +
-                                    QStringLiteral("が見つかりません"));
+        channel.report_file_failure(
+            core_text("指定されたファイル：%1が見つかりません").arg(local_path.toUpper()));
         return false;
     }
     const std::optional<QByteArray> device_name = download_device_name(local_path, drive);

@@ -21,7 +21,7 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 // the port, has CFD accepted, sends the name as block 1 and the contents in numbered blocks of
 // 253 bytes, and expects "AEX". The port is closed again on every path. Shows a message for a
 // missing, unreadable or unencodable file; other failures show none. The channel's failure
-// record says why it failed.
+// record, begun afresh for this file, says why it failed.
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                    const QString& local_path, const QByteArray& drive);
 

@@ -45,6 +45,7 @@ DeviceResult<DeviceAnswer> single_answer(SerialChannel& channel, PcLinkView& vie
                                          MonitorView& monitor, DeviceCommand command,
                                          FileRequest request, const QByteArray& drive,
                                          const QByteArray& name) {
+    channel.start_failure_record();
     QByteArray command_answer;
     if (!send_command(channel, view, command_packet(command), command_answer))
         return failed<DeviceAnswer>(channel);
@@ -61,6 +62,7 @@ DeviceResult<DeviceAnswer> single_answer(SerialChannel& channel, PcLinkView& vie
 DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& view,
                                            MonitorView& monitor, const QString& response_path,
                                            const QByteArray& drive, const QByteArray& pattern) {
+    channel.start_failure_record();
     QByteArray answer;
     if (!send_command(channel, view, command_packet(DeviceCommand::kCff), answer))
         return failed<QList<ListedFile>>(channel);
@@ -69,9 +71,8 @@ DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& v
     if (!file_request(channel, recorder, monitor, response_path, FileRequest::kRff, drive, {},
                       pattern)) {
         DeviceResult<QList<ListedFile>> result = failed<QList<ListedFile>>(channel);
-        // The channel keeps the first cause recorded since the port opened, which may be an
-        // earlier operation's; what this listing saw is its own. A cancel or a time-out still
-        // comes first: the Not Found line may be what the stop left.
+        // The Not Found line is this listing's answer whatever else was recorded on the way. A
+        // cancel or a time-out still comes first: the line may be what the stop left.
         const FailureCause cause = result.failure.cause;
         if (recorder.not_found && cause != FailureCause::kCancelled &&
             cause != FailureCause::kTimedOut)

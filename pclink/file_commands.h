@@ -14,7 +14,8 @@ class PcLinkView;
 class SerialChannel;
 
 // What an operation on the device gives back: whether the device did what was asked, what it
-// sent back, and when it did not, why.
+// sent back, and when it did not, why. Each operation begins the channel's failure record
+// afresh, so the channel's failure() after it is this operation's too.
 template <typename Value> struct DeviceResult {
     bool ok = false;
     Value value{};

@@ -13,6 +13,7 @@
 #include "pclink/pclink_view.h"
 #include "pclink/response_file.h"
 #include "pclink/upload.h"
+#include "services/core_text.h"
 
 #include <QFile>
 
@@ -126,7 +127,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
     }
     if (!fill_file_list(channel, view, response_path))
         return false;
-    view.set_response(QStringLiteral("取得完了"));
+    view.set_response(core_text("取得完了"));
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "pclink/device_names.h"
 
+#include <QRegularExpression>
+
 namespace korinte {
 
 namespace {
@@ -27,6 +29,20 @@ ListedFile parse_listing_line(const QByteArray& line) {
     file.size = ok && size >= 0 ? size : -1;
     file.date = QString::fromLatin1(trimmed_spaces(line.mid(20)));
     return file;
+}
+
+std::optional<QDateTime> listed_date_time(const QString& date) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d\\d)-(\\d\\d)-(\\d\\d) (\\d\\d):(\\d\\d)$"));
+    const QRegularExpressionMatch m = form.match(date.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int yy = m.captured(1).toInt();
+    const QDate day(yy >= 80 ? 1900 + yy : 2000 + yy, m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt());
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(day, time);
 }
 
 } // namespace korinte

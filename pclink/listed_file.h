@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace korinte {
 
@@ -14,5 +16,11 @@ struct ListedFile {
 };
 
 ListedFile parse_listing_line(const QByteArray& line);
+
+// The date of a listing line, "yy-MM-dd hh:mm" in the device's local time, as a time of this
+// machine's local zone. The device writes two-digit years; like the DOS dates its files carry,
+// they begin in 1980: 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079. nullopt when the
+// text is not such a date.
+std::optional<QDateTime> listed_date_time(const QString& date);
 
 } // namespace korinte

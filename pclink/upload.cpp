@@ -18,6 +18,7 @@ namespace korinte {
 bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                  const QByteArray& drive, const QByteArray& device_name,
                  const QString& local_path) {
+    channel.start_failure_record();
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     QByteArray answer;
     if (!send_command(channel, view, wire_packets().cfu, answer))

@@ -4,9 +4,11 @@
 #include "platform/port_names.h"
 #include "platform/serial_device_info.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #if defined(Q_OS_LINUX)
@@ -69,8 +71,18 @@ QtSerialPort::QtSerialPort(EventPump& pump, QString settings_folder)
     QObject::connect(&resume_reading_, &QTimer::timeout, [this] { resume_reading(); });
     QObject::connect(&port_, &QSerialPort::bytesWritten, [this] { pump_.wake(); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+        const int error_number = errno; // of the call that failed, before anything else runs
         if (e == QSerialPort::NoError)
             return;
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && port_.isOpen() &&
+            !close_queued_ && !serial_device_lost(port_.handle(), device_path_, error_number)) {
+            // Output held back (XOFF, a full driver queue): QSerialPort keeps the bytes and
+            // writes them when the port takes them again.
+            qCDebug(lcSerial) << "device" << device_path_ << "holds back:" << port_.errorString();
+            port_.clearError();
+            pump_.wake();
+            return;
+        }
         if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && port_.isOpen() &&
             !close_queued_) {
             // The device went away (adapter unplugged, far end closed): QSerialPort then reports
@@ -120,6 +132,22 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
         return absent;
     }
 
+    // Another program's lock is respected whatever its format. QSerialPort reads only its own
+    // and takes a lock it cannot read (the UUCP one) for stale: it would delete it and open.
+    const QString lock_path = serial_lock_file_path(path, lock_folder_);
+    const std::optional<LockHolder> holder = live_lock_holder(lock_path);
+    if (holder && holder->pid != QCoreApplication::applicationPid()) {
+        OpenResult busy =
+            open_failure(QSerialPort::PermissionError, QStringLiteral("locked by ") + lock_path);
+        busy.cause = OpenResult::Cause::Busy;
+        busy.device = path;
+        busy.holder_pid = holder->pid;
+        busy.holder_name = holder->program;
+        qCInfo(lcSerial) << "COM" << port_number << "at" << path << "is locked by process"
+                         << holder->pid << holder->program << "on" << holder->host;
+        return busy;
+    }
+
     // Line settings before open(): QSerialPort applies them while opening, where a
     // pseudo-terminal accepts them; set afterwards, a pseudo-terminal refuses the parity.
     port_.setPortName(path);
@@ -134,7 +162,7 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
 
     if (!port_.open(QIODevice::ReadWrite)) {
         OpenResult result = open_failure(port_.error(), port_.errorString());
-        explain_open_failure(result, port_.error(), path);
+        explain_open_failure(result, port_.error(), path, lock_path);
         qCInfo(lcSerial) << "COM" << port_number << "at" << path
                          << "cannot be opened:" << result.detail;
         port_.clearError();
@@ -318,6 +346,16 @@ qint64 QtSerialPort::ms_until_sent() {
     const double by_time =
         pseudo_terminal_ ? 0.0 : static_cast<double>(line_time_.us_left(steady_us()));
     const double us = std::max(by_queue, by_time);
+    return us > 0 ? static_cast<qint64>(std::ceil(us / 1000.0)) : 0;
+}
+
+qint64 QtSerialPort::ms_until_off_line() {
+    if (!port_.isOpen())
+        return 0;
+    const qint64 queued =
+        port_.bytesToWrite() + std::max<qint64>(0, driver_output_queue(port_.handle()));
+    const double by_queue = line_time_.byte_us() * static_cast<double>(queued);
+    const double us = std::max(by_queue, static_cast<double>(line_time_.us_left(steady_us())));
     return us > 0 ? static_cast<qint64>(std::ceil(us / 1000.0)) : 0;
 }
 

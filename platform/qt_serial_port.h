@@ -45,6 +45,7 @@ public:
     qint64 bytes_to_write() override;
     void expect_bytes(qint64 n) override;
     qint64 ms_until_sent() override;
+    qint64 ms_until_off_line() override;
     void drain() override;
 
     // Which device files count as serial ports that exist (default: serial_device_present, which
@@ -52,6 +53,10 @@ public:
     void set_presence_check(std::function<bool(const QString&)> present) {
         present_ = std::move(present);
     }
+
+    // Looks for other programs' lock files in this folder instead of the system's lock folder
+    // (tests; QSerialPort still keeps its own lock where it always does).
+    void set_lock_folder(const QString& folder) { lock_folder_ = folder; }
 
     // The device file of the last open() (for logs and tests).
     QString device_path() const { return device_path_; }
@@ -90,6 +95,7 @@ private:
     bool resumed_ = false;
     QString device_path_;
     QString fixed_device_;
+    QString lock_folder_;
     bool pseudo_terminal_ = false;
     LineSettings line_;
     LineTime line_time_;

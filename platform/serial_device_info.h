@@ -9,6 +9,8 @@
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <QSysInfo>
+#include <optional>
 
 namespace korinte {
 
@@ -17,10 +19,26 @@ namespace korinte {
 bool is_pseudo_terminal(const QString& path);
 
 // Why the device file did not open after QSerialPort reported `error`: missing, held by another
-// program (with the process a lock file names, if any), or not ours to open. Leaves the cause
-// Unknown when the system gives no better reason.
+// program (with the live process the lock file at lock_path names, if any), or not ours to open.
+// Leaves the cause Unknown when the system gives no better reason.
 void explain_open_failure(OpenResult& result, QSerialPort::SerialPortError error,
-                          const QString& path);
+                          const QString& path, const QString& lock_path);
+
+// Who a serial lock file names. Other users may write the lock folder, so every field is outside
+// input: the program name has lost its control characters.
+struct LockHolder {
+    qint64 pid = 0;  // 0 when the lock is another host's: its process number means nothing here
+    QString program; // empty when the lock does not say
+    QString host;    // empty when the lock does not say
+};
+// Reads both formats: QSerialPort's (process number, program and host, a line each) and the
+// UUCP one other serial programs write (the process number as ten ASCII characters and a
+// newline). nullopt when the text is neither.
+std::optional<LockHolder> parse_lock_file(const QByteArray& text,
+                                          const QString& this_host = QSysInfo::machineHostName());
+// The holder of the lock file at lock_path while it is alive (or on another host, where that
+// cannot be told); nullopt when there is no lock, it names no process, or its process is gone.
+std::optional<LockHolder> live_lock_holder(const QString& lock_path);
 
 // Whether a device file is a serial port that exists: a UART node (/dev/ttyS<n>) only when the
 // system lists it among its serial ports (`listed`, the system locations QSerialPortInfo
@@ -30,8 +48,14 @@ bool serial_device_present(const QString& path, const QStringList& listed);
 // The same against the system's own list (QSerialPortInfo::availablePorts).
 bool serial_device_present(const QString& path);
 
+// Whether the device behind an open port has gone, after QSerialPort reported a resource or read
+// error whose system error number was error_number: the system says so (EIO, ENXIO, ENODEV), the
+// device file has vanished, or the descriptor reports a hang-up. Output held back (EAGAIN while
+// the far end's XOFF or the driver holds it) leaves the device where it was.
+bool serial_device_lost(qintptr descriptor, const QString& path, int error_number);
+
 // The lock file QSerialPort keeps for an open device (`LCK..name` in the first usable lock
-// folder). Empty where ports are not locked by file.
-QString serial_lock_file_path(const QString& path);
+// folder, or in folder when one is given). Empty where ports are not locked by file.
+QString serial_lock_file_path(const QString& path, const QString& folder = {});
 
 } // namespace korinte

@@ -3,14 +3,20 @@
 
 #include "platform/serial_device_info.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -69,9 +75,80 @@ bool serial_device_present(const QString& path) {
     return serial_device_present(path, listed);
 }
 
-QString serial_lock_file_path(const QString& path) {
+bool serial_device_lost(qintptr descriptor, const QString& path, int error_number) {
+    if (error_number == EIO || error_number == ENXIO || error_number == ENODEV)
+        return true;
+    struct stat info {};
+    if (::stat(path.toLocal8Bit().constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return true;
+    // A hung-up terminal (the adapter unplugged, a pseudo-terminal's far end closed) reads as
+    // end of file with no error number of its own; poll tells.
+    pollfd fd{static_cast<int>(descriptor), 0, 0};
+    if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return true;
+    return false;
+}
+
+namespace {
+
+// A line of a lock file as text that may be shown: printable characters only, not too many.
+QString printable(const QByteArray& line) {
+    constexpr qsizetype kLongest = 64;
+    QString shown;
+    for (const QChar c : QString::fromUtf8(line))
+        if (c.isPrint() && shown.size() < kLongest)
+            shown += c;
+    return shown.trimmed();
+}
+
+std::optional<qint64> process_number(const QByteArray& line) {
+    const QByteArray digits = line.trimmed();
+    if (digits.isEmpty() || digits.size() > 10)
+        return std::nullopt;
+    for (const char c : digits)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    const qint64 pid = digits.toLongLong();
+    return pid > 0 ? std::optional<qint64>(pid) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<LockHolder> parse_lock_file(const QByteArray& text, const QString& this_host) {
+    const QList<QByteArray> lines = text.split('\n');
+    const std::optional<qint64> pid = process_number(lines.value(0));
+    if (!pid)
+        return std::nullopt;
+    LockHolder holder;
+    holder.pid = *pid;
+    holder.program = printable(lines.value(1));
+    holder.host = printable(lines.value(2));
+    if (!holder.host.isEmpty() && holder.host != this_host)
+        holder.pid = 0;
+    return holder;
+}
+
+std::optional<LockHolder> live_lock_holder(const QString& lock_path) {
+    if (lock_path.isEmpty())
+        return std::nullopt;
+    QFile file(lock_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<LockHolder> holder = parse_lock_file(file.read(4096));
+    if (!holder)
+        return std::nullopt;
+    if (holder->pid == 0)
+        return holder; // another host's: alive as far as anyone here can tell
+    if (!process_exists(holder->pid))
+        return std::nullopt;
+    return holder;
+}
+
+QString serial_lock_file_path(const QString& path, const QString& lock_folder) {
     QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (!lock_folder.isEmpty())
+        return lock_folder + QStringLiteral("/LCK..") + name;
     for (const QString& folder : lock_folders()) {
         const QFileInfo info(folder);
         if (!folder.isEmpty() && info.isReadable() && info.isWritable())
@@ -80,8 +157,48 @@ QString serial_lock_file_path(const QString& path) {
     return {};
 }
 
+namespace {
+
+bool is_terminal(const QByteArray& native) {
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // not known: claim nothing
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
+}
+
+DeviceNodeAccess node_access(const struct stat& info) {
+    DeviceNodeAccess access;
+    access.mode = static_cast<int>(info.st_mode & 07777);
+    access.group_id = info.st_gid;
+    if (const passwd* owner = ::getpwuid(info.st_uid))
+        access.owner = QString::fromLocal8Bit(owner->pw_name);
+    else
+        access.owner = QString::number(info.st_uid);
+    if (const group* node_group = ::getgrgid(info.st_gid))
+        access.group = QString::fromLocal8Bit(node_group->gr_name);
+    else
+        access.group = QString::number(info.st_gid);
+    // The system's list, not this process's: a user added to the group who has not logged in
+    // again is in the one and not the other.
+    if (const passwd* user = ::getpwuid(::geteuid())) {
+        int count = 64;
+        QList<gid_t> groups(count);
+        if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) {
+            groups.resize(count);
+            ::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count);
+        }
+        groups.resize(std::max(0, count));
+        access.user_in_group = groups.contains(info.st_gid);
+    }
+    return access;
+}
+
+} // namespace
+
 void explain_open_failure(OpenResult& result, QSerialPort::SerialPortError error,
-                          const QString& path) {
+                          const QString& path, const QString& lock_path) {
     result.device = path;
     const QByteArray native = path.toLocal8Bit();
     struct stat info {};
@@ -94,20 +211,21 @@ void explain_open_failure(OpenResult& result, QSerialPort::SerialPortError error
     }
     if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
         result.cause = OpenResult::Cause::NoPermission;
+        result.access = node_access(info);
         return;
     }
-    const QString lock_path = serial_lock_file_path(path);
-    if (!lock_path.isEmpty() && QFileInfo::exists(lock_path)) {
-        QLockFile lock(lock_path);
-        qint64 pid = 0;
-        QString host;
-        QString program;
-        if (lock.getLockInfo(&pid, &host, &program) && process_exists(pid)) {
-            result.cause = OpenResult::Cause::Busy;
-            result.holder_pid = pid;
-            result.holder_name = program;
-            return;
-        }
+    const bool may_be_no_tty =
+        error != QSerialPort::PermissionError && error != QSerialPort::DeviceNotFoundError;
+    if (!S_ISCHR(info.st_mode) || (may_be_no_tty && !is_terminal(native))) {
+        // A file or a device that is no terminal takes no line settings (ENOTTY).
+        result.cause = OpenResult::Cause::NotSerial;
+        return;
+    }
+    if (const std::optional<LockHolder> holder = live_lock_holder(lock_path)) {
+        result.cause = OpenResult::Cause::Busy;
+        result.holder_pid = holder->pid;
+        result.holder_name = holder->program;
+        return;
     }
     // Open for exclusive use (TIOCEXCL) by a program that keeps no lock file, or busy in the
     // driver: QSerialPort reports both as a permission error.

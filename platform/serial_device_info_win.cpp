@@ -17,12 +17,24 @@ bool serial_device_present(const QString&) {
     return true;
 }
 
-QString serial_lock_file_path(const QString&) {
+bool serial_device_lost(qintptr, const QString&, int) {
+    return true; // QSerialPort reports a resource error on Windows only for a port that went away
+}
+
+std::optional<LockHolder> parse_lock_file(const QByteArray&, const QString&) {
+    return std::nullopt;
+}
+
+std::optional<LockHolder> live_lock_holder(const QString&) {
+    return std::nullopt;
+}
+
+QString serial_lock_file_path(const QString&, const QString&) {
     return {}; // Windows locks an open port itself; there is no lock file.
 }
 
 void explain_open_failure(OpenResult& result, QSerialPort::SerialPortError error,
-                          const QString& path) {
+                          const QString& path, const QString&) {
     result.device = path;
     // CreateFile answers ERROR_FILE_NOT_FOUND for a missing port and ERROR_ACCESS_DENIED for one
     // that another program holds; QSerialPort maps them to these two errors.

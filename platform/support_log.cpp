@@ -17,21 +17,36 @@ namespace {
 SupportLog* g_capturing_log = nullptr;
 QtMessageHandler g_previous_handler = nullptr;
 
-void wire_message_handler(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-    // A line the file cannot take still reaches the earlier handler (standard error).
-    if (g_capturing_log != nullptr && context.category != nullptr &&
-        std::strcmp(context.category, "korinte.wire") == 0 && g_capturing_log->append(message))
-        return;
-    if (g_previous_handler != nullptr)
-        g_previous_handler(type, context, message);
-}
-
 QString switch_file(const QString& settings_folder) {
     return QDir(settings_folder).filePath(QStringLiteral("korinte-support.ini"));
 }
 
+void wire_message_handler(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+    if (g_capturing_log != nullptr && context.category != nullptr &&
+        std::strcmp(context.category, "korinte.wire") == 0) {
+        g_capturing_log->take_wire_message(message);
+        return;
+    }
+    if (g_previous_handler != nullptr)
+        g_previous_handler(type, context, message);
+}
+
 } // namespace
+
+void SupportLog::take_wire_message(const QString& message) {
+    if (capture_failed_ || append(message))
+        return;
+    capture_failed_ = true;
+    const QString why = error_;
+    if (on_failure_) {
+        on_failure_(why);
+    } else if (g_previous_handler != nullptr) {
+        const QMessageLogContext context(nullptr, 0, nullptr, "korinte.support");
+        g_previous_handler(QtWarningMsg, context,
+                           QStringLiteral("the support log cannot be written: %1").arg(why));
+    }
+}
 
 SupportLog::SupportLog(QString folder, qint64 max_bytes, int files)
     : folder_(std::move(folder)), max_bytes_(max_bytes), files_(std::max(1, files)) {
@@ -107,10 +122,11 @@ bool SupportLog::append(const QString& line) {
     return true;
 }
 
-void SupportLog::capture_wire_messages() {
+void SupportLog::capture_wire_messages(std::function<void(const QString& why)> on_failure) {
     if (capturing_)
         return;
     capturing_ = true;
+    on_failure_ = std::move(on_failure);
     g_capturing_log = this;
     g_previous_handler = qInstallMessageHandler(wire_message_handler);
 }

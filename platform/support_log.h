@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <functional>
 
 namespace korinte {
 
@@ -29,10 +30,14 @@ public:
     bool append(const QString& line);
     QString error() const { return error_; }
 
-    // Sends the messages of "korinte.wire" to this log (others, and those the file cannot take,
-    // go to the earlier handler) until the log is destroyed. Qt has one message handler per
-    // process, so one log at a time.
-    void capture_wire_messages();
+    // Sends the messages of "korinte.wire" to this log (others go to the earlier handler) until
+    // the log is destroyed. Qt has one message handler per process, so one log at a time. When
+    // the file cannot be written, that is said once (to on_failure, or else as a warning to the
+    // earlier handler) and the wire messages of the rest of the run are dropped: the dump is
+    // for the file, not for the terminal.
+    void capture_wire_messages(std::function<void(const QString& why)> on_failure = {});
+    // One wire message as the capture takes it: appended, or dropped after the one notice.
+    void take_wire_message(const QString& message);
 
     // Switches the wire log on or off for this process (QT_LOGGING_RULES still wins).
     static void set_wire_logging(bool on);
@@ -53,6 +58,8 @@ private:
     QElapsedTimer clock_;
     QString error_;
     bool capturing_ = false;
+    bool capture_failed_ = false;
+    std::function<void(const QString&)> on_failure_;
 };
 
 } // namespace korinte

@@ -20,17 +20,30 @@ inline int bits_per_byte(const LineSettings& settings) {
     return settings.parity == Parity::None ? 10 : 11;
 }
 
+// Who may open a device file: its owner, its group and its mode, and whether the user of this
+// program belongs to that group in the system's group list (the session may not know it yet).
+struct DeviceNodeAccess {
+    QString owner;
+    QString group;
+    quint32 group_id = 0;
+    int mode = -1; // permission bits; -1 when not known
+    bool user_in_group = false;
+    bool known() const { return mode >= 0; }
+};
+
 struct OpenResult {
     enum class Kind { Ok, MissingOrBusy, OtherError };
-    // Why a port did not open, as far as the platform can tell.
-    enum class Cause { Unknown, Missing, Busy, NoPermission };
+    // Why a port did not open, as far as the platform can tell. NotSerial: the file opened but
+    // is no terminal (/dev/null, a plain file).
+    enum class Cause { Unknown, Missing, Busy, NoPermission, NotSerial };
     Kind kind = Kind::Ok;
     int error_code = 0; // platform error number, meaningful for OtherError
     QString detail;     // human-readable cause, for logs and messages
     Cause cause = Cause::Unknown;
-    QString device{};      // the device file the port number led to (empty: not known)
-    qint64 holder_pid = 0; // for Busy: the process a lock file names (0: none named)
-    QString holder_name{}; // and that process's program name, when the lock file gives it
+    QString device{};          // the device file the port number led to (empty: not known)
+    qint64 holder_pid = 0;     // for Busy: the process a lock file names (0: none named)
+    QString holder_name{};     // and that process's program name, when the lock file gives it
+    DeviceNodeAccess access{}; // for NoPermission: who may open the device file
     bool ok() const { return kind == Kind::Ok; }
 };
 
@@ -62,6 +75,10 @@ public:
     // tell: what the program's queue and the driver still hold, and at least the bytes' own time
     // on the line at the current speed and framing. 0 when everything has gone.
     virtual qint64 ms_until_sent() = 0;
+    // Milliseconds until the last byte written so far is due off the line at the current speed
+    // and framing, on every port: a pseudo-terminal too, whose far end may be a real line (a
+    // network serial server, socat). A wait for the device's answer counts from then.
+    virtual qint64 ms_until_off_line() = 0;
     // Lets the driver confirm that its last byte has gone (a drain); called once ms_until_sent()
     // is 0, so it waits at most for what an adapter holds beyond the line time.
     virtual void drain() = 0;

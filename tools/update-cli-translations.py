@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
-"""Brings cli/translations/korinte-cli_ja.ts up to date with the texts of cli/*.cpp.
+"""Brings korinte-cli's two catalogues up to date with the texts of the sources.
 
-The command line's texts are marked with tr("..."), QT_TRANSLATE_NOOP("korinte-cli", "...") or
-QCoreApplication::translate("korinte-cli", "..."), all in the one context "korinte-cli". New
-texts are added unfinished, texts no longer in the sources are marked obsolete, and every
-translation already made is kept. Edit the catalogue with Qt Linguist or by hand.
+cli/translations/korinte-cli_ja.ts: the command line's own texts, English, with their Japanese.
+They are marked in cli/*.cpp with tr("..."), QT_TRANSLATE_NOOP("korinte-cli", "...") or
+QCoreApplication::translate("korinte-cli", "..."), all in the context "korinte-cli".
+
+cli/translations/korinte-core_en.ts: the logic's texts (the window's Japanese), with the English
+korinte-cli shows outside a Japanese locale. They are marked in the logic rooms with
+core_text("...") or QT_TRANSLATE_NOOP("korinte", "..."), in the context "korinte".
+
+New texts are added unfinished, texts no longer in the sources are marked vanished, and every
+translation already made is kept. Fill in the new ones with Qt Linguist or by hand.
+
+With --check nothing is written: the run fails when a catalogue is not up to date with the
+sources or a text has no translation.
 """
 import glob
 import os
@@ -13,49 +22,72 @@ import sys
 import xml.etree.ElementTree as ET
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TS = os.path.join(ROOT, 'cli', 'translations', 'korinte-cli_ja.ts')
-CONTEXT = 'korinte-cli'
-
 LITERAL = r'"((?:[^"\\]|\\.)*)"'
-MARKED = re.compile(r'(?:\btr\(|QT_TRANSLATE_NOOP\(\s*"korinte-cli"\s*,|'
-                    r'translate\(\s*"korinte-cli"\s*,)\s*((?:' + LITERAL + r'\s*)+)')
+LOGIC_ROOMS = ['services', 'files', 'settings', 'link', 'pclink', 'datacomm', 'backup', 'session']
+
+
+class Catalogue:
+    def __init__(self, ts, context, language, source_language, patterns, marker):
+        self.ts = os.path.join(ROOT, 'cli', 'translations', ts)
+        self.context = context
+        self.language = language
+        self.source_language = source_language
+        self.patterns = patterns
+        self.marked = re.compile(marker + r'\s*((?:' + LITERAL + r'\s*)+)')
+
+
+CATALOGUES = [
+    Catalogue('korinte-cli_ja.ts', 'korinte-cli', 'ja_JP', None, ['cli/*.cpp'],
+              r'(?:\btr\(|QT_TRANSLATE_NOOP\(\s*"korinte-cli"\s*,|'
+              r'translate\(\s*"korinte-cli"\s*,)'),
+    Catalogue('korinte-core_en.ts', 'korinte', 'en', 'ja_JP',
+              [room + '/*.' + ext for room in LOGIC_ROOMS for ext in ('cpp', 'h')],
+              r'(?:\bcore_text\(|QT_TRANSLATE_NOOP\(\s*"korinte"\s*,|'
+              r'translate\(\s*"korinte"\s*,)'),
+]
+
+
+ESCAPES = {'n': '\n', 't': '\t', 'r': '\r', '"': '"', '\\': '\\', "'": "'"}
 
 
 def unescape(text):
-    return text.encode('latin1', 'backslashreplace').decode('unicode_escape').encode(
-        'latin1').decode('utf-8')
+    """The text a C++ string literal holds (the escapes the sources use)."""
+    return re.sub(r'\\(.)', lambda m: ESCAPES.get(m.group(1), m.group(0)), text)
 
 
-def source_texts():
+def source_texts(catalogue):
     texts = []
-    for path in sorted(glob.glob(os.path.join(ROOT, 'cli', '*.cpp'))):
-        with open(path, encoding='utf-8') as f:
-            code = f.read()
-        for match in MARKED.finditer(code):
-            text = unescape(''.join(re.findall(LITERAL, match.group(1))))
-            if text not in texts:
-                texts.append(text)
+    for pattern in catalogue.patterns:
+        for path in sorted(glob.glob(os.path.join(ROOT, pattern))):
+            with open(path, encoding='utf-8') as f:
+                code = f.read()
+            for match in catalogue.marked.finditer(code):
+                text = unescape(''.join(re.findall(LITERAL, match.group(1))))
+                if text not in texts:
+                    texts.append(text)
     return texts
 
 
-def known_translations():
-    if not os.path.exists(TS):
+def known_translations(catalogue):
+    if not os.path.exists(catalogue.ts):
         return {}
     known = {}
-    for message in ET.parse(TS).getroot().iter('message'):
+    for message in ET.parse(catalogue.ts).getroot().iter('message'):
         translation = message.find('translation')
-        if translation is not None and translation.text and translation.get('type') is None:
+        if translation is not None and translation.text and translation.get('type') in (
+                None, 'vanished'):
             known[message.findtext('source')] = translation.text
     return known
 
 
-def main():
-    known = known_translations()
-    texts = source_texts()
-    root = ET.Element('TS', version='2.1', language='ja_JP')
+def catalogue_text(catalogue, texts, known):
+    attributes = {'version': '2.1', 'language': catalogue.language}
+    if catalogue.source_language:
+        attributes['sourcelanguage'] = catalogue.source_language
+    root = ET.Element('TS', attributes)
     context = ET.SubElement(root, 'context')
-    ET.SubElement(context, 'name').text = CONTEXT
-    missing = 0
+    ET.SubElement(context, 'name').text = catalogue.context
+    missing = []
     for text in texts:
         message = ET.SubElement(context, 'message')
         ET.SubElement(message, 'source').text = text
@@ -64,7 +96,7 @@ def main():
             translation.text = known[text]
         else:
             translation.set('type', 'unfinished')
-            missing += 1
+            missing.append(text)
     for text in known:
         if text not in texts:
             message = ET.SubElement(context, 'message')
@@ -72,12 +104,30 @@ def main():
             translation = ET.SubElement(message, 'translation', type='vanished')
             translation.text = known[text]
     ET.indent(root, space='    ')
-    with open(TS, 'w', encoding='utf-8') as f:
-        f.write('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n')
-        f.write(ET.tostring(root, encoding='unicode'))
-        f.write('\n')
-    print(f'{len(texts)} texts, {missing} without a translation')
-    return 1 if missing and '--check' in sys.argv else 0
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n' +
+            ET.tostring(root, encoding='unicode') + '\n'), missing
+
+
+def main():
+    check = '--check' in sys.argv
+    failed = False
+    for catalogue in CATALOGUES:
+        texts = source_texts(catalogue)
+        text, missing = catalogue_text(catalogue, texts, known_translations(catalogue))
+        name = os.path.relpath(catalogue.ts, ROOT)
+        if check:
+            with open(catalogue.ts, encoding='utf-8') as f:
+                if f.read() != text:
+                    print(f'{name} is not up to date: run tools/update-cli-translations.py')
+                    failed = True
+        else:
+            with open(catalogue.ts, 'w', encoding='utf-8') as f:
+                f.write(text)
+        for source in missing:
+            print(f'{name}: no translation for "{source}"')
+        failed = failed or bool(missing)
+        print(f'{name}: {len(texts)} texts, {len(missing)} without a translation')
+    return 1 if failed and check else 0
 
 
 if __name__ == '__main__':

@@ -4,6 +4,54 @@
     <context>
         <name>korinte-cli</name>
         <message>
+            <source>%1 cannot be verified: %2</source>
+            <translation>%1 を検証できません：%2</translation>
+        </message>
+        <message>
+            <source>this backup is not complete</source>
+            <translation>このバックアップは完全ではありません</translation>
+        </message>
+        <message>
+            <source>%1 files match their manifest (%2 bytes), %3 problems</source>
+            <translation>%1 ファイルが記録と一致しました（%2 バイト）。問題 %3 件</translation>
+        </message>
+        <message>
+            <source>%1 changes on the device since this backup</source>
+            <translation>このバックアップ以降のザウルスの変更 %1 件</translation>
+        </message>
+        <message>
+            <source>no backups under %1</source>
+            <translation>%1 にバックアップはありません</translation>
+        </message>
+        <message>
+            <source>prune: give --keep N, the number of complete backups to keep</source>
+            <translation>prune：残す完全なバックアップの数を --keep N で指定してください</translation>
+        </message>
+        <message>
+            <source>--keep %1: give 1 or more; the newest complete backup always stays</source>
+            <translation>--keep %1：1 以上を指定してください（最新の完全なバックアップは必ず残ります）</translation>
+        </message>
+        <message>
+            <source>left alone, not known to be a backup: %1 (%2)</source>
+            <translation>バックアップと確認できないため残します：%1（%2）</translation>
+        </message>
+        <message>
+            <source>nothing to remove under %1: %2 backups stay</source>
+            <translation>%1 に削除するものはありません（%2 件のバックアップを残します）</translation>
+        </message>
+        <message>
+            <source>to remove: %1 (%2)</source>
+            <translation>削除対象：%1（%2）</translation>
+        </message>
+        <message>
+            <source>Remove %1 backups under %2, keeping %3?</source>
+            <translation>%2 のバックアップ %1 件を削除し、%3 件を残しますか？</translation>
+        </message>
+        <message>
+            <source>cannot remove %1: %2</source>
+            <translation>%1 を削除できません：%2</translation>
+        </message>
+        <message>
             <source>%1: the device did not answer</source>
             <translation>%1：ザウルスが応答しません</translation>
         </message>
@@ -16,12 +64,28 @@
             <translation>%1 にバックアップフォルダを作れません</translation>
         </message>
         <message>
-            <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
-            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3）、失敗 %4、%5 バイト、%6 ドライブ</translation>
+            <source>taking the files unchanged since %1 from it</source>
+            <translation>%1 から変わっていないファイルを写します</translation>
+        </message>
+        <message>
+            <source>no complete backup in %1 yet: every file is fetched</source>
+            <translation>%1 には完了したバックアップがまだありません：すべてのファイルを受信します</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 failed, %6 bytes, on %7 drives</source>
+            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3、前のバックアップから写した分 %4）、失敗 %5、%6 バイト、%7 ドライブ</translation>
         </message>
         <message>
             <source>%1 cannot be restored; nothing was sent</source>
             <translation>%1 はレストアできません（何も送っていません）</translation>
+        </message>
+        <message>
+            <source>%1 is not a file this backup holds; nothing was sent</source>
+            <translation>%1 はこのバックアップにありません。何も送っていません</translation>
+        </message>
+        <message>
+            <source>%1 holds only files whose backup failed: nothing can be restored</source>
+            <translation>%1 には受信に失敗したファイルしかありません：戻せるファイルはありません</translation>
         </message>
         <message>
             <source>%1 holds no files to restore</source>
@@ -40,6 +104,10 @@
             <translation>%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
         </message>
         <message>
+            <source>%1: is a folder; send-data sends a file</source>
+            <translation>%1：フォルダです。send-data はファイルを送ります</translation>
+        </message>
+        <message>
             <source>%1: no such file</source>
             <translation>%1：ファイルがありません</translation>
         </message>
@@ -48,12 +116,60 @@
             <translation>%1：読み込めません：%2</translation>
         </message>
         <message>
+            <source>%1: cannot write %2: %3</source>
+            <translation>%1：%2 に書き込めません：%3</translation>
+        </message>
+        <message>
+            <source>what to do: %1</source>
+            <translation>対処: %1</translation>
+        </message>
+        <message>
+            <source>the port did not open for %1</source>
+            <translation>%1 でポートを開けませんでした</translation>
+        </message>
+        <message>
+            <source>see the steps above; unplug and plug the adapter in again</source>
+            <translation>上の各項目を確認し、アダプターを抜き差ししてください</translation>
+        </message>
+        <message>
+            <source>tried %1: %2 (%3 ms)</source>
+            <translation>%1 を試しました: %2（%3 ミリ秒）</translation>
+        </message>
+        <message>
+            <source>answered</source>
+            <translation>応答あり</translation>
+        </message>
+        <message>
+            <source>no answer</source>
+            <translation>応答なし</translation>
+        </message>
+        <message>
+            <source>nothing answered, so nothing was saved</source>
+            <translation>どの設定でも応答がなかったので、何も保存していません</translation>
+        </message>
+        <message>
+            <source>cannot write the settings file %1: %2</source>
+            <translation>設定ファイル %1 を書き込めません: %2</translation>
+        </message>
+        <message>
+            <source>%1 written into %2</source>
+            <translation>%1 を %2 に書き込みました</translation>
+        </message>
+        <message>
             <source>%1: not found</source>
             <translation>%1：見つかりません</translation>
         </message>
         <message>
+            <source>not found</source>
+            <translation>見つかりません</translation>
+        </message>
+        <message>
             <source>%1: no such folder</source>
             <translation>%1：フォルダがありません</translation>
+        </message>
+        <message>
+            <source>%1: get takes file names; * and ? are patterns (list shows what they match)</source>
+            <translation>%1：get にはファイル名を指定します。* と ? はパターンです（一致するファイルは list で確認できます）</translation>
         </message>
         <message>
             <source>%1: the name cannot be used for a file in %2</source>
@@ -64,12 +180,36 @@
             <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
         </message>
         <message>
+            <source>%1: %2 bytes arrived, but the device lists %3: the copy is not whole</source>
+            <translation>%1：%2 バイトを受信しましたが、機器の一覧では %3 バイトです。コピーは不完全です</translation>
+        </message>
+        <message>
             <source>%1: %2 bytes</source>
             <translation>%1：%2 バイト</translation>
         </message>
         <message>
+            <source>%1: nothing was written to %2</source>
+            <translation>%1：%2 には何も書き込んでいません</translation>
+        </message>
+        <message>
+            <source>%1: the %2 bytes that arrived are kept as %3; %4 was not written</source>
+            <translation>%1：受信した %2 バイトを %3 として残しました。%4 は書き込んでいません</translation>
+        </message>
+        <message>
+            <source>%1: the %2 bytes that arrived are removed; %3 was not written</source>
+            <translation>%1：受信した %2 バイトは削除しました。%3 は書き込んでいません</translation>
+        </message>
+        <message>
+            <source>%1: is a folder; put sends files</source>
+            <translation>%1：フォルダです。put はファイルを送ります</translation>
+        </message>
+        <message>
             <source>%1 cannot be written in the device's character set</source>
             <translation>%1 はザウルスの文字コードで表せません</translation>
+        </message>
+        <message>
+            <source>%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the device's character set, without spaces, wildcards or separators)</source>
+            <translation>%1：機器のファイル名になりません（機器の文字コードで 8 バイト以内、ピリオド、3 バイト以内。空白・ワイルドカード・区切り文字は使えません）</translation>
         </message>
         <message>
             <source>Delete %1 from the device? Deleted files cannot be restored.</source>
@@ -88,20 +228,44 @@
             <translation>ports --assign：COM1～COM8 とデバイスのパスを指定して下さい</translation>
         </message>
         <message>
-            <source>the device does not exist</source>
-            <translation>デバイスが存在しません</translation>
+            <source>no permission (%1); add yourself to the %2 group (sudo usermod -aG %2 $USER) and log in again</source>
+            <translation>権限がありません（%1）。%2 グループに加えて（sudo usermod -aG %2 $USER）ログインし直して下さい</translation>
         </message>
         <message>
-            <source>no permission; add yourself to the dialout group (sudo usermod -aG dialout $USER) and log in again</source>
-            <translation>権限がありません。dialout グループに加えて（sudo usermod -aG dialout $USER）ログインし直して下さい</translation>
+            <source>no permission (%1); you are in the %2 group, but this session is not yet: log in again</source>
+            <translation>権限がありません（%1）。%2 グループには入っていますが、このセッションにはまだ反映されていません。ログインし直して下さい</translation>
+        </message>
+        <message>
+            <source>no permission (%1); no group you could join may use it: the system's administrator must give you access (a udev rule)</source>
+            <translation>権限がありません（%1）。グループに参加しても使えません。管理者に権限を設定してもらって下さい（udev の規則など）</translation>
+        </message>
+        <message>
+            <source>no permission</source>
+            <translation>権限がありません</translation>
+        </message>
+        <message>
+            <source>the device does not exist</source>
+            <translation>デバイスが存在しません</translation>
         </message>
         <message>
             <source>busy: process %1 (%2) is using it</source>
             <translation>プロセス %1（%2）が使用中です</translation>
         </message>
         <message>
+            <source>busy: process %1 is using it</source>
+            <translation>プロセス %1 が使用中です</translation>
+        </message>
+        <message>
             <source>busy: another program is using it</source>
             <translation>他のプログラムが使用中です</translation>
+        </message>
+        <message>
+            <source>not a serial port</source>
+            <translation>シリアルポートではありません</translation>
+        </message>
+        <message>
+            <source>cannot open the serial port %1: %2</source>
+            <translation>シリアルポート %1 を開けません：%2</translation>
         </message>
         <message>
             <source>cannot open the serial port COM%1 (%2): %3</source>
@@ -140,12 +304,24 @@
             <translation>ザウルスのファイルを削除します（--yes がなければ確認します）</translation>
         </message>
         <message>
-            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest</source>
-            <translation>全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）</translation>
+            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest; with --changed, unchanged files come from the newest complete backup</source>
+            <translation>全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）。--changed では変わっていないファイルを最新の完了したバックアップから写します</translation>
         </message>
         <message>
-            <source>sends the files of a backup folder back to their drives; asks first unless --yes is given</source>
-            <translation>バックアップフォルダのファイルを元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
+            <source>sends the files of a backup folder (or only those named) back to their drives; asks first unless --yes is given</source>
+            <translation>バックアップフォルダのファイル（または指定したファイルだけ）を元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
+        </message>
+        <message>
+            <source>re-hashes the files of a backup folder against its manifest; with --device, also lists what changed on the device since</source>
+            <translation>バックアップフォルダのファイルを記録（SHA-256）と照合します。--device があれば、その後ザウルスで変わったファイルも一覧にします</translation>
+        </message>
+        <message>
+            <source>lists the backups under DIR, newest first</source>
+            <translation>DIR のバックアップを新しい順に一覧にします</translation>
+        </message>
+        <message>
+            <source>removes all but the newest N complete backups under DIR; asks first unless --yes is given</source>
+            <translation>DIR の完全なバックアップを新しい N 件だけ残して削除します（--yes がなければ確認します）</translation>
         </message>
         <message>
             <source>receives an application's data from the device (default file: rec_data.txt in the working folder)</source>
@@ -154,6 +330,10 @@
         <message>
             <source>sends a file of application data to the device</source>
             <translation>機能別データのファイルをザウルスへ送信します</translation>
+        </message>
+        <message>
+            <source>checks the port, its permission, who holds it and the line, then finds the connection and speed the device answers at (with --save, keeps them in the settings file); changes no file on the device</source>
+            <translation>ポート、その権限、使用中のプログラム、回線を調べ、ザウルスが応答する接続方法と速度を探します（--save で設定ファイルに保存）。ザウルスのファイルは変更しません</translation>
         </message>
         <message>
             <source>sends one command and prints the device's answer</source>
@@ -184,8 +364,8 @@
             <translation>結果を JSON で出力します</translation>
         </message>
         <message>
-            <source>the folder (get, backup) or the file (receive-data) to write</source>
-            <translation>書き込むフォルダ（get、backup）またはファイル（receive-data）</translation>
+            <source>the folder to write (get, backup) or to read (backups, prune), or the file (receive-data) to write</source>
+            <translation>書き込むフォルダ（get、backup）、読むフォルダ（backups、prune）、または書き込むファイル（receive-data）</translation>
         </message>
         <message>
             <source>does not ask before deleting or restoring</source>
@@ -196,12 +376,60 @@
             <translation>backup：DIR の中の完了していない最新のバックアップを続けます</translation>
         </message>
         <message>
-            <source>the device function the steps name: P, D, M, R, S, T or B</source>
-            <translation>手順で示すザウルスの機能：P、D、M、R、S、T、B</translation>
+            <source>backup: takes the files unchanged since the newest complete backup from it</source>
+            <translation>backup：最新の完了したバックアップから変わっていないファイルをそこから写します</translation>
+        </message>
+        <message>
+            <source>the device function the steps name (the letters are listed below)</source>
+            <translation>手順で示すザウルスの機能（文字は下に一覧があります）</translation>
         </message>
         <message>
             <source>ports: points COMn at PATH</source>
             <translation>ports：COMn を PATH に向けます</translation>
+        </message>
+        <message>
+            <source>verify: also compares the backup with the device</source>
+            <translation>verify：バックアップをザウルスとも比べます</translation>
+        </message>
+        <message>
+            <source>prune: how many complete backups to keep</source>
+            <translation>prune：残す完全なバックアップの数</translation>
+        </message>
+        <message>
+            <source>doctor: writes the connection and speed that answered into the settings file</source>
+            <translation>doctor: 応答した接続方法と速度を設定ファイルに書き込む</translation>
+        </message>
+        <message>
+            <source>PC Link</source>
+            <translation>パソコンリンク</translation>
+        </message>
+        <message>
+            <source>Handwritten Memo</source>
+            <translation>手書きメモ</translation>
+        </message>
+        <message>
+            <source>Business Cards</source>
+            <translation>名刺管理</translation>
+        </message>
+        <message>
+            <source>Report (or Free Notebook)</source>
+            <translation>レポート（または自由帳）</translation>
+        </message>
+        <message>
+            <source>Schedule</source>
+            <translation>スケジュール</translation>
+        </message>
+        <message>
+            <source>Telephone Book 1 (or 2)</source>
+            <translation>電話帳１（または電話帳２）</translation>
+        </message>
+        <message>
+            <source>PC Link, as P</source>
+            <translation>パソコンリンク（P と同じ）</translation>
+        </message>
+        <message>
+            <source>--kind letters:</source>
+            <translation>--kind の文字：</translation>
         </message>
         <message>
             <source>korinte-cli connects to a Zaurus over a serial port and moves its files and application data.</source>
@@ -248,6 +476,10 @@
             <translation>--speed %1：300、600、1200、2400、4800、9600、19200 のどれかを指定して下さい</translation>
         </message>
         <message>
+            <source>--kind %1: give one of P, D, M, R, S, T or B</source>
+            <translation>--kind %1：P、D、M、R、S、T、B のどれかを指定してください</translation>
+        </message>
+        <message>
             <source>cannot write the trace file %1: %2</source>
             <translation>トレースファイル %1 に書き込めません：%2</translation>
         </message>
@@ -264,12 +496,232 @@
             <translation>はい</translation>
         </message>
         <message>
+            <source>plug the adapter in, or point %1 at the right device: 'korinte-cli ports' lists the machine's serial ports, 'korinte-cli ports --assign %1 PATH' points %1 at one</source>
+            <translation>アダプターを接続するか、%1 を正しいデバイスに向けてください。'korinte-cli ports' でこのマシンのシリアルポートを一覧でき、'korinte-cli ports --assign %1 PATH' で %1 の向き先を変えられます</translation>
+        </message>
+        <message>
+            <source>plug the adapter in, or give the right path: 'korinte-cli ports' lists the machine's serial ports</source>
+            <translation>アダプターを接続するか、正しいパスを指定してください。'korinte-cli ports' でこのマシンのシリアルポートを一覧できます</translation>
+        </message>
+        <message>
+            <source>%1 (link %2 to %3)</source>
+            <translation>%1（リンク %2 → %3）</translation>
+        </message>
+        <message>
+            <source>%1: %2 does not exist</source>
+            <translation>%1: %2 は存在しません</translation>
+        </message>
+        <message>
+            <source>%1: %2 is not a character device, so not a serial port</source>
+            <translation>%1: %2 はキャラクターデバイスではないので、シリアルポートではありません</translation>
+        </message>
+        <message>
+            <source>%1: %2 has no serial port behind it (the system lists none there)</source>
+            <translation>%1: %2 の先にシリアルポートがありません（システムの一覧にありません）</translation>
+        </message>
+        <message>
+            <source>a pseudo-terminal (a simulated device, such as korinte-sim)</source>
+            <translation>疑似端末（korinte-sim などの模擬デバイス）</translation>
+        </message>
+        <message>
+            <source>USB adapter %1:%2 %3 %4, serial number %5, driver %6</source>
+            <translation>USB アダプター %1:%2 %3 %4、シリアル番号 %5、ドライバー %6</translation>
+        </message>
+        <message>
+            <source>a serial port the system lists</source>
+            <translation>システムが一覧に載せているシリアルポート</translation>
+        </message>
+        <message>
+            <source>also named %1</source>
+            <translation>別名 %1</translation>
+        </message>
+        <message>
+            <source>%1 is %2</source>
+            <translation>%1 は %2 です</translation>
+        </message>
+        <message>
+            <source>owner %1, group %2, mode %3</source>
+            <translation>所有者 %1、グループ %2、モード %3</translation>
+        </message>
+        <message>
+            <source>%1: you may open it</source>
+            <translation>%1: 開く権限があります</translation>
+        </message>
+        <message>
+            <source>you are in the group %1, but this login is not yet: log out and in again (or run 'newgrp %1')</source>
+            <translation>グループ %1 には登録済みですが、今のログインにはまだ反映されていません。ログインし直してください（または 'newgrp %1' を実行）</translation>
+        </message>
+        <message>
+            <source>join the group %1: sudo usermod -aG %1 %2, then log out and in again</source>
+            <translation>グループ %1 に参加してください: sudo usermod -aG %1 %2 を実行し、ログインし直します</translation>
+        </message>
+        <message>
+            <source>only root can open it; joining a group does not help. Ask the administrator for a udev rule that gives the device a group such as dialout</source>
+            <translation>root だけが開けます。グループに参加しても開けません。dialout などのグループをデバイスに与える udev ルールを管理者に依頼してください</translation>
+        </message>
+        <message>
+            <source>only %1 (and root) can open it; joining a group does not help. Ask the administrator for a udev rule that gives the device a group such as dialout</source>
+            <translation>%1（と root）だけが開けます。グループに参加しても開けません。dialout などのグループをデバイスに与える udev ルールを管理者に依頼してください</translation>
+        </message>
+        <message>
+            <source>%1: %2 may not open it</source>
+            <translation>%1: %2 には開く権限がありません</translation>
+        </message>
+        <message>
+            <source>busy: process %1 holds the lock file %2</source>
+            <translation>使用中: プロセス %1 がロックファイル %2 を持っています</translation>
+        </message>
+        <message>
+            <source>busy: process %1 (%2) holds the lock file %3</source>
+            <translation>使用中: プロセス %1（%2）がロックファイル %3 を持っています</translation>
+        </message>
+        <message>
+            <source>end that program, or wait until it has finished</source>
+            <translation>そのプログラムを終了するか、終わるまで待ってください</translation>
+        </message>
+        <message>
+            <source>the lock file %1 was written on another machine</source>
+            <translation>ロックファイル %1 は別のマシンで書かれたものです</translation>
+        </message>
+        <message>
+            <source>if no other machine shares this port, remove the lock file</source>
+            <translation>このポートを共有するマシンがほかになければ、ロックファイルを削除してください</translation>
+        </message>
+        <message>
+            <source>the lock file %1 is left from process %2, which has ended; opening the port replaces it</source>
+            <translation>ロックファイル %1 は終了したプロセス %2 の残りです。ポートを開くと置き換えられます</translation>
+        </message>
+        <message>
+            <source>no lock file</source>
+            <translation>ロックファイルなし</translation>
+        </message>
+        <message>
+            <source>no other program has it open</source>
+            <translation>ほかに開いているプログラムはありません</translation>
+        </message>
+        <message>
+            <source>%1 (process %2)</source>
+            <translation>%1（プロセス %2）</translation>
+        </message>
+        <message>
+            <source>also open in %1</source>
+            <translation>%1 も開いています</translation>
+        </message>
+        <message>
+            <source>unless that is the device's own end (korinte-sim), end that program</source>
+            <translation>それがデバイス側の端（korinte-sim）でなければ、そのプログラムを終了してください</translation>
+        </message>
+        <message>
+            <source>it does not open: %1</source>
+            <translation>開けません: %1</translation>
+        </message>
+        <message>
+            <source>opened; the adapter reports no modem lines (DSR, CTS, DCD), so they tell nothing about the cable</source>
+            <translation>開きました。アダプターはモデム信号線（DSR、CTS、DCD）を報告しないので、ケーブルの状態はわかりません</translation>
+        </message>
+        <message>
+            <source>up</source>
+            <translation>オン</translation>
+        </message>
+        <message>
+            <source>down</source>
+            <translation>オフ</translation>
+        </message>
+        <message>
+            <source>DSR %1, CTS %2, DCD %3</source>
+            <translation>DSR %1、CTS %2、DCD %3</translation>
+        </message>
+        <message>
+            <source>opened; %1: nothing is connected at the far end, or the device is off</source>
+            <translation>開きました。%1: 相手側に何もつながっていないか、ザウルスの電源が切れています</translation>
+        </message>
+        <message>
+            <source>seat the cable at both ends (a null-modem cable between two adapters) and switch the device on</source>
+            <translation>ケーブルを両端でしっかり差し込み（アダプター同士ならクロスケーブル）、ザウルスの電源を入れてください</translation>
+        </message>
+        <message>
+            <source>opened; %1: no DSR, so the cable may not be connected or the device is off</source>
+            <translation>開きました。%1: DSR がないので、ケーブルがつながっていないか、ザウルスの電源が切れているようです</translation>
+        </message>
+        <message>
+            <source>seat the cable at both ends and switch the device on</source>
+            <translation>ケーブルを両端でしっかり差し込み、ザウルスの電源を入れてください</translation>
+        </message>
+        <message>
+            <source>opened; %1: something is connected</source>
+            <translation>開きました。%1: 何かがつながっています</translation>
+        </message>
+        <message>
+            <source>infrared (9600 bit/s, 8O1)</source>
+            <translation>赤外線（9600 bit/s、8O1）</translation>
+        </message>
+        <message>
+            <source>%1 bit/s over the cable (8N1)</source>
+            <translation>%1 bit/s（ケーブル、8N1）</translation>
+        </message>
+        <message>
+            <source>no answer at any speed, over the cable or infrared</source>
+            <translation>ケーブルでも赤外線でも、どの速度でも応答がありません</translation>
+        </message>
+        <message>
+            <source>on the device, open the PC link (not a data communication) and leave it waiting; seat the cable at both ends; for infrared, put the adapter a few centimetres from the device's infrared window, facing it, nothing between</source>
+            <translation>本体でPCリンクを開き（データ通信ではなく）、待ち受けのままにしてください。ケーブルは両端でしっかり差し込んでください。赤外線なら、アダプターを本体の赤外線窓から数センチの所に向かい合わせて置き、間に物を置かないでください</translation>
+        </message>
+        <message>
+            <source>the device answered at %1</source>
+            <translation>ザウルスは %1で応答しました</translation>
+        </message>
+        <message>
+            <source>the device answered only at %1; the settings say %2</source>
+            <translation>ザウルスは %1でだけ応答しました。設定は %2 です</translation>
+        </message>
+        <message>
+            <source>run 'korinte-cli doctor --save' to keep %1 in the settings file</source>
+            <translation>'korinte-cli doctor --save' を実行すると %1 を設定ファイルに保存します</translation>
+        </message>
+        <message>
+            <source>ok</source>
+            <translation>正常</translation>
+        </message>
+        <message>
+            <source>warning</source>
+            <translation>注意</translation>
+        </message>
+        <message>
+            <source>failed</source>
+            <translation>異常</translation>
+        </message>
+        <message>
+            <source>port</source>
+            <translation>ポート</translation>
+        </message>
+        <message>
+            <source>permission</source>
+            <translation>権限</translation>
+        </message>
+        <message>
+            <source>holder</source>
+            <translation>使用中</translation>
+        </message>
+        <message>
+            <source>line</source>
+            <translation>回線</translation>
+        </message>
+        <message>
+            <source>device</source>
+            <translation>本体</translation>
+        </message>
+        <message>
+            <source>save</source>
+            <translation>保存</translation>
+        </message>
+        <message>
             <source>done</source>
             <translation>完了</translation>
         </message>
         <message>
-            <source>the device refused, or the file was not found</source>
-            <translation>ザウルスが受け付けなかったか、ファイルが見つからない</translation>
+            <source>the device refused, or the file was not found; doctor: the device answered only at other settings</source>
+            <translation>ザウルスが受け付けなかったか、ファイルが見つからない。doctor: ほかの設定でだけ応答した</translation>
         </message>
         <message>
             <source>usage error</source>
@@ -280,8 +732,8 @@
             <translation>シリアルポートを開けない</translation>
         </message>
         <message>
-            <source>the device did not answer</source>
-            <translation>ザウルスが応答しない</translation>
+            <source>the device did not answer (doctor: at any speed)</source>
+            <translation>ザウルスが応答しない（doctor: どの速度でも）</translation>
         </message>
         <message>
             <source>a file on the PC could not be read or written</source>
@@ -294,6 +746,10 @@
         <message>
             <source>Exit codes:</source>
             <translation>終了コード：</translation>
+        </message>
+        <message>
+            <source>cannot write the support log %1; the run goes on without it</source>
+            <translation>サポートログ %1 に書き込めません（ログなしで続けます）</translation>
         </message>
         <message>
             <source>exists</source>
@@ -312,8 +768,16 @@
             <translation>既定のデバイス</translation>
         </message>
         <message>
-            <source>port</source>
-            <translation>ポート</translation>
+            <source>give the device path COM%1 is to open</source>
+            <translation>COM%1 で開くデバイスのパスを指定してください</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <translation>%1：%2</translation>
+        </message>
+        <message>
+            <source>%1 is not a serial port (not a character device)</source>
+            <translation>%1 はシリアルポートではありません（キャラクタデバイスではありません）</translation>
         </message>
         <message>
             <source>cannot create the folder %1</source>
@@ -330,6 +794,26 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
+            <translation type="vanished">%2 ファイル中 %1 ファイルを保存（うち前回分 %3）、失敗 %4、%5 バイト、%6 ドライブ</translation>
+        </message>
+        <message>
+            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest</source>
+            <translation type="vanished">全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）</translation>
+        </message>
+        <message>
+            <source>sends the files of a backup folder back to their drives; asks first unless --yes is given</source>
+            <translation type="vanished">バックアップフォルダのファイルを元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
+        </message>
+        <message>
+            <source>the folder (get, backup) or the file (receive-data) to write</source>
+            <translation type="vanished">書き込むフォルダ（get、backup）またはファイル（receive-data）</translation>
+        </message>
+        <message>
+            <source>the device function the steps name: P, D, M, R, S, T or B</source>
+            <translation type="vanished">手順で示すザウルスの機能：P、D、M、R、S、T、B</translation>
         </message>
     </context>
 </TS>

@@ -30,6 +30,35 @@ QString parse_fault(const QString& spec, DeviceFaults& faults) {
     if (const auto m = valued.match(s); m.hasMatch()) {
         const QString kind = m.captured(1);
         const QString value = m.captured(2);
+        if (kind == QLatin1String("silence-in") || kind == QLatin1String("short")) {
+            static const QRegularExpression named(QStringLiteral("^(.+):(\\d+)$"));
+            const auto n = named.match(value);
+            if (!n.hasMatch())
+                return QStringLiteral("%1: give NAME:BYTES").arg(spec);
+            const FileFault fault{n.captured(1).toUpper(), n.captured(2).toLongLong()};
+            (kind == QLatin1String("short") ? faults.short_upload : faults.silence_in) = fault;
+            return {};
+        }
+        if (kind == QLatin1String("refuse")) {
+            static const QStringList requests = {"rfv", "rff", "rfc", "rfu", "rfd"};
+            if (!requests.contains(value))
+                return QStringLiteral("%1: give one of RFV, RFF, RFC, RFU, RFD").arg(spec);
+            faults.refused_requests.append(value.toUpper().toLatin1());
+            return {};
+        }
+        if (kind == QLatin1String("refuse-file")) {
+            faults.refused_file = value.toUpper();
+            return {};
+        }
+        if (kind == QLatin1String("slow-ack")) {
+            static const QRegularExpression counted_ms(QStringLiteral("^(\\d+)(?::(\\d+))?$"));
+            const auto n = counted_ms.match(value);
+            if (!n.hasMatch())
+                return QStringLiteral("%1: give milliseconds, and how many ACKs").arg(spec);
+            faults.slow_ack_us = n.captured(1).toLongLong() * 1000;
+            faults.slow_acks = n.captured(2).toInt();
+            return {};
+        }
         if (kind == QLatin1String("noise-bytes")) {
             static const QRegularExpression hex(QStringLiteral("^([0-9a-f]{2})+$"));
             if (!hex.match(value).hasMatch())
@@ -63,6 +92,12 @@ QString fault_help() {
         "  ir-can@K[xN]        infrared block exchange K is cancelled with CAN\n"
         "  silence-after=B     the device falls silent after sending B bytes\n"
         "  drop-after=B        the line drops after the device has sent B bytes\n"
+        "  silence-in=NAME:B   the first upload of NAME falls silent after B bytes of it\n"
+        "  short=NAME:B        NAME is listed at its size, but its uploads end after B bytes\n"
+        "  refuse=CODE         every RFV, RFF, RFC, RFU or RFD request is refused\n"
+        "  refuse-file=NAME    every request for NAME is refused\n"
+        "  slow-ack=MS[:N]     the device waits MS milliseconds before each ACK it sends\n"
+        "                      (:N only before its first N ACKs)\n"
         "  xN repeats a fault for N occurrences, x0 for every one from K on.\n");
 }
 

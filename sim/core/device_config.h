@@ -14,6 +14,16 @@ struct FaultAt {
     bool hits(int n) const { return at > 0 && n >= at && (times <= 0 || n < at + times); }
 };
 
+// A fault tied to one device file: its name as the device compares names (upper case) and a
+// byte count of its data.
+struct FileFault {
+    QString name;
+    qint64 bytes = 0;
+    bool names(const QString& file) const {
+        return !name.isEmpty() && file.compare(name, Qt::CaseInsensitive) == 0;
+    }
+};
+
 // Faults the device makes on demand, for one run.
 struct DeviceFaults {
     FaultAt bad_checksum; // frames the device sends (PC-link frames, infrared data blocks)
@@ -24,6 +34,16 @@ struct DeviceFaults {
     FaultAt ir_can; // infrared block exchanges where the device sends CAN instead of SYN or ENQ
     qint64 silence_after_bytes = -1; // the device sends nothing more after this many bytes
     qint64 drop_after_bytes = -1;    // the line drops after this many bytes from the device
+    // The first upload of the file stops after this many bytes of its data: the device says
+    // nothing more until the PC starts a new exchange or gives up; later uploads are whole.
+    FileFault silence_in;
+    // The file is listed and checked at its size, but every upload of it ends, as if whole,
+    // after this many bytes.
+    FileFault short_upload;
+    QList<QByteArray> refused_requests; // request codes ("RFU", "RFD", ...) always refused
+    QString refused_file;   // every request naming this file (or listing it alone) is refused
+    qint64 slow_ack_us = 0; // the device waits this long before each ACK it sends
+    int slow_acks = 0;      // ... before the first this many ACKs only; 0: before every one
 };
 
 // A file that no well-behaved device would have: its name bytes are listed and served exactly as
@@ -51,6 +71,7 @@ struct DeviceConfig {
 // Reads one fault description into faults; returns an error text, empty when it was understood.
 //   bad-checksum@K[xN]  can-ang@K[xN]  noise@K[xN]  nak@K[xN]  ir-can@K[xN]
 //   noise-bytes=HEX  silence-after=BYTES  drop-after=BYTES
+//   silence-in=NAME:BYTES  short=NAME:BYTES  refuse=CODE  refuse-file=NAME  slow-ack=MS[:N]
 // xN repeats the fault for N occurrences; x0 for every one from K on (x0 with nak: a NAK storm).
 QString parse_fault(const QString& spec, DeviceFaults& faults);
 

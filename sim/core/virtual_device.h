@@ -168,6 +168,11 @@ private:
     Task<void> serve_download(PcFrame first);
     // Sends data in frames of chunk bytes, each behind code and acknowledged; gives the count.
     Task<int> send_in_frames(QByteArray code, QByteArray data, int chunk, QString what);
+    // The upload's frames up to cut bytes of data, the frame that holds byte cut only in part,
+    // then nothing until the PC starts over or the device's own limit passes.
+    Task<void> fall_silent_in_upload(QByteArray data, qint64 cut, QString where);
+    bool refuses(const QByteArray& code, const QString& name) const;
+    Task<void> acknowledge(); // an ACK, late when the device is slow to ACK
     Task<void> take_line();
     Task<void> give_back_line();
     Task<void> answer(QByteArray payload);
@@ -214,6 +219,8 @@ private:
     int blocks_received_ = 0;
     int ir_exchanges_ = 0;
     qint64 stray_bytes_ = 0;
+    bool silence_in_done_ = false;
+    int acks_held_ = 0;
 
     QByteArray send_data_;
     QByteArray last_received_;

@@ -125,7 +125,7 @@ Task<void> VirtualDevice::handle_frame(PcFrame frame) {
         co_await serve_download(std::move(frame));
         co_return;
     }
-    send_raw(QByteArray(1, ctl::ACK));
+    co_await acknowledge();
     if (is_command(code)) {
         co_await serve_command(code);
     } else if (code == "RFV" || code == "RFF" || code == "RFC" || code == "RFU") {
@@ -191,6 +191,12 @@ Task<void> VirtualDevice::serve_request(QByteArray code, QByteArray payload) {
         co_await send_can_marked(code == "RFC" ? "DER" : "ANG");
         event(QStringLiteral("%1 %2:%3 refused (CAN-marked): %4")
                   .arg(request, target.drive, shown(target.name), checked.why));
+        co_return;
+    }
+    if (refuses(code, *checked.name)) {
+        co_await send_can_marked(code == "RFC" ? "DER" : "ANG");
+        event(QStringLiteral("%1 %2:%3 refused (CAN-marked) on demand")
+                  .arg(request, target.drive, *checked.name));
         co_return;
     }
     if (code == "RFV")
@@ -271,7 +277,25 @@ Task<void> VirtualDevice::serve_upload(Target target, QString name) {
         event(QStringLiteral("RFU %1:%2: not found, ANG").arg(target.drive, name));
         co_return;
     }
-    const QByteArray data = file->data; // the file may change while the frames go out
+    const QString where = QStringLiteral("RFU %1:%2").arg(target.drive, name);
+    QByteArray data = file->data; // the file may change while the frames go out
+    const DeviceFaults& f = config_.faults;
+    if (f.short_upload.names(name) && data.size() > f.short_upload.bytes) {
+        data.truncate(f.short_upload.bytes);
+        event(QStringLiteral("%1: listed at %2 bytes, cut short at %3")
+                  .arg(where)
+                  .arg(file->data.size())
+                  .arg(data.size()));
+    }
+    // One line an exchange ends with; these mark how far it has come.
+    event(QStringLiteral("upload of %1:%2 begins, %3 bytes")
+              .arg(target.drive, name)
+              .arg(data.size()));
+    if (f.silence_in.names(name) && !silence_in_done_) {
+        silence_in_done_ = true;
+        co_await fall_silent_in_upload(data, f.silence_in.bytes, where);
+        co_return;
+    }
     const int frames =
         co_await send_in_frames("AFU", data, config_.upload_frame_bytes, QStringLiteral("upload"));
     co_await give_back_line();
@@ -290,6 +314,8 @@ Task<void> VirtualDevice::serve_download(PcFrame first) {
     QString refusal = checked.why;
     if (checked.name && !files_.has_drive(drive))
         refusal = QStringLiteral("no drive %1").arg(drive);
+    if (checked.name && refusal.isEmpty() && refuses("RFD", *checked.name))
+        refusal = QStringLiteral("refused on demand");
     const QString where = QStringLiteral("RFD %1:%2").arg(drive, shown(wire_name));
 
     ++blocks_received_;
@@ -298,14 +324,18 @@ Task<void> VirtualDevice::serve_download(PcFrame first) {
         event(QStringLiteral("%1: name block answered NAK").arg(where));
         co_return;
     }
-    send_raw(QByteArray(1, ctl::ACK));
+    co_await acknowledge();
+    event(QStringLiteral("download of %1:%2 begins").arg(drive, shown(wire_name)));
 
     QByteArray data;
     int expected = 2;
     for (;;) {
         const QByteArray next = co_await need(1, QStringLiteral("download block or EOT"));
         if (next[0] == ctl::EOT) {
-            send_raw(QByteArray(1, ctl::ACK));
+            event(QStringLiteral("download of %1:%2: last block in, %3 bytes")
+                      .arg(drive, shown(wire_name))
+                      .arg(data.size()));
+            co_await acknowledge();
             co_await expect(ctl::ENQ, QStringLiteral("ENQ after the last block"));
             break;
         }
@@ -335,7 +365,7 @@ Task<void> VirtualDevice::serve_download(PcFrame first) {
         }
         if (refusal.isEmpty())
             data += block.payload.mid(3);
-        send_raw(QByteArray(1, ctl::ACK));
+        co_await acknowledge();
         ++expected;
     }
     QString why = refusal;
@@ -346,9 +376,56 @@ Task<void> VirtualDevice::serve_download(PcFrame first) {
                  : QStringLiteral("%1: DER (%2)").arg(where, why));
 }
 
+Task<void> VirtualDevice::fall_silent_in_upload(QByteArray data, qint64 cut, QString where) {
+    const int chunk = std::max(1, config_.upload_frame_bytes);
+    int frames = 0;
+    for (qsizetype at = 0; at < data.size() && at < cut; at += chunk) {
+        ++frames;
+        const QByteArray piece = data.mid(at, chunk);
+        QByteArray frame = numbered_frame(frames, "AFU" + piece);
+        if (at + piece.size() > cut) {
+            // The frame stops after its data byte cut: no rest, no checksum.
+            frame.truncate(frame.size() - 2 - (piece.size() - (cut - at)));
+            send_raw(frame);
+            break;
+        }
+        send_pclink_frame(frames, "AFU" + piece);
+        co_await expect(ctl::ACK, QStringLiteral("ACK for upload frame %1").arg(frames));
+    }
+    event(QStringLiteral("%1: falls silent after %2 bytes of its data").arg(where).arg(cut));
+    // Whatever the PC sends now goes unanswered, until it starts a new frame.
+    const qint64 until = now_ + config_.pc_answer_timeout_us;
+    for (;;) {
+        co_await wait_until(1, until);
+        if (available() == 0)
+            throw LinkBroken{QStringLiteral("%1: silent, and the PC said nothing").arg(where)};
+        const char c = take_byte();
+        if (c == ctl::SOH) {
+            unread(c);
+            throw LinkBroken{QStringLiteral("%1: silent until the PC started over").arg(where)};
+        }
+    }
+}
+
+bool VirtualDevice::refuses(const QByteArray& code, const QString& name) const {
+    const DeviceFaults& f = config_.faults;
+    return f.refused_requests.contains(code) ||
+           (!f.refused_file.isEmpty() && name.compare(f.refused_file, Qt::CaseInsensitive) == 0);
+}
+
+Task<void> VirtualDevice::acknowledge() {
+    const DeviceFaults& f = config_.faults;
+    if (f.slow_ack_us > 0 && (f.slow_acks <= 0 || acks_held_ < f.slow_acks)) {
+        ++acks_held_;
+        event(QStringLiteral("holds its ACK for %1 ms").arg(config_.faults.slow_ack_us / 1000));
+        co_await wait_until(0, now_ + config_.faults.slow_ack_us);
+    }
+    send_raw(QByteArray(1, ctl::ACK));
+}
+
 Task<void> VirtualDevice::take_line() {
     co_await expect(ctl::EOT, QStringLiteral("EOT (hand-over)"));
-    send_raw(QByteArray(1, ctl::ACK));
+    co_await acknowledge();
     co_await expect(ctl::ENQ, QStringLiteral("ENQ (hand-over)"));
 }
 

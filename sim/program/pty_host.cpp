@@ -76,6 +76,12 @@ bool PtyHost::start(QString* error) {
 }
 
 bool PtyHost::open_line(QString* error) {
+    if (!options_.line_path.isEmpty()) {
+        if (!open_serial_port(error))
+            return false;
+        watch_line();
+        return true;
+    }
     if (!line_.open(error))
         return false;
     link_path_ = dosdevices_link_path(options_.port, options_.settings_folder);
@@ -92,6 +98,37 @@ bool PtyHost::open_line(QString* error) {
         return false;
     }
     linked_to_ = line_.slave_path();
+    if (options_.modem_lines_down) {
+        QString why;
+        if (!set_modem_lines(line_.master_fd(), false, &why))
+            say(QStringLiteral("the modem lines cannot be dropped on a pseudo-terminal (%1): "
+                               "the PC reads none")
+                    .arg(why));
+    }
+    watch_line();
+    std::fprintf(stderr, "korinte-sim: COM%d is %s (link %s)\n", options_.port,
+                 qPrintable(linked_to_), qPrintable(link_path_));
+    std::fflush(stderr);
+    return true;
+}
+
+bool PtyHost::open_serial_port(QString* error) {
+    const DeviceLine line = options_.device_line.value_or(DeviceLine{});
+    const int fd = open_serial_line(options_.line_path, line, error);
+    if (fd < 0)
+        return false;
+    line_.adopt(fd, options_.line_path);
+    QString why;
+    if (!set_modem_lines(fd, !options_.modem_lines_down, &why))
+        say(QStringLiteral("the modem lines of %1 cannot be set (%2)")
+                .arg(options_.line_path, why));
+    std::fprintf(stderr, "korinte-sim: serving the line %s at %s\n", qPrintable(options_.line_path),
+                 qPrintable(device_line_text(line)));
+    std::fflush(stderr);
+    return true;
+}
+
+void PtyHost::watch_line() {
     read_notifier_ = std::make_unique<QSocketNotifier>(line_.master_fd(), QSocketNotifier::Read);
     connect(read_notifier_.get(), &QSocketNotifier::activated, this, [this] { on_readable(); });
     write_notifier_ = std::make_unique<QSocketNotifier>(line_.master_fd(), QSocketNotifier::Write);
@@ -100,10 +137,6 @@ bool PtyHost::open_line(QString* error) {
         line_.flush();
         write_notifier_->setEnabled(line_.has_pending());
     });
-    std::fprintf(stderr, "korinte-sim: COM%d is %s (link %s)\n", options_.port,
-                 qPrintable(linked_to_), qPrintable(link_path_));
-    std::fflush(stderr);
-    return true;
 }
 
 void PtyHost::close_line(bool for_good) {
@@ -149,8 +182,24 @@ void PtyHost::on_readable() {
     if (bytes.isEmpty())
         return;
     sync_line_rate();
+    if (!understood(bytes.size()))
+        return;
     device_.feed(bytes, arrived_us);
     rearm();
+}
+
+bool PtyHost::understood(qsizetype count) {
+    if (!options_.device_line)
+        return true;
+    const std::optional<DeviceLine> seen = line_seen(line_.master_fd());
+    if (seen && *seen == *options_.device_line)
+        return true;
+    // A receiver at another speed or parity makes nothing of the bytes.
+    say(QStringLiteral("%1 bytes ignored: the line is set to %2, the device to %3")
+            .arg(count)
+            .arg(seen ? device_line_text(*seen) : QStringLiteral("an unknown rate"),
+                 device_line_text(*options_.device_line)));
+    return false;
 }
 
 void PtyHost::sync_line_rate() {

@@ -29,6 +29,10 @@ public:
 private:
     qint64 now_us() const { return clock_.nsecsElapsed() / 1000; }
     bool open_line(QString* error);
+    bool open_serial_port(QString* error);
+    void watch_line(); // the notifiers for the line's descriptor
+    // Whether the device can read bytes that came on the line as the PC has set it.
+    bool understood(qsizetype count);
     // Closes the pty. For good, the COM link gets back what it named before; for a dropped line
     // it names a path that does not exist, so the port reads as missing until the line is back
     // (never the platform's default device).

@@ -18,6 +18,12 @@ public:
     PtyLine& operator=(const PtyLine&) = delete;
 
     bool open(QString* error);
+    // Serves on a serial port already opened (fd, now owned here) instead of a pseudo-terminal.
+    void adopt(int fd, const QString& path) {
+        close();
+        master_ = fd;
+        slave_path_ = path;
+    }
     void close();
     bool is_open() const { return master_ >= 0; }
     int master_fd() const { return master_; }

@@ -134,8 +134,24 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
                                    "ms", "0");
     const QCommandLineOption fault("fault", "A fault to make (repeatable; see below).", "spec");
     const QCommandLineOption quiet({"q", "quiet"}, "Print only the pseudo-terminal and errors.");
+    const QCommandLineOption device_speed(
+        "device-speed",
+        "The speed the device is set to, such as 2400 (the cable, 8N1) or 9600:8o1 (infrared): "
+        "bytes the PC sends on a line set otherwise are ignored, as a real device cannot read "
+        "them (default: any).",
+        "rate");
+    const QCommandLineOption modem_lines(
+        "modem-lines",
+        "up or down: whether the device raises DTR and RTS, which the PC sees as DSR, DCD and "
+        "CTS over a null-modem cable (default up; a pseudo-terminal has none).",
+        "state", "up");
+    const QCommandLineOption line(
+        "line",
+        "Serve on this serial port (such as /dev/ttyUSB1 or a /dev/serial/by-id name) instead of "
+        "a pseudo-terminal, opened at --device-speed (default 9600); no COM link is made.",
+        "path");
     parser.addOptions({version, device, in_place, port, settings, pace, delivery, data, save,
-                       execute, delay, fault, quiet});
+                       execute, delay, fault, quiet, device_speed, modem_lines, line});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\nTry --help.");
@@ -201,6 +217,23 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
         }
     }
     o.quiet = parser.isSet(quiet);
+    if (parser.isSet(device_speed)) {
+        o.device_line = parse_device_line(parser.value(device_speed));
+        if (!o.device_line) {
+            message = QStringLiteral("--device-speed %1: give 300 to 19200, with :8o1 for "
+                                     "infrared (such as 9600:8o1)")
+                          .arg(parser.value(device_speed));
+            return std::nullopt;
+        }
+    }
+    const QString lines_state = parser.value(modem_lines).toLower();
+    if (lines_state != QLatin1String("up") && lines_state != QLatin1String("down")) {
+        message =
+            QStringLiteral("--modem-lines %1: give up or down").arg(parser.value(modem_lines));
+        return std::nullopt;
+    }
+    o.modem_lines_down = lines_state == QLatin1String("down");
+    o.line_path = parser.value(line);
     exit_code = 0;
     return o;
 }

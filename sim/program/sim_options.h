@@ -2,6 +2,7 @@
 
 #include "sim/core/device_config.h"
 #include "sim/core/virtual_device.h"
+#include "sim/program/device_line.h"
 #include "sim/program/line_delivery.h"
 
 #include <QString>
@@ -23,6 +24,11 @@ struct SimOptions {
     std::optional<DeviceMode> execute;
     int execute_delay_ms = 0;
     bool quiet = false;
+    // The speed and framing the device is set to: it understands the PC only on a line set the
+    // same way (unset: on any line).
+    std::optional<DeviceLine> device_line;
+    bool modem_lines_down = false; // DTR and RTS dropped, as a device switched off would leave
+    QString line_path;             // a real serial port to serve on instead of a pseudo-terminal
     DeviceConfig config;
 };
 

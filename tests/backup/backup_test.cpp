@@ -94,6 +94,12 @@ TEST_F(FullBackupTest, EveryFileOfEveryPresentDriveArrivesByteExactWithItsManife
 }
 
 TEST_F(FullBackupTest, ACancelledBackupIsRecordedAndTheNextOneContinuesIt) {
+    // PHOTO.DAT is the newest file; the others are older, so the continued backup keeps them.
+    sim::DeviceFiles files = sample_files();
+    files.now_for_new_files = files.now_for_new_files.addSecs(3600);
+    files.store(QStringLiteral("FM0"), QStringLiteral("PHOTO.DAT"), binary(3000, 11));
+    new_device(std::move(files));
+    common_start();
     // Cancel while the last file (FM0's PHOTO.DAT, 3000 bytes) arrives.
     when([this] { return world.monitor.done_count == 5 && world.monitor.done_bytes > 1613; },
          [this] { world.channel.request_cancel(); });

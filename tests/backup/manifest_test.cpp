@@ -160,5 +160,58 @@ TEST(ManifestTest, ReadsBackWhatTheWriterWrote) {
     }
 }
 
+const QByteArray kNewHeader =
+    "#drive\tname_hex\tname\tlisted_size\tlisted_date\treceived_size\tsha256\tstate\tnote\n";
+
+TEST(ManifestTest, TheNoteColumnNamesAnEarlierBackupOrAKeptPart) {
+    const QByteArray ok = kRow.chopped(1);
+    const QByteArray failed = "S1\t4d454d4f2e545854\tMEMO.TXT\t7\t24-01-02 03:04\t3\t\tfailed";
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool read;
+        const char* from;
+        const char* part;
+    } cases[] = {
+        {"no note", kNewHeader + ok + "\t\n" + kEnd, true, "", ""},
+        {"from an earlier backup", kNewHeader + ok + "\tfrom=2026-12-20_030000\n" + kEnd, true,
+         "2026-12-20_030000", ""},
+        {"from a second backup of that second",
+         kNewHeader + ok + "\tfrom=2026-12-20_030000_2\n" + kEnd, true, "2026-12-20_030000_2", ""},
+        {"a kept part", kNewHeader + failed + "\tpart=MEMO.TXT.part\n" + kEnd, true, "",
+         "MEMO.TXT.part"},
+        {"the old form without the column", kHeader + kRow + kEnd, true, "", ""},
+        {"without a header, the new form", ok + "\tfrom=2026-12-20_030000\n" + kEnd, true,
+         "2026-12-20_030000", ""},
+        {"from a path", kNewHeader + ok + "\tfrom=../2026-12-20_030000\n" + kEnd, false, "", ""},
+        {"a part of another file", kNewHeader + failed + "\tpart=OTHER.TXT.part\n" + kEnd, false,
+         "", ""},
+        {"a part outside the folder", kNewHeader + failed + "\tpart=../MEMO.TXT.part\n" + kEnd,
+         false, "", ""},
+        {"a part of a file received whole", kNewHeader + ok + "\tpart=MEMO.TXT.part\n" + kEnd,
+         false, "", ""},
+        {"a failed file taken from a backup",
+         kNewHeader + failed + "\tfrom=2026-12-20_030000\n" + kEnd, false, "", ""},
+        {"an unknown note", kNewHeader + ok + "\tlinked\n" + kEnd, false, "", ""},
+        {"a field beyond the note", kNewHeader + ok + "\t\tmore\n" + kEnd, false, "", ""},
+        {"the old header with a note", kHeader + ok + "\t\n" + kEnd, false, "", ""},
+        {"the forms mixed", ok + "\t\n" + kRow + kEnd, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        const std::optional<Manifest> m = parse_manifest(c.text, &why);
+        ASSERT_EQ(m.has_value(), c.read) << c.what << ": " << why.toStdString();
+        if (!m)
+            continue;
+        ASSERT_EQ(m->entries.size(), 1) << c.what;
+        EXPECT_EQ(m->entries[0].from_backup, QString::fromLatin1(c.from)) << c.what;
+        EXPECT_EQ(m->entries[0].part_name, QString::fromLatin1(c.part)) << c.what;
+        const std::optional<Manifest> again = parse_manifest(manifest_line(m->entries[0]).toUtf8());
+        ASSERT_TRUE(again.has_value()) << c.what;
+        EXPECT_EQ(again->entries[0].from_backup, m->entries[0].from_backup) << c.what;
+        EXPECT_EQ(again->entries[0].part_name, m->entries[0].part_name) << c.what;
+    }
+}
+
 } // namespace
 } // namespace korinte

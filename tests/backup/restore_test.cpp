@@ -193,6 +193,35 @@ TEST_F(FullRestoreTest, ATamperedBackupIsRefusedBeforeAnythingIsSent) {
              });
          },
          "manifest.tsv"},
+        {"the same file again under a lower-case drive",
+         [&](const QString& f) {
+             copy_tree(f + "/S1", f + "/s1");
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 return m.replace(line, line + "\ns" + line.mid(1));
+             });
+         },
+         "二度記録されています"},
+        {"a row whose listed and received sizes disagree",
+         [&](const QString& f) {
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 QList<QByteArray> fields = line.split('\t');
+                 fields[3] = "9";
+                 return m.replace(line, fields.join('\t'));
+             });
+         },
+         "記録の一覧の大きさ 9 バイトと受信した大きさ 7 バイトが違います"},
+        {"a row whose sizes disagree with the file",
+         [&](const QString& f) {
+             rewrite(f + "/manifest.tsv", [&](QByteArray m) {
+                 const QByteArray line = line_of(m, memo_hex);
+                 QList<QByteArray> fields = line.split('\t');
+                 fields[3] = fields[5] = "8";
+                 return m.replace(line, fields.join('\t'));
+             });
+         },
+         "ファイルは 7 バイト、記録では 8 バイトです"},
         {"a drive with a carriage return before it",
          [&](const QString& f) {
              rewrite(f + "/manifest.tsv", [&](QByteArray m) {
@@ -228,6 +257,46 @@ TEST_F(FullRestoreTest, ATamperedBackupIsRefusedBeforeAnythingIsSent) {
             QStringLiteral("■このフォルダはレストアできません")));
     }
     EXPECT_EQ(count_events("RFD"), 0);
+}
+
+TEST_F(FullRestoreTest, ARestoreStoppedOnAFileCountsThatFileOnce) {
+    const RestoreCheck check = check_backup_folder(backup_folder());
+    ASSERT_TRUE(check.plan.has_value());
+    ASSERT_EQ(check.plan->files.size(), 5);
+    common_start();
+    when([this] { return world.monitor.done_count == 2; },
+         [this] { device->faults().silence_after_bytes = 0; });
+    TransferContext ctx{world.channel, bench, world.monitor};
+    const RestoreOutcome outcome = run_restore(ctx, *check.plan, paths.response_path);
+
+    EXPECT_EQ(outcome.end, TransferEnd::NoAnswer);
+    EXPECT_EQ(outcome.failed, 4); // the file it stopped on and the three after it
+    const QString stopped_on = check.plan->files[1].drive + check.plan->files[1].name;
+    EXPECT_EQ(outcome.failures.filter(stopped_on + QLatin1Char(':')).size(), 1)
+        << outcome.failures.join('\n').toStdString();
+    EXPECT_EQ(outcome.failures.filter(QStringLiteral("送っていません")).size(), 3);
+    ASSERT_EQ(outcome.files.size(), 5);
+    EXPECT_EQ(outcome.files[1].state, RestoredFile::State::Failed);
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(outcome.files[i].state, RestoredFile::State::NotSent) << i;
+    EXPECT_EQ(outcome.files[0].state, RestoredFile::State::Unchecked);
+}
+
+TEST_F(FullRestoreTest, NamedFilesAreChosenAsTheDeviceComparesNames) {
+    const RestoreCheck check = check_backup_folder(backup_folder());
+    ASSERT_TRUE(check.plan.has_value());
+    QStringList missing;
+    const std::optional<RestorePlan> chosen =
+        select_files(*check.plan, {"fm0:photo.dat", "S1:MEMO.TXT", "S1:MEMO.TXT"}, &missing);
+    ASSERT_TRUE(chosen.has_value());
+    ASSERT_EQ(chosen->files.size(), 2);
+    EXPECT_EQ(chosen->files[0].device_name, QByteArray("PHOTO.DAT"));
+    EXPECT_EQ(chosen->files[1].device_name, QByteArray("MEMO.TXT"));
+    EXPECT_EQ(chosen->drives, QStringList({"FM0:", "S1:"}));
+    EXPECT_EQ(chosen->total_bytes, 3007);
+
+    EXPECT_FALSE(select_files(*check.plan, {"S1:MEMO.TXT", "S1:NOPE.TXT", "MEMO.TXT"}, &missing));
+    EXPECT_EQ(missing, QStringList({"S1:NOPE.TXT", "MEMO.TXT"}));
 }
 
 } // namespace

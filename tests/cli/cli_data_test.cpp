@@ -70,8 +70,7 @@ TEST_P(CliDataTest, MovesTheDataAndPrintsTheDevicesSteps) {
     cli.closeWriteChannel();
     ASSERT_TRUE(cli.waitForStarted(5000));
     // The steps come first; the device's user then presses execute.
-    ASSERT_TRUE(wait_for([&] { return err.contains("\xef\xbc\x95\xef\xbc\x8e"); }, 10000))
-        << err.toStdString(); // "５．"
+    ASSERT_TRUE(wait_for([&] { return err.contains("\n5. "); }, 10000)) << err.toStdString();
     if (c.pc_receives) {
         QThread::msleep(300);
         tell_sim(c.device_action);
@@ -80,28 +79,32 @@ TEST_P(CliDataTest, MovesTheDataAndPrintsTheDevicesSteps) {
     const QString steps = QString::fromUtf8(err + r.err);
     EXPECT_EQ(r.exit_code, 0) << steps.toStdString() << sim_log.constData();
     EXPECT_TRUE(steps.contains(QString::fromUtf8(c.third_step))) << steps.toStdString();
-    EXPECT_TRUE(steps.contains(QStringLiteral("転送は正常に終了しました"))) << steps.toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral("the transfer ended normally")))
+        << steps.toStdString();
     if (c.pc_receives) {
         EXPECT_EQ(read_all(received), c.infrared ? data + kFramedEndMark : data);
         EXPECT_EQ(r.out_text(), received + QLatin1Char('\n'));
     } else {
-        EXPECT_TRUE(steps.contains(QStringLiteral("【スケジュール】"))) << steps.toStdString();
+        EXPECT_TRUE(steps.contains(QStringLiteral("1. On the Zaurus, open [Schedule].")))
+            << steps.toStdString();
         const QByteArray whole = c.infrared ? data + kFramedEndMark : data;
         EXPECT_TRUE(wait_for([&] { return read_all(device_received()) == whole; }, 5000))
             << sim_log.constData();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transfers, CliDataTest,
-    ::testing::Values(DataCase{"TextReceive", false, true, "send-text", "３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15での通信"},
-                      DataCase{"TextSend", false, false, "receive-text",
-                               "３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15での通信"},
-                      DataCase{"FramedReceive", true, true, "send-framed", "３．光通信"},
-                      DataCase{"FramedSend", true, false, "receive-framed", "３．光通信"}),
-    [](const ::testing::TestParamInfo<DataCase>& param_info) {
-        return std::string(param_info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Transfers, CliDataTest,
+                         ::testing::Values(DataCase{"TextReceive", false, true, "send-text",
+                                                    "3. Touch communication over option port 15."},
+                                           DataCase{"TextSend", false, false, "receive-text",
+                                                    "3. Touch communication over option port 15."},
+                                           DataCase{"FramedReceive", true, true, "send-framed",
+                                                    "3. Touch infrared communication."},
+                                           DataCase{"FramedSend", true, false, "receive-framed",
+                                                    "3. Touch infrared communication."}),
+                         [](const ::testing::TestParamInfo<DataCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST_F(CliProcessTest, ReceiveDataDefaultsToRecDataInTheWorkingFolder) {
     const QByteArray data = schedule_lines(300);

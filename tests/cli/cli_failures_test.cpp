@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--speed", "1234", "list", "S1"}, "--speed 1234"},
                       UsageCase{{"--port", "LPT1", "list", "S1"}, "--port LPT1"},
                       UsageCase{{"list", "S1", "--yes"}, "'list' takes no option --yes"},
-                      UsageCase{{"--bogus", "list", "S1"}, "Unknown option 'bogus'"}));
+                      UsageCase{{"--bogus", "list", "S1"}, "Unknown option 'bogus'"},
+                      UsageCase{{"receive-data", "--kind", "X"}, "--kind X: give one of P, D, M"},
+                      UsageCase{{"send-data", "--kind", "", "A.TXT"}, "--kind : give one of"}));
 
 TEST_F(CliFailuresTest, HelpListsEveryCommandAndTheExitCodes) {
     const CliResult r = run_cli({"--help"});
@@ -55,6 +57,22 @@ TEST_F(CliFailuresTest, HelpListsEveryCommandAndTheExitCodes) {
           "    3  the serial port cannot be opened", "    4  the device did not answer",
           "    5  a file on the PC", "  130  interrupted"})
         EXPECT_TRUE(r.out_text().contains(QString::fromUtf8(row))) << row;
+}
+
+TEST_F(CliFailuresTest, HelpNamesEveryKindLetterWholeAndTheProgramByItsName) {
+    for (const char* command : {"send-data", "receive-data"}) {
+        const CliResult r = run_cli({command, "--help"});
+        EXPECT_EQ(r.exit_code, 0);
+        const QStringList lines = r.out_text().split(QLatin1Char('\n'));
+        for (const char* line : {"  P  PC Link", "  D  Handwritten Memo", "  M  Business Cards",
+                                 "  R  Report (or Free Notebook)", "  S  Schedule",
+                                 "  T  Telephone Book 1 (or 2)", "  B  PC Link, as P"})
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << r.out.toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Usage: korinte-cli ")))
+            << lines.first().toStdString();
+        EXPECT_FALSE(r.out_text().contains(QString::fromLocal8Bit(kCliProgram)));
+    }
+    EXPECT_FALSE(run_cli({"list", "--help"}).out_text().contains(QStringLiteral("PC Link")));
 }
 
 TEST_F(CliFailuresTest, EachCommandHasItsOwnHelp) {
@@ -87,28 +105,51 @@ TEST_F(CliFailuresTest, AMissingDevicePathEndsWithThree) {
     EXPECT_TRUE(r.err_text().contains(path)) << r.err.toStdString();
 }
 
-TEST_F(CliFailuresTest, AnUnreadablePortEndsWithThreeAndNamesTheDialoutGroup) {
+// The fix offered fits the device file: joining its group only where the group may use it.
+TEST_F(CliFailuresTest, AnUnreadablePortEndsWithThreeAndTheFixThatFits) {
     start_sim({"--pace", "off"});
-    ASSERT_EQ(::chmod(QFile::encodeName(pty_path).constData(), 0), 0);
-    QProcess cli;
-    prepare(cli, {"--port", pty_path, "list", "S1"});
-    // Permissions do not stop root: the program then runs as nobody, which still reads the
-    // settings folder but not the terminal.
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
-        cli.setChildProcessModifier([] {
-            const gid_t nogroup = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0)
-                ::_exit(99);
-        });
+    const QByteArray native = QFile::encodeName(pty_path);
+    const group* dialout = ::getgrnam("dialout");
+    struct Case {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        const char* shown;
+        bool join_hint;
+    };
+    QList<Case> cases{{"no access at all", 5, 0, "0000", false}};
+    // Giving the device file to a group needs root.
+    if (::geteuid() == 0 && dialout != nullptr)
+        cases.append({"its group may use it", dialout->gr_gid, 0660, ":dialout 0660", true});
+    for (const Case& c : cases) {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(native.constData(), 0, c.group), 0) << c.name;
+        }
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0) << c.name;
+        QProcess cli;
+        prepare(cli, {"--port", pty_path, "list", "S1"});
+        // Permissions do not stop root: the program then runs as nobody, which still reads the
+        // settings folder but not the terminal.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+            cli.setChildProcessModifier([] {
+                const gid_t nogroup = 65534;
+                if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0)
+                    ::_exit(99);
+            });
+        }
+        cli.start();
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForStarted(5000));
+        const CliResult r = finish(cli);
+        EXPECT_EQ(r.exit_code, 3) << c.name << ::testing::PrintToString(r);
+        EXPECT_TRUE(r.err_text().contains(pty_path)) << c.name << r.err.toStdString();
+        EXPECT_TRUE(r.err_text().contains(QString::fromLatin1(c.shown)))
+            << c.name << r.err.toStdString();
+        EXPECT_EQ(r.err_text().contains(QStringLiteral("sudo usermod -aG dialout $USER")),
+                  c.join_hint)
+            << c.name << r.err.toStdString();
     }
-    cli.start();
-    cli.closeWriteChannel();
-    ASSERT_TRUE(cli.waitForStarted(5000));
-    const CliResult r = finish(cli);
-    EXPECT_EQ(r.exit_code, 3) << ::testing::PrintToString(r);
-    EXPECT_TRUE(r.err_text().contains(pty_path)) << r.err.toStdString();
-    EXPECT_TRUE(r.err_text().contains(QStringLiteral("dialout"))) << r.err.toStdString();
 }
 
 TEST_F(CliFailuresTest, ASilentDeviceEndsWithFour) {
@@ -152,7 +193,7 @@ TEST_P(CliInterruptTest, ASignalDuringAGetEndsItAndKeepsTheEarlierFile) {
     ASSERT_TRUE(cli.waitForStarted(5000));
     // MEMO.TXT is done, and BIG.DAT has begun to arrive.
     ASSERT_TRUE(wait_for([&] { return err.contains("S1:MEMO.TXT:"); }, 15000)) << err.toStdString();
-    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFV S1:BIG.DAT: AFV"); }, 15000))
+    ASSERT_TRUE(wait_for([&] { return sim_log.contains("RFF S1:BIG.DAT"); }, 15000))
         << sim_log.constData();
     QThread::msleep(800);
     ::kill(static_cast<pid_t>(cli.processId()), GetParam());

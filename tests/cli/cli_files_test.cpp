@@ -245,7 +245,11 @@ TEST_F(CliFilesTest, BackupAndRestoreBringTheDeviceBack) {
 
     const CliResult restored = run_cli({"restore", folder, "--yes"});
     ASSERT_EQ(restored.exit_code, 0) << ::testing::PrintToString(restored);
-    EXPECT_EQ(restored.out_text(), QString::number(files.size()) + QLatin1Char('\n'));
+    // One restored name a line.
+    const QStringList names = restored.out_text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(names.size(), files.size()) << restored.out.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("S1:MEMO.TXT")));
+    EXPECT_TRUE(names.contains(QStringLiteral("FM0:PHOTO.DAT")));
     EXPECT_TRUE(wait_for([&] { return read_all(device_file("FM0/PHOTO.DAT")) == photo; }, 5000));
     EXPECT_EQ(read_all(device_file("S1/MEMO.TXT")), memo);
 }
@@ -324,8 +328,9 @@ TEST_F(CliFilesTest, PortsShowsWhatEachComOpens) {
 }
 
 TEST_F(CliFilesTest, PortsAssignKeepsTheByIdPathAsTheLinkTarget) {
-    const QString by_id =
-        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0");
+    // As /dev/serial/by-id names an adapter: a link to its device node.
+    const QString by_id = temp.filePath("usb-FTDI_FT232R_USB_UART_A12345-if00-port0");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), by_id));
     const CliResult r = run_cli({"ports", "--assign", "COM3", by_id, "--json"});
     ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
     const QFileInfo link(settings_folder + "dosdevices/com3");
@@ -334,7 +339,7 @@ TEST_F(CliFilesTest, PortsAssignKeepsTheByIdPathAsTheLinkTarget) {
     const QJsonArray coms = QJsonDocument::fromJson(r.out).object().value("com_ports").toArray();
     ASSERT_EQ(coms.size(), 8);
     EXPECT_EQ(coms[2].toObject().value("link_target").toString(), by_id);
-    EXPECT_FALSE(coms[2].toObject().value("exists").toBool());
+    EXPECT_TRUE(coms[2].toObject().value("exists").toBool());
 }
 
 } // namespace

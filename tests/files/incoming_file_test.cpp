@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace korinte {
@@ -157,6 +158,67 @@ TEST_F(IncomingFileTest, AWriteOrFlushThatTheDiskRefusesNeverReplacesTheEarlierF
     }
     for (const QString& entry : entries())
         EXPECT_FALSE(entry.startsWith('.')) << "stand-in left behind: " << entry.toStdString();
+}
+
+// A file that replaces an earlier one keeps its permissions: a file others may read stays so.
+TEST_F(IncomingFileTest, AReplacedFileKeepsTheEarlierFilesPermissions) {
+    const struct {
+        const char* name;
+        QFileDevice::Permissions mode;
+    } cases[] = {
+        {"SHARED.TXT", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther},
+        {"RUN.BAS", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup},
+        {"PRIVATE.TXT", QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        write(name, "earlier");
+        ASSERT_TRUE(QFile::setPermissions(path(name), c.mode));
+        IncomingFile file(path(name));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.replaces_earlier_file());
+        ASSERT_TRUE(file.write("new"));
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(read(name), "new");
+        EXPECT_EQ(QFileInfo(path(name)).permissions() & 0x7077, c.mode & 0x7077) << c.name;
+    }
+}
+
+// The sync is the one given, and it runs before the rename: a failing sync leaves the earlier
+// file and no stand-in, a passing one sees the earlier file still in place.
+TEST_F(IncomingFileTest, TheGivenSyncRunsBeforeTheRename) {
+    write("MEMO.TXT", "earlier");
+    QStringList order;
+    IncomingFile file(path("MEMO.TXT"), [&](QFileDevice& device) {
+        order << (read("MEMO.TXT") == "earlier" ? QStringLiteral("sync before rename")
+                                                : QStringLiteral("sync after rename"));
+        return sync_to_disk(device);
+    });
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("whole"));
+    ASSERT_TRUE(file.commit());
+    order << QStringLiteral("renamed");
+    EXPECT_EQ(order, (QStringList{"sync before rename", "renamed"}));
+    EXPECT_EQ(read("MEMO.TXT"), "whole");
+}
+
+// A disk that fills in the middle of a write takes part of it, and Qt reports no error of its
+// own: the cause is the system's (here the size limit's "File too large"), never "Unknown error".
+TEST_F(IncomingFileTest, AWriteTheDiskTakesOnlyPartOfSaysTheSystemsCause) {
+    const QString expected = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const int outcome = run_in_child(file_size_limit(1000), [&] {
+        IncomingFile file(path("FULL.DAT"));
+        if (!file.open())
+            return 100;
+        if (file.write(data(200'000)))
+            return 101;
+        if (file.error_string().contains(QStringLiteral("Unknown error")))
+            return 102;
+        return file.error_string() == expected ? 0 : 103;
+    });
+    EXPECT_EQ(outcome, 0);
 }
 
 } // namespace

@@ -35,6 +35,11 @@ TEST(InitPortMessageTest, TheFixedTextIsFollowedByTheDeviceAndTheCause) {
     busy_by.holder_name = QStringLiteral("minicom");
     OpenResult busy_by_pid = busy_by;
     busy_by_pid.holder_name.clear();
+    OpenResult no_access_dialout =
+        failure(Kind::MissingOrBusy, Cause::NoPermission, "/dev/ttyUSB1");
+    no_access_dialout.access = {"root", "dialout", 20, 0660, false};
+    OpenResult no_access_root = no_access_dialout;
+    no_access_root.access = {"root", "root", 0, 0600, false};
     OpenResult other = failure(Kind::OtherError, Cause::Unknown, "/dev/ttyS1");
     other.error_code = 12;
     const struct {
@@ -53,10 +58,19 @@ TEST(InitPortMessageTest, TheFixedTextIsFollowedByTheDeviceAndTheCause) {
              QStringLiteral("\n\n/dev/ttyUSB0: ほかのプログラムが使用中です（プロセス 4242）")},
         {"busy, no lock file", failure(Kind::MissingOrBusy, Cause::Busy, "/dev/ttyS0"),
          kMissingOrBusy + QStringLiteral("\n\n/dev/ttyS0: ほかのプログラムが使用中です")},
-        {"no permission", failure(Kind::MissingOrBusy, Cause::NoPermission, "/dev/ttyUSB1"),
-         kMissingOrBusy + QStringLiteral("\n\n/dev/ttyUSB1: 開く権限がありません。\n"
-                                         "sudo usermod -aG dialout $USER を実行してから、ログイン"
-                                         "し直してください")},
+        {"no permission, the group may use it", no_access_dialout,
+         kMissingOrBusy + QStringLiteral("\n\n/dev/ttyUSB1: 開く権限がありません（root:dialout "
+                                         "0660）。\nsudo usermod -aG dialout $USER を実行してから"
+                                         "、ログインし直してください")},
+        {"no permission, no group may use it", no_access_root,
+         kMissingOrBusy + QStringLiteral("\n\n/dev/ttyUSB1: 開く権限がありません（root:root "
+                                         "0600）。\nグループに参加しても使えません。管理者に権限を"
+                                         "設定してもらってください（udev の規則など）")},
+        {"no permission, nothing known",
+         failure(Kind::MissingOrBusy, Cause::NoPermission, "/dev/ttyUSB1"),
+         kMissingOrBusy + QStringLiteral("\n\n/dev/ttyUSB1: 開く権限がありません")},
+        {"no serial port", failure(Kind::OtherError, Cause::NotSerial, "/dev/null"),
+         QStringLiteral("init_port でエラー、コード 0\n\n/dev/null: シリアルポートではありません")},
         {"cause unknown", failure(Kind::MissingOrBusy, Cause::Unknown, "/dev/ttyS2"),
          kMissingOrBusy + QStringLiteral("\n\n/dev/ttyS2: Qt's own words")},
         {"other error", other,

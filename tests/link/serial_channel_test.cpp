@@ -183,6 +183,46 @@ TEST_F(SerialChannelTest, CancelEndsALongSendTextAndTheLampReturnsToIdle) {
     EXPECT_EQ(w.view.send_lamp.size(), 2);
 }
 
+// A pseudo-terminal that fronts a real line (a network serial server, socat) takes a block at
+// once: the send does not wait for the line, and the limits that follow still count from the
+// moment its last byte is due off the line at 300 bit/s.
+TEST(SerialChannelLineTime, LimitsCountFromTheLastByteDueOffTheLine) {
+    const struct {
+        const char* name;
+        bool silence_limit; // else the time-out timer
+        qint64 answer_after_due_ms;
+        bool answered;
+    } cases[] = {
+        {"silence limit, answer 1.5 s after", true, 1500, true},
+        {"silence limit, answer 10.5 s after", true, 10500, false},
+        {"time-out, answer 3.5 s after", false, 3500, true},
+        {"time-out, answer 4.5 s after", false, 4500, false},
+    };
+    for (const auto& c : cases) {
+        VirtualWorld w;
+        w.settings.SPEED = 0; // 300 bit/s, 10 bits a byte
+        w.port.line_time = true;
+        w.port.reports_queue_only = true;
+        w.open_port();
+        SerialChannel& ch = w.channel;
+        const SilenceLimit limit(ch, c.silence_limit ? kDeviceSilenceLimitMs : 0);
+        const QByteArray block(263, 'b');
+        const qint64 due_ms = 8767; // 263 bytes * 10 bits / 300 bit/s, rounded up
+        ch.send_text(block);
+        EXPECT_EQ(w.scheduler.now_ms(), 0) << c.name << ": the send waits for no line time";
+        if (!c.silence_limit)
+            ch.start_timeout(4000);
+        w.port.deliver_in(due_ms + c.answer_after_due_ms, "\x06");
+        EXPECT_EQ(ch.wait_input(1), c.answered) << c.name;
+        EXPECT_EQ(w.flags.timed_out, !c.answered) << c.name;
+        if (!c.answered) {
+            EXPECT_EQ(w.scheduler.now_ms(),
+                      due_ms + (c.silence_limit ? kDeviceSilenceLimitMs : 4000))
+                << c.name;
+        }
+    }
+}
+
 TEST_F(SerialChannelTest, SendTextOfNothingReturnsWhenTheQueueIsEmpty) {
     w.open_port();
     ch.send_text({});

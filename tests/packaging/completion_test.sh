@@ -36,7 +36,7 @@ by_id=$work/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0
 ports="$by_id $work/dev/ttyUSB0 $work/dev/ttyACM0"
 coms="COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8"
 drives="S1: S2: S3: S4: S5: S6: S7: S8: S9: F0: F1: FM0: FM1: FM2: FM3: FM4: FM5: FM6: FM7: FM8: FM9:"
-commands="ports list check get put delete backup restore receive-data send-data raw"
+commands="ports list check get put delete backup restore verify backups prune receive-data send-data doctor raw"
 
 sorted() { tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort | tr '\n' ' '; }
 
@@ -84,9 +84,18 @@ bash_cases=(
     "korinte-cli |$commands"
     "korinte-cli re|receive-data restore"
     "korinte-cli list --|--help --ir --json --port --quiet --speed --trace --version"
-    "korinte-cli get -|-h -o -q -v --help --ir --output --port --quiet --speed --trace --version"
-    "korinte-cli check -|-h -q -v --help --ir --port --quiet --speed --trace --version"
-    "korinte-cli backup --c|--continue"
+    "korinte-cli get -|-h -o -q -v --help --ir --json --output --port --quiet --speed --trace --version"
+    "korinte-cli check -|-h -q -v --help --ir --json --port --quiet --speed --trace --version"
+    "korinte-cli backup --c|--changed --continue"
+    "korinte-cli verify |backup-1"
+    "korinte-cli verify backup-1 --|--device --help --ir --port --quiet --speed --trace --version"
+    "korinte-cli backups --|--help --ir --json --output --port --quiet --speed --trace --version"
+    "korinte-cli prune --|--help --ir --keep --output --port --quiet --speed --trace --version --yes"
+    "korinte-cli prune --keep |"
+    "korinte-cli prune --keep 3 -o |backup-1"
+    "korinte-cli b|backup backups"
+    "korinte-cli restore --j|--json"
+    "korinte-cli send-data --j|--json"
     "korinte-cli receive-data --k|--kind"
     "korinte-cli --port |$coms $ports"
     "korinte-cli --port=CO|$coms"
@@ -105,6 +114,9 @@ bash_cases=(
     "korinte-cli ports --assign |$coms"
     "korinte-cli ports --assign COM1 |$ports"
     "korinte-cli raw CF|CFC CFD CFF CFU CFV"
+    "korinte-cli d|delete doctor"
+    "korinte-cli doctor --|--help --ir --json --port --quiet --save --speed --trace --version"
+    "korinte-cli doctor |"
 )
 for case in "${bash_cases[@]}"; do
     line=${case%%|*}
@@ -127,10 +139,15 @@ fish_cases=(
     "korinte-cli --speed 1|1200 19200"
     "korinte-cli send-data --kind |B D M P R S T"
     "korinte-cli list --|--help --ir --json --port --quiet --speed --trace --version"
-    "korinte-cli get --|--help --ir --output --port --quiet --speed --trace --version"
+    "korinte-cli get --|--help --ir --json --output --port --quiet --speed --trace --version"
     "korinte-cli ports --assign |$coms"
     "korinte-cli put S1: |backup-1 notes.txt"
     "korinte-cli raw |CFC CFD CFF CFU CFV CLE"
+    "korinte-cli backup --c|--changed --continue"
+    "korinte-cli verify |backup-1"
+    "korinte-cli verify backup-1 --d|--device"
+    "korinte-cli prune --|--help --ir --keep --output --port --quiet --speed --trace --version --yes"
+    "korinte-cli doctor --|--help --ir --json --port --quiet --save --speed --trace --version"
 )
 for case in "${fish_cases[@]}"; do
     line=${case%%|*}

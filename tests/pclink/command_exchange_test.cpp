@@ -88,12 +88,14 @@ TEST_F(CommandExchangeTest, AnswersThatEndTheCallAtOnce) {
     EXPECT_TRUE(bench.responses.isEmpty());
 }
 
-TEST_F(CommandExchangeTest, AnotherByteThanAckAfterThePacketEndsAtOnce) {
-    device.expect(cfv, hex("15"));
+// The packet goes once more after a wrong byte in place of its ACK; a second one ends it.
+TEST_F(CommandExchangeTest, AnotherByteThanAckAfterThePacketTwiceEndsIt) {
+    device.expect(cfv, hex("41")).expect(cfv, hex("41"));
     QByteArray answer = "caller";
     EXPECT_FALSE(send_command(w.channel, bench, cfv, answer));
-    EXPECT_EQ(w.port.written(), cfv);
+    EXPECT_EQ(w.port.written(), cfv + cfv);
     EXPECT_EQ(answer, "caller");
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
 }
 
 TEST_F(CommandExchangeTest, ASilentDeviceEndsTheCommandAfterTheLimit) {

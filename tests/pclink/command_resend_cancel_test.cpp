@@ -1,8 +1,10 @@
-// A cancel pressed during the pause before a refused command goes again.
+// A cancel pressed during the pause before a refused command goes again, and a command the
+// device took for part of an exchange given up earlier.
 #include "pclink/command_exchange.h"
 #include "tests/pclink/pclink_script.h"
 #include "tests/pclink/recording_pclink_view.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korinte {
@@ -26,6 +28,40 @@ TEST(CommandResendCancel, ACancelDuringThePauseKeepsThePacketBack) {
     EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
     EXPECT_EQ(w.port.written(), cfv + hex("04 05 05 06 06"));
     EXPECT_EQ(bench.response, "ANG_ret");
+}
+
+// A device still awaiting the next block of a cancelled download acknowledges that block late
+// and reads the command as the next one, answering NAK; it has given the download up then, and
+// takes the command sent again once the line is quiet.
+TEST(CommandResendAfterStaleBytes, ACommandRefusedBeforeItsAnswerGoesOnceMore) {
+    const QByteArray& cfd = wire_packets().cfd;
+    const struct {
+        const char* name;
+        std::function<void(ScriptedDevice&)> refusal;
+        bool ok;
+    } cases[] = {
+        {"NAK for the packet", [&](ScriptedDevice& d) { d.expect(cfd, hex("15")); }, true},
+        {"a late ACK, then NAK for the hand-over",
+         [&](ScriptedDevice& d) { d.expect(cfd, kAck).expect(kEot, hex("15")); }, true},
+        {"NAK twice", [&](ScriptedDevice& d) { d.expect(cfd, hex("15")).expect(cfd, hex("15")); },
+         false},
+    };
+    for (const auto& c : cases) {
+        VirtualWorld w;
+        w.open_port();
+        ScriptedDevice device{w.port};
+        RecordingPcLinkView bench;
+        c.refusal(device);
+        if (c.ok)
+            script_accepted_command(device, cfd);
+        QByteArray answer;
+        EXPECT_EQ(send_command(w.channel, bench, cfd, answer), c.ok) << c.name;
+        EXPECT_TRUE(device.finished()) << c.name << ": " << device.error.toStdString();
+        EXPECT_TRUE(device.error.isEmpty()) << c.name << ": " << device.error.toStdString();
+        EXPECT_EQ(w.channel.failure().cause, c.ok ? FailureCause::kNone : FailureCause::kRefused)
+            << c.name;
+        EXPECT_EQ(w.port.written().count(cfd), 2) << c.name << ": the packet goes twice, no more";
+    }
 }
 
 } // namespace

@@ -97,3 +97,40 @@ TEST(DeviceNamesTest, LocalPathsStayDirectlyInsideTheFolder) {
 
 } // namespace
 } // namespace korinte
+
+namespace korinte {
+namespace {
+
+// Nothing in a name reaches a terminal as a control byte, a TAB never splits a tab-separated
+// line, and names that differ print differently.
+TEST(PrintableDeviceNameTest, EscapesControlTabAndUndecodableBytes) {
+    struct Row {
+        QByteArray name;
+        const char* shown;
+    } const table[] = {
+        {"MEMO.TXT", "MEMO.TXT"},
+        {"C\x07T.TXT", "C\\x07T.TXT"},
+        {"\x1b[1m.TXT", "\\x1b[1m.TXT"},
+        {"A\tB.TXT", "A\\x09B.TXT"},
+        {"DEL\x7f.TXT", "DEL\\x7f.TXT"},
+        {"SUB\x1a.TXT", "SUB\\x1a.TXT"},
+        {"\x81\x7f.TXT", "\\x81\\x7f.TXT"},
+        {"\xff\xfd.TXT", "\\xff\\xfd.TXT"},
+        {"\x81", "\\x81"},                              // a lead byte at the end
+        {"\x97\x5c\x92\xe8\x95\x5c.TXT", "予定表.TXT"}, // two-byte characters
+        {"\xb1\xb2.TXT", "ｱｲ.TXT"},                     // single-byte katakana
+    };
+    for (const Row& row : table)
+        EXPECT_EQ(printable_device_name(row.name), QString::fromUtf8(row.shown))
+            << row.name.toHex().toStdString();
+    EXPECT_NE(printable_device_name("\x81\x7f.TXT"), printable_device_name("\xff\xfd.TXT"));
+}
+
+TEST(PrintableDeviceNameTest, TextFromOutsideKeepsAllButControlCharacters) {
+    EXPECT_EQ(printable_text(QStringLiteral("/tmp/予定\t表\x1b[2J")),
+              QStringLiteral("/tmp/予定\\x09表\\x1b[2J"));
+    EXPECT_EQ(printable_text(QStringLiteral("plain/path.txt")), QStringLiteral("plain/path.txt"));
+}
+
+} // namespace
+} // namespace korinte

@@ -69,10 +69,10 @@ TEST(PortOpenFailureTest, ABusyDeviceNamesTheProcessItsLockFileNames) {
 
 // Opens COM1 in a child process that may not open the device (as root the child becomes
 // "nobody"; otherwise the device loses its permission bits) and returns what the child's port
-// reported: the cause, and whether the message names the dialout fix.
+// reported: the cause and the window's message.
 struct ChildOpen {
     int cause = -1;
-    bool names_fix = false;
+    QString message;
 };
 
 ChildOpen open_without_permission(const DosDevices& devices, const QString& device) {
@@ -97,34 +97,91 @@ ChildOpen open_without_permission(const DosDevices& devices, const QString& devi
         QtEventPump pump;
         QtSerialPort port(pump, devices.settings_folder());
         const OpenResult result = port.open(1, kLine);
-        const char answer[2] = {
-            static_cast<char>(result.ok() ? 100 : static_cast<int>(result.cause)),
-            static_cast<char>(init_port_message(1, result).contains(
-                QStringLiteral("sudo usermod -aG dialout $USER")))};
-        [[maybe_unused]] const auto written = ::write(pipe_ends[1], answer, 2);
+        QByteArray answer(1, static_cast<char>(result.ok() ? 100 : static_cast<int>(result.cause)));
+        answer += init_port_message(1, result).toUtf8();
+        [[maybe_unused]] const auto written =
+            ::write(pipe_ends[1], answer.constData(), static_cast<size_t>(answer.size()));
         ::_exit(0);
     }
     ::close(pipe_ends[1]);
-    char answer[2] = {-1, 0};
-    const auto got = ::read(pipe_ends[0], answer, 2);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<qsizetype>(got));
     ::close(pipe_ends[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!as_root)
         ::chmod(native.constData(), before.st_mode & 07777);
-    if (got != 2)
+    if (answer.isEmpty())
         return {};
-    return {answer[0], answer[1] != 0};
+    return {answer[0], QString::fromUtf8(answer.mid(1))};
 }
 
-TEST(PortOpenFailureTest, ADeviceWeMayNotOpenIsReportedWithTheDialoutFix) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    DosDevices devices;
-    ASSERT_TRUE(devices.link(1, pty.slave_path()));
-    const ChildOpen opened = open_without_permission(devices, pty.slave_path());
-    EXPECT_EQ(opened.cause, static_cast<int>(OpenResult::Cause::NoPermission));
-    EXPECT_TRUE(opened.names_fix);
+// The hint fits the device file: join its group only where the group may use it.
+TEST(PortOpenFailureTest, ADeviceWeMayNotOpenIsReportedWithTheFixThatFits) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the device file to a group needs root";
+    const group* dialout = ::getgrnam("dialout");
+    if (dialout == nullptr)
+        GTEST_SKIP() << "no dialout group";
+    const struct {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        const char* shown;
+        bool join_hint;
+    } cases[] = {
+        {"root:dialout 0660", dialout->gr_gid, 0660, "root:dialout 0660", true},
+        {"root:root 0600", 0, 0600, "root:root 0600", false},
+        {"root:dialout 0600", dialout->gr_gid, 0600, "root:dialout 0600", false},
+    };
+    for (const auto& c : cases) {
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        DosDevices devices;
+        ASSERT_TRUE(devices.link(1, pty.slave_path()));
+        const QByteArray native = QFile::encodeName(pty.slave_path());
+        ASSERT_EQ(::chown(native.constData(), 0, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0) << c.name;
+        const ChildOpen opened = open_without_permission(devices, pty.slave_path());
+        EXPECT_EQ(opened.cause, static_cast<int>(OpenResult::Cause::NoPermission)) << c.name;
+        EXPECT_TRUE(opened.message.contains(QString::fromLatin1(c.shown)))
+            << c.name << ": " << opened.message.toStdString();
+        EXPECT_EQ(opened.message.contains(QStringLiteral("sudo usermod -aG dialout $USER")),
+                  c.join_hint)
+            << c.name << ": " << opened.message.toStdString();
+        EXPECT_EQ(opened.message.contains(QStringLiteral("グループに参加しても使えません")),
+                  !c.join_hint)
+            << c.name << ": " << opened.message.toStdString();
+    }
+}
+
+TEST(PermissionHintTest, TheHintFollowsTheOwnerGroupModeAndTheUsersGroups) {
+    const struct {
+        const char* name;
+        DeviceNodeAccess access;
+        PermissionHint hint;
+    } cases[] = {
+        {"dialout may use it", {"root", "dialout", 20, 0660, false}, PermissionHint::kJoinGroup},
+        {"uucp may use it", {"root", "uucp", 10, 0660, false}, PermissionHint::kJoinGroup},
+        {"already in the group", {"root", "dialout", 20, 0660, true}, PermissionHint::kLogInAgain},
+        {"root:root 0600", {"root", "root", 0, 0600, false}, PermissionHint::kNoGroupHelps},
+        {"root:root 0660", {"root", "root", 0, 0660, false}, PermissionHint::kNoGroupHelps},
+        {"group may only read",
+         {"root", "dialout", 20, 0640, false},
+         PermissionHint::kNoGroupHelps},
+        {"group may only write (a terminal)",
+         {"root", "tty", 5, 0620, false},
+         PermissionHint::kNoGroupHelps},
+        {"another user's 0600",
+         {"alice", "alice", 1000, 0600, false},
+         PermissionHint::kNoGroupHelps},
+        {"nothing known", {}, PermissionHint::kNotKnown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(permission_hint(c.access), c.hint) << c.name;
+    EXPECT_EQ(node_access_text({"root", "dialout", 20, 0660, false}), "root:dialout 0660");
 }
 
 } // namespace

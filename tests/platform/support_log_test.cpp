@@ -106,26 +106,56 @@ void earlier_handler(QtMsgType, const QMessageLogContext&, const QString& messag
         g_earlier->append(message);
 }
 
-TEST(SupportLogTest, ALineTheFileCannotTakeGoesToTheEarlierHandler) {
+// A log that cannot be written says so once and keeps the wire dump off the terminal.
+class SupportLogFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A plain file where the log's folder should be: the folder cannot be made.
+        QFile blocker(dir.filePath(QStringLiteral("state")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        g_earlier = &earlier;
+        saved = qInstallMessageHandler(earlier_handler);
+    }
+    void TearDown() override {
+        qInstallMessageHandler(saved);
+        g_earlier = nullptr;
+    }
     QTemporaryDir dir;
-    // A plain file where the log's folder should be: the folder cannot be made.
-    QFile blocker(dir.filePath(QStringLiteral("state")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
     QStringList earlier;
-    g_earlier = &earlier;
-    const QtMessageHandler saved = qInstallMessageHandler(earlier_handler);
+    QtMessageHandler saved = nullptr;
+};
+
+TEST_F(SupportLogFailureTest, SaysSoOnceToTheCallerAndDropsTheDump) {
+    QStringList told;
+    {
+        SupportLog log(dir.filePath(QStringLiteral("state/korinte")));
+        log.capture_wire_messages([&](const QString& why) { told << why; });
+        SupportLog::set_wire_logging(true);
+        for (int block = 1; block <= 3; ++block)
+            log_wire_step(QStringLiteral("block %1 sent").arg(block));
+        SupportLog::set_wire_logging(false);
+        qInfo("not a wire message");
+        EXPECT_FALSE(log.error().isEmpty());
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(dir.filePath(QStringLiteral("state/korinte"))))
+        << told.first().toStdString();
+    EXPECT_EQ(earlier, QStringList{QStringLiteral("not a wire message")});
+}
+
+TEST_F(SupportLogFailureTest, WithoutACallerTheEarlierHandlerHearsItOnce) {
     {
         SupportLog log(dir.filePath(QStringLiteral("state/korinte")));
         log.capture_wire_messages();
         SupportLog::set_wire_logging(true);
-        log_wire_step(QStringLiteral("block 9 sent"));
+        for (int block = 1; block <= 3; ++block)
+            log_wire_step(QStringLiteral("block %1 sent").arg(block));
         SupportLog::set_wire_logging(false);
-        EXPECT_FALSE(log.error().isEmpty());
     }
-    qInstallMessageHandler(saved);
-    g_earlier = nullptr;
-    EXPECT_EQ(earlier, QStringList{QStringLiteral("-- block 9 sent")});
+    ASSERT_EQ(earlier.size(), 1) << earlier.join('\n').toStdString();
+    EXPECT_TRUE(earlier.first().startsWith(QStringLiteral("the support log cannot be written: ")))
+        << earlier.first().toStdString();
+    EXPECT_FALSE(earlier.first().contains(QStringLiteral("block")));
 }
 
 } // namespace

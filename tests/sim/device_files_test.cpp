@@ -184,8 +184,25 @@ TEST(FaultSpecTest, ReadsEveryKindAndRefusesNonsense) {
     EXPECT_EQ(f.silence_after_bytes, 100);
     EXPECT_EQ(parse_fault("drop-after=7", f), "");
     EXPECT_EQ(f.drop_after_bytes, 7);
-    for (const char* bad : {"bad-checksum@0", "frobnicate@1", "noise-bytes=xyz", "silence-after=-1",
-                            "drop-after", "nak"})
+    EXPECT_EQ(parse_fault("silence-in=B.DAT:1200", f), "");
+    EXPECT_EQ(f.silence_in.name, "B.DAT");
+    EXPECT_EQ(f.silence_in.bytes, 1200);
+    EXPECT_EQ(parse_fault("short=B.DAT:600", f), "");
+    EXPECT_TRUE(f.short_upload.names("b.dat"));
+    EXPECT_EQ(f.short_upload.bytes, 600);
+    EXPECT_EQ(parse_fault("refuse=RFU", f), "");
+    EXPECT_EQ(f.refused_requests, QList<QByteArray>{"RFU"});
+    EXPECT_EQ(parse_fault("refuse-file=MEMO.TXT", f), "");
+    EXPECT_EQ(f.refused_file, "MEMO.TXT");
+    EXPECT_EQ(parse_fault("slow-ack=1500", f), "");
+    EXPECT_EQ(f.slow_ack_us, 1'500'000);
+    EXPECT_EQ(f.slow_acks, 0);
+    EXPECT_EQ(parse_fault("slow-ack=900:1", f), "");
+    EXPECT_EQ(f.slow_ack_us, 900'000);
+    EXPECT_EQ(f.slow_acks, 1);
+    for (const char* bad :
+         {"bad-checksum@0", "frobnicate@1", "noise-bytes=xyz", "silence-after=-1", "drop-after",
+          "nak", "silence-in=B.DAT", "short=:5", "refuse=CFV", "slow-ack=soon"})
         EXPECT_NE(parse_fault(QString::fromLatin1(bad), f), "") << bad;
 }
 

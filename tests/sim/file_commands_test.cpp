@@ -6,6 +6,7 @@
 #include "pclink/command_exchange.h"
 #include "pclink/file_commands.h"
 #include "pclink/file_requests.h"
+#include "pclink/upload.h"
 #include "tests/pclink/recording_pclink_view.h"
 #include "tests/sim/device_on_fake_port.h"
 
@@ -97,14 +98,23 @@ TEST(FileCommands, AListingWithNothingToShowIsNotFound) {
     }
 }
 
-// The channel keeps the first cause since the port opened; a listing still says its own.
-TEST(FileCommands, AListingAfterAnEarlierRefusalIsStillNotFound) {
+// Each operation's failure is its own, whatever an earlier one on the same open port recorded.
+TEST(FileCommands, EachOperationReportsItsOwnCause) {
     DeviceLine line;
     ASSERT_EQ(line.erase("S1:", "NONE.TXT").failure.cause, FailureCause::kRefused);
     const auto listed = line.list("S7:", "*.*");
     EXPECT_FALSE(listed.ok);
     EXPECT_EQ(listed.failure.cause, FailureCause::kNotFound);
-    EXPECT_EQ(line.w.channel.failure().cause, FailureCause::kRefused);
+    EXPECT_EQ(line.w.channel.failure().cause, FailureCause::kNotFound);
+
+    // A file that cannot be written after a drive that was not found is a PC file error.
+    const QString unwritable = line.dir.filePath("no-such-folder/MEMO.TXT");
+    EXPECT_FALSE(
+        upload_file(line.w.channel, line.bench, line.w.monitor, "S1:", "MEMO.TXT", unwritable));
+    const Failure written = line.w.channel.failure();
+    EXPECT_EQ(written.cause, FailureCause::kFileError);
+    EXPECT_TRUE(written.text.startsWith(QStringLiteral("ファイルの保存でエラーが発生しました")))
+        << written.text.toStdString();
 }
 
 TEST(FileCommands, CheckGivesTheDevicesAnswerAndNotFoundForAMissingFile) {

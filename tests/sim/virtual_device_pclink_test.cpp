@@ -379,6 +379,85 @@ TEST_F(DevicePcLinkTest, ANakOnADownloadBlockFailsTheDownloadAndStoresNothing) {
     EXPECT_TRUE(saw("block 2 answered NAK"));
 }
 
+TEST_F(DevicePcLinkTest, SilenceInAFileStopsItsFirstUploadPartWayAndTheNextIsWhole) {
+    device.faults().silence_in = {"DATA.BIN", 600}; // inside the third frame of 253 bytes
+    const QString local = dir.filePath("DATA.BIN");
+    EXPECT_FALSE(upload_file(w.channel, bench, w.monitor, "FM0:", "DATA.BIN", local));
+    EXPECT_TRUE(w.flags.timed_out);
+    EXPECT_TRUE(saw("RFU FM0:DATA.BIN: falls silent after 600 bytes of its data"));
+    // Two whole frames and 600 - 506 bytes of the third reached the PC, nothing after them.
+    EXPECT_LT(device.stats().bytes_to_pc, 1000);
+    w.flags = {};
+    // The next command starts as the program starts one: flags cleared, stale input dropped.
+    w.channel.reset_link_flags();
+    w.channel.discard_input();
+    EXPECT_TRUE(command(wire_packets().cfv)) << events.join("\n").toStdString();
+    EXPECT_TRUE(upload_file(w.channel, bench, w.monitor, "FM0:", "DATA.BIN", local));
+    EXPECT_EQ(read_local(local), binary(1000));
+}
+
+TEST_F(DevicePcLinkTest, AShortFileIsListedWholeButUploadsCutShort) {
+    device.faults().short_upload = {"data.bin", 600}; // names compare as the device does
+    ASSERT_TRUE(command(wire_packets().cfv));
+    ASSERT_TRUE(request(FileRequest::kRfv, "FM0:", "DATA.BIN"));
+    EXPECT_TRUE(bench.response.contains("    1000 ")) << bench.response.toStdString();
+    ASSERT_TRUE(command(wire_packets().cff));
+    ASSERT_TRUE(request(FileRequest::kRff, "FM0:", "*.*"));
+    EXPECT_EQ(bench.file_list_texts(), QStringList{"DATA     BIN    1000 24-01-02 03:04"});
+    const QString local = dir.filePath("DATA.BIN");
+    EXPECT_TRUE(upload_file(w.channel, bench, w.monitor, "FM0:", "DATA.BIN", local));
+    EXPECT_EQ(read_local(local), binary(600));
+    EXPECT_TRUE(saw("RFU FM0:DATA.BIN: listed at 1000 bytes, cut short at 600"));
+}
+
+TEST_F(DevicePcLinkTest, ARefusedRequestOrFileIsRefusedCanMarkedAndTheNextCommandWorks) {
+    device.faults().refused_requests = {"RFU"};
+    EXPECT_FALSE(
+        upload_file(w.channel, bench, w.monitor, "S1:", "MEMO.TXT", dir.filePath("MEMO.TXT")));
+    EXPECT_TRUE(saw("RFU S1:MEMO.TXT refused (CAN-marked) on demand"));
+    EXPECT_TRUE(command(wire_packets().cfv));
+
+    device.faults().refused_requests.clear();
+    device.faults().refused_file = "MEMO.TXT";
+    events.clear();
+    ASSERT_TRUE(command(wire_packets().cfc));
+    request(FileRequest::kRfc, "S1:", "MEMO.TXT");
+    EXPECT_TRUE(saw("RFC S1:MEMO.TXT refused (CAN-marked) on demand"));
+    EXPECT_TRUE(device.files().find("S1", "MEMO.TXT"));
+    // Other files are served as ever.
+    w.channel.reset_link_flags();
+    EXPECT_TRUE(upload_file(w.channel, bench, w.monitor, "S1:", "PROG.BAS", dir.filePath("P")));
+    const QString local = dir.filePath("MEMO.TXT");
+    write_local(local, "new memo");
+    EXPECT_FALSE(download_file(w.channel, bench, w.monitor, local, "S1:"));
+    EXPECT_TRUE(saw("RFD S1:MEMO.TXT: DER (refused on demand)"));
+    EXPECT_EQ(device.files().find("S1", "MEMO.TXT")->data, "hello\r\n");
+}
+
+TEST_F(DevicePcLinkTest, ADeviceSlowToAckHoldsEachAckAndStillCompletes) {
+    device.faults().slow_ack_us = 800'000;
+    EXPECT_TRUE(command(wire_packets().cfv));
+    EXPECT_EQ(answer, "DOK");
+    // The ACK of the command and the ACK of the PC's hand-over, each 0.8 s late.
+    EXPECT_GE(w.scheduler.now_ms(), 1600);
+    EXPECT_LT(w.scheduler.now_ms(), 2400);
+    EXPECT_TRUE(saw("holds its ACK for 800 ms"));
+    const QString local = dir.filePath("SLOW.BIN");
+    write_local(local, binary(300));
+    EXPECT_TRUE(download_file(w.channel, bench, w.monitor, local, "S1:"));
+    EXPECT_EQ(device.files().find("S1", "SLOW.BIN")->data, binary(300));
+}
+
+TEST_F(DevicePcLinkTest, ACountedSlowAckHoldsOnlyTheFirstAcks) {
+    device.faults().slow_ack_us = 800'000;
+    device.faults().slow_acks = 1;
+    EXPECT_TRUE(command(wire_packets().cfv));
+    EXPECT_GE(w.scheduler.now_ms(), 800);
+    const qint64 after_first = w.scheduler.now_ms();
+    EXPECT_TRUE(command(wire_packets().cfv));
+    EXPECT_LT(w.scheduler.now_ms() - after_first, 400);
+}
+
 TEST_F(DevicePcLinkTest, PacedUploadTakesTheLineTimeOfItsBytes) {
     host.set_line_rate({19200, 10});
     const QString local = dir.filePath("DATA.BIN");

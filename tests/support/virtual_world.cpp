@@ -151,6 +151,14 @@ bool FakePort::write(const QByteArray& data) {
 }
 
 qint64 FakePort::ms_until_sent() {
+    if (reports_queue_only) {
+        const double left = busy_until_exact_ - static_cast<double>(s_.now_ms());
+        return left > 0 ? static_cast<qint64>(std::ceil(left)) : 0;
+    }
+    return ms_until_off_line();
+}
+
+qint64 FakePort::ms_until_off_line() {
     const double now = static_cast<double>(s_.now_ms());
     const double left = std::max(busy_until_exact_, line_free_at_) - now;
     return left > 0 ? static_cast<qint64>(std::ceil(left)) : 0;

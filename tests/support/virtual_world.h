@@ -120,6 +120,7 @@ public:
     int last_write_error() const override { return last_write_error_; }
     qint64 bytes_to_write() override;
     qint64 ms_until_sent() override;
+    qint64 ms_until_off_line() override;
     void drain() override { ++drain_calls; }
     void expect_bytes(qint64 n) override { expectations.append(n); }
 
@@ -135,6 +136,9 @@ public:
     // the way a driver and an adapter send them after the program's queue has emptied: the
     // device sees a write when its last byte has crossed, and ms_until_sent() counts down to it.
     bool line_time = false;
+    // With line_time: ms_until_sent() reports only the program's queue, the way a
+    // pseudo-terminal whose far end is a real line does; ms_until_off_line() still has it.
+    bool reports_queue_only = false;
     int drain_calls = 0;
     QList<qint64> expectations; // every expect_bytes, in order
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "backup/drive_listing.h"
+#include "backup/manifest.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace korinte {
+
+// What a backup folder holds compared with its manifest, read as outside input: no symbolic
+// link is followed and no path leads outside the folder.
+struct FolderFinding {
+    enum class Kind {
+        Missing,     // a file the manifest received is not there
+        Short,       // it is there, with fewer bytes than were received
+        Changed,     // its bytes differ from the SHA-256 recorded, or it is no plain file
+        Unexpected,  // a file or folder that no row names
+        NotReceived, // the manifest itself says the file was not received whole
+    };
+    Kind kind = Kind::Changed;
+    QString path;   // relative to the backup folder, "S1/MEMO.TXT"
+    QString detail; // why, for people
+};
+
+struct FolderCheck {
+    std::optional<Manifest> manifest; // nullopt when it cannot be read
+    QString manifest_error;           // why not
+    QList<FolderFinding> findings;
+    int files_matching = 0;
+    qint64 bytes_matching = 0;
+    bool all_match() const { return manifest && manifest->complete && findings.isEmpty(); }
+};
+
+QString finding_name(FolderFinding::Kind kind);
+
+// Re-hashes every file the manifest of folder received and looks for what nobody recorded.
+// manifest.tsv, its .part while no manifest.tsv exists, and the listing of each drive the
+// manifest names belong to the backup itself.
+FolderCheck check_backup_files(const QString& folder);
+
+// How the device differs from what a backup recorded of it.
+struct DeviceChange {
+    enum class Kind { New, Changed, Deleted };
+    Kind kind = Kind::Changed;
+    QString drive;          // "S1", the backup's drive folder name
+    QByteArray device_name; // the device's bytes
+    QString detail;         // for Changed: what differs
+};
+
+QString change_name(DeviceChange::Kind kind);
+
+// The drives a manifest has, absent ones included, in the manifest's order.
+QStringList manifest_drives(const Manifest& manifest);
+
+// Compares the listing of each of the manifest's drives (by drive folder name) with the rows of
+// the manifest: a file listed now but not then is new, one recorded but not listed now is
+// deleted, one whose listed size or date differs is changed. A drive listed Absent now has
+// deleted every file it had. Only drives present in listings are compared.
+QList<DeviceChange> compare_with_device(const Manifest& manifest,
+                                        const QMap<QString, DriveListing>& listings);
+
+} // namespace korinte

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace korinte {
+
+// A file that appears under its name whole or not at all. The data is written as a new file in
+// a private hidden folder beside the target and put in place by one rename, only when the
+// caller has seen it arrive whole; until then the target (an earlier file, or no file) stays as
+// it was, whatever stops the program.
+class StagedFile {
+public:
+    explicit StagedFile(QString target);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Creates the private folder. False, with error_string(), when the target's folder does not
+    // take it.
+    bool prepare();
+    // Where the data is to be written: a file that does not exist yet.
+    QString path() const { return path_; }
+    QString target() const { return target_; }
+    // Where what arrived is kept after a failure: the target's name with ".part" added.
+    QString part_path() const { return target_ + QStringLiteral(".part"); }
+    QString error_string() const { return error_; }
+
+    // Puts the data in place of the target in one step. An earlier regular file's permissions
+    // carry over; modified, when valid, becomes the file's modification time.
+    bool put_in_place(const QDateTime& modified = {});
+
+    // What became of the data after a failure.
+    enum class Leftover {
+        kNothing,    // nothing had arrived
+        kKeptAsPart, // kept under part_path(), since no earlier file holds anything better
+        kRemoved,    // removed: an earlier file of the name stays, or part_path() is taken
+    };
+    struct GiveUp {
+        Leftover leftover = Leftover::kNothing;
+        qint64 bytes = 0; // how much had arrived
+    };
+    // Keeps what arrived as NAME.part when some of it arrived, no file of the target's name
+    // existed before and NAME.part does not exist; otherwise removes it. Never touches the
+    // target.
+    GiveUp give_up();
+
+private:
+    QString target_;
+    QString path_;
+    QString error_;
+    bool had_earlier_file_ = false;
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+} // namespace korinte

@@ -1,0 +1,107 @@
+#include "files/staged_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korinte {
+namespace {
+
+class StagedFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray read(const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    static void write(const QString& p, const QByteArray& bytes) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(StagedFileTest, NothingAppearsUnderTheNameBeforeItIsPutInPlace) {
+    StagedFile staged(path("NEW.TXT"));
+    ASSERT_TRUE(staged.prepare());
+    EXPECT_FALSE(QFileInfo::exists(staged.path()));
+    EXPECT_NE(QFileInfo(staged.path()).absolutePath(), dir.path());
+    write(staged.path(), "whole");
+    EXPECT_FALSE(QFileInfo::exists(path("NEW.TXT")));
+    const QDateTime listed(QDate(1999, 12, 31), QTime(23, 59));
+    ASSERT_TRUE(staged.put_in_place(listed)) << staged.error_string().toStdString();
+    EXPECT_EQ(read(path("NEW.TXT")), "whole");
+    EXPECT_EQ(QFileInfo(path("NEW.TXT")).lastModified(), listed);
+}
+
+TEST_F(StagedFileTest, AnEarlierFilesPermissionsCarryOver) {
+    write(path("MEMO.TXT"), "earlier");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path("MEMO.TXT"), mode));
+    StagedFile staged(path("MEMO.TXT"));
+    ASSERT_TRUE(staged.prepare());
+    write(staged.path(), "new");
+    ASSERT_TRUE(
+        QFile::setPermissions(staged.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(staged.put_in_place());
+    EXPECT_EQ(read(path("MEMO.TXT")), "new");
+    EXPECT_EQ(QFileInfo(path("MEMO.TXT")).permissions() & 0x7077, mode & 0x7077);
+}
+
+TEST_F(StagedFileTest, WhatArrivedIsKeptAsPartOnlyWhenNothingBetterIsThere) {
+    struct Case {
+        const char* name;
+        bool earlier;
+        bool part_exists;
+        QByteArray arrived;
+        StagedFile::Leftover leftover;
+    } const cases[] = {
+        {"KEPT.DAT", false, false, "prefix", StagedFile::Leftover::kKeptAsPart},
+        {"EARLIER.DAT", true, false, "prefix", StagedFile::Leftover::kRemoved},
+        {"TAKEN.DAT", false, true, "prefix", StagedFile::Leftover::kRemoved},
+        {"EMPTY.DAT", false, false, "", StagedFile::Leftover::kNothing},
+    };
+    for (const Case& c : cases) {
+        const QString target = path(QString::fromLatin1(c.name));
+        if (c.earlier) {
+            write(target, "earlier");
+        }
+        if (c.part_exists) {
+            write(target + ".part", "someone's");
+        }
+        {
+            StagedFile staged(target);
+            ASSERT_TRUE(staged.prepare());
+            write(staged.path(), c.arrived);
+            const StagedFile::GiveUp what = staged.give_up();
+            EXPECT_EQ(what.leftover, c.leftover) << c.name;
+            EXPECT_EQ(what.bytes, c.arrived.size()) << c.name;
+        }
+        EXPECT_EQ(read(target), c.earlier ? QByteArray("earlier") : QByteArray("(missing)"))
+            << c.name;
+        const QByteArray part = read(target + ".part");
+        const QByteArray expected_part = c.leftover == StagedFile::Leftover::kKeptAsPart ? c.arrived
+                                         : c.part_exists ? QByteArray("someone's")
+                                                         : QByteArray("(missing)");
+        EXPECT_EQ(part, expected_part) << c.name;
+    }
+    for (const QString& entry : entries())
+        EXPECT_FALSE(entry.startsWith('.'))
+            << "private folder left behind: " << entry.toStdString();
+}
+
+TEST_F(StagedFileTest, AFolderThatTakesNoNewFileFailsWithItsCause) {
+    StagedFile staged(path("no/such/folder/NEW.TXT"));
+    EXPECT_FALSE(staged.prepare());
+    EXPECT_FALSE(staged.error_string().isEmpty());
+}
+
+} // namespace
+} // namespace korinte

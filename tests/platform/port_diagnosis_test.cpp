@@ -1,0 +1,139 @@
+// The facts gathered about a device file: lock files in both formats, a pseudo-terminal with a
+// by-id name and a USB adapter described by a sysfs tree, a plain file, a missing path.
+
+#include "platform/port_diagnosis.h"
+#include "tests/platform/pty_pair.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace korinte {
+namespace {
+
+struct LockCase {
+    const char* name;
+    QByteArray text;
+    bool parsed;
+    qint64 pid;
+    const char* program;
+    bool other_host;
+};
+
+const QByteArray kSelf = QByteArray::number(::getpid());
+
+const LockCase kLockCases[] = {
+    {"QLockFileForm", kSelf + "\nminicom\nthis-host\n", true, ::getpid(), "minicom", false},
+    {"UucpForm", QByteArray::number(::getpid()).rightJustified(10, ' ') + "\n", true, ::getpid(),
+     "", false},
+    {"OtherHost", kSelf + "\nminicom\nelsewhere\n", true, 0, "minicom", true},
+    {"ControlCharactersDropped", kSelf + "\n\x1b[2Jevil\x07\nthis-host\n", true, ::getpid(),
+     "[2Jevil", false},
+    {"NotALock", "hello\n", false, 0, "", false},
+};
+
+class LockTextTest : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(LockTextTest, ReadsBothFormatsAndDropsControlCharacters) {
+    const LockCase& c = GetParam();
+    const std::optional<LockFacts> lock = parse_lock_text(c.text, QStringLiteral("this-host"));
+    ASSERT_EQ(lock.has_value(), c.parsed);
+    if (!lock)
+        return;
+    EXPECT_EQ(lock->pid, c.pid);
+    EXPECT_EQ(lock->program, QString::fromUtf8(c.program));
+    EXPECT_EQ(lock->other_host, c.other_host);
+    EXPECT_EQ(lock->alive, !c.other_host); // this process runs; a foreign PID means nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockTextTest, ::testing::ValuesIn(kLockCases),
+                         [](const ::testing::TestParamInfo<LockCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(PortFactsTest, PseudoTerminalWithByIdNameLockAndModemLines) {
+    testing::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    QTemporaryDir root;
+    const QString by_id = root.filePath(QStringLiteral("by-id"));
+    ASSERT_TRUE(QDir().mkpath(by_id));
+    ASSERT_TRUE(QFile::link(pty.slave_path(), by_id + QStringLiteral("/usb-Test_Adapter-if00")));
+    FactSources sources;
+    sources.by_id_folder = by_id;
+    sources.lock_folders = {root.filePath(QStringLiteral("lock"))};
+    ASSERT_TRUE(QDir().mkpath(sources.lock_folders.first()));
+    QString name = pty.slave_path().mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile lock(sources.lock_folders.first() + QStringLiteral("/LCK..") + name);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(::getpid()).rightJustified(10, ' ') + "\n");
+    lock.close();
+
+    PortFacts facts = gather_port_facts(pty.slave_path(), {}, {}, sources);
+    EXPECT_TRUE(facts.exists);
+    EXPECT_TRUE(facts.char_device);
+    EXPECT_TRUE(facts.pseudo_terminal);
+    EXPECT_EQ(facts.by_id, QStringList{by_id + QStringLiteral("/usb-Test_Adapter-if00")});
+    EXPECT_EQ(facts.user, ::geteuid());
+    ASSERT_TRUE(facts.lock.has_value());
+    EXPECT_EQ(facts.lock->pid, ::getpid());
+    EXPECT_TRUE(facts.lock->alive);
+
+    read_modem_lines(facts);
+    EXPECT_TRUE(facts.opened) << facts.open_error.toStdString();
+    EXPECT_FALSE(facts.modem.has_value()); // a pseudo-terminal has no modem lines
+}
+
+TEST(PortFactsTest, UsbAdapterFromItsSysfsTree) {
+    testing::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    QTemporaryDir root;
+    // tty/<node>/device -> the interface, whose parent is the USB device with its attributes.
+    const QString usb = root.filePath(QStringLiteral("devices/usb1/1-1"));
+    const QString interface = usb + QStringLiteral("/1-1:1.0");
+    ASSERT_TRUE(QDir().mkpath(interface));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("drivers/ftdi_sio"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("drivers/ftdi_sio")),
+                            interface + QStringLiteral("/driver")));
+    for (const auto& [file, text] : {std::pair{"idVendor", "0403"},
+                                     {"idProduct", "6001"},
+                                     {"manufacturer", "FTDI"},
+                                     {"product", "FT232R USB UART"},
+                                     {"serial", "A10K"}}) {
+        QFile f(usb + QLatin1Char('/') + QLatin1String(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(text) + "\n");
+    }
+    const QString tty =
+        root.filePath(QStringLiteral("class/tty/")) + QFileInfo(pty.slave_path()).fileName();
+    ASSERT_TRUE(QDir().mkpath(tty));
+    ASSERT_TRUE(QFile::link(interface, tty + QStringLiteral("/device")));
+    FactSources sources;
+    sources.sysfs_tty = root.filePath(QStringLiteral("class/tty"));
+
+    const PortFacts facts = gather_port_facts(pty.slave_path(), {}, {}, sources);
+    ASSERT_TRUE(facts.usb.has_value());
+    EXPECT_EQ(facts.usb->vendor_id, QStringLiteral("0403"));
+    EXPECT_EQ(facts.usb->product_id, QStringLiteral("6001"));
+    EXPECT_EQ(facts.usb->product, QStringLiteral("FT232R USB UART"));
+    EXPECT_EQ(facts.usb->serial, QStringLiteral("A10K"));
+    EXPECT_EQ(facts.usb->driver, QStringLiteral("ftdi_sio"));
+}
+
+TEST(PortFactsTest, PlainFileAndMissingPath) {
+    QTemporaryDir root;
+    const QString plain = root.filePath(QStringLiteral("plain"));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const PortFacts file = gather_port_facts(plain);
+    EXPECT_TRUE(file.exists);
+    EXPECT_FALSE(file.char_device);
+    const PortFacts missing = gather_port_facts(root.filePath(QStringLiteral("absent")));
+    EXPECT_FALSE(missing.exists);
+}
+
+} // namespace
+} // namespace korinte
