@@ -5,7 +5,10 @@
 //    infrared send and receive (9600 8O1), the device pacing the line, against the ceiling the
 //    protocol's own bytes allow: every byte both sides put on the wire during the transfer (as
 //    the device counts them), each taking its bits at the line rate, one after another, since
-//    the two sides take turns;
+//    the two sides take turns; the paced rows (the window's and korinte-cli's) run once for each
+//    way korinte-sim's receiver hands the device's bytes on (--delivery: as they are due, one
+//    byte a write, a 16550's 8- or 14-byte pieces, a USB adapter's packets), and with
+//    --listener once more with an accessibility listener on the bus;
 //  - the same four unpaced, for a 1 MB file;
 //  - the process's CPU time while a PC-link exchange waits out its 10 s silence limit;
 //  - the median time from the device's last byte on the line to the PC's next byte (the device
