@@ -24,6 +24,7 @@ AnswerFrames receive_answer_frames(SerialChannel& channel, const AnswerStep& ste
         if (block == kEndOfFrames || can_flag)
             break;
     }
+    result.can_marked = can_flag;
     if (!can_flag) {
         channel.send_char(ctl::ACK);
         if (!channel.expect_char(ctl::ENQ))

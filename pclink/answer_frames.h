@@ -12,6 +12,7 @@ struct AnswerFrames {
     bool ok = false;
     bool any_frame = false;
     QByteArray last_payload; // of the last frame received; empty when none came
+    bool can_marked = false; // the last frame closed the exchange: the device's refusal
 };
 
 // Called after each frame and after the end mark (block kEndOfFrames); false abandons.

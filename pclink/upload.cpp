@@ -62,7 +62,10 @@ bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& 
         return false;
     if (answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line({QStringLiteral("Not Found"), {}});
-        channel.record_failure(FailureCause::kNotFound);
+        // The window shows both as "Not Found"; a CAN-marked answer is the device refusing the
+        // request, which a caller must not report as a missing file.
+        channel.record_failure(frames.can_marked ? FailureCause::kRefused
+                                                 : FailureCause::kNotFound);
         return false;
     }
     if (!file.commit()) {
