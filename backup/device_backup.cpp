@@ -347,7 +347,8 @@ private:
         if (!received) {
             if (failure.cause == FailureCause::kFileError) {
                 stop_local(failure.text);
-                fail_file(entry, file, failure.text.section(QLatin1Char('\n'), 0, 0));
+                // The file's own line holds the whole message, its cause too.
+                fail_file(entry, file, failure.text.simplified());
             } else {
                 if (failure.cause == FailureCause::kCancelled ||
                     failure.cause == FailureCause::kTimedOut)
