@@ -490,12 +490,28 @@ protected:
             break;
         }
         if (unfinished && c.fault != Fault::Sigint && c.fault != Fault::Sigkill) {
-            // The file the fault hit is named in its row, as failed.
-            bool row = false;
-            for (const QByteArray& line : text.split('\n'))
-                if (line.startsWith("S1\t") && line.contains("\tB.DAT\t"))
-                    row = line.endsWith("\tfailed");
-            EXPECT_TRUE(row) << text.toStdString();
+            // The file the fault hit is named in its row, as failed, and the row's note names
+            // what arrived of it when that is kept beside it.
+            const QList<QByteArray> lines = text.split('\n');
+            const QList<QByteArray> header = lines.value(0).split('\t');
+            const qsizetype name = header.indexOf(QByteArray("name"));
+            const qsizetype state = header.indexOf(QByteArray("state"));
+            const qsizetype note = header.indexOf(QByteArray("note"));
+            ASSERT_GE(name, 0) << text.toStdString();
+            ASSERT_GE(state, 0) << text.toStdString();
+            ASSERT_GE(note, 0) << text.toStdString();
+            const bool part_kept = QFile::exists(folder + "/S1/B.DAT.part");
+            int rows = 0;
+            for (const QByteArray& line : lines) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.value(0) != "S1" || fields.value(name) != "B.DAT")
+                    continue;
+                ++rows;
+                EXPECT_EQ(fields.value(state), "failed") << line.toStdString();
+                EXPECT_EQ(fields.value(note).contains("part=B.DAT.part"), part_kept)
+                    << line.toStdString();
+            }
+            EXPECT_EQ(rows, 1) << text.toStdString();
         }
     }
 
