@@ -62,10 +62,7 @@ bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& 
         return false;
     if (answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line({QStringLiteral("Not Found"), {}});
-        // The window shows both as "Not Found"; a CAN-marked answer is the device refusing the
-        // request, which a caller must not report as a missing file.
-        channel.record_failure(frames.can_marked ? FailureCause::kRefused
-                                                 : FailureCause::kNotFound);
+        channel.record_failure(ang_failure_cause(frames.can_marked));
         return false;
     }
     if (!file.commit()) {
