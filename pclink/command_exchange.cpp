@@ -60,12 +60,12 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
                   QByteArray& answer) {
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     bool repeated = false;
-    // A wrong control byte before the answer (a NAK, a stray ACK where the ACK of the packet or
-    // the answer frame should come) is the rest of an exchange given up earlier: a cancelled
-    // download whose next block the device awaited reads the packet as that block, and a
-    // command stopped while the device held back its ACK leaves that ACK to arrive late, taken
-    // for the next packet's. The device gives the old exchange up at the unexpected bytes, so
-    // once the line is quiet the packet goes once more, and only a second refusal stands.
+    // A wrong control byte before the answer is the rest of an exchange given up earlier: a NAK
+    // or stray ACK in place of the packet's ACK, when a cancelled download's device read the
+    // packet as the block it awaited; an ACK in place of the answer frame, when a command was
+    // stopped while the device held back its ACK, which came late and was taken for this
+    // packet's. The device gives the old exchange up at the new packet, so once the line is
+    // quiet the packet goes once more, and only a second refusal stands.
     const auto settle_for_repeat = [&] {
         const LinkFlags& flags = channel.flags();
         if (repeated || flags.cancel_requested || flags.timed_out ||
@@ -86,10 +86,16 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
                           .arg(QString::fromLatin1(packet.mid(5, 3)))
                           .arg(attempt));
         channel.send_text(packet);
-        qint16 block = 0;
-        if (!channel.expect_char(ctl::ACK) || !hand_over_line(channel) ||
-            !receive_frame(channel, block, answer, can_flag)) {
+        if (!channel.expect_char(ctl::ACK) || !hand_over_line(channel)) {
             if (!settle_for_repeat())
+                return false;
+            --attempt;
+            continue;
+        }
+        qint16 block = 0;
+        char wrong_start = 0;
+        if (!receive_frame(channel, block, answer, can_flag, &wrong_start)) {
+            if (wrong_start != ctl::ACK || !settle_for_repeat())
                 return false;
             --attempt;
             continue;

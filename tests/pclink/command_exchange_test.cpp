@@ -114,7 +114,7 @@ TEST_F(CommandExchangeTest, AStrayAckInPlaceOfTheAnswerSendsThePacketOnceMore) {
     EXPECT_EQ(w.channel.failure().cause, FailureCause::kNone);
 }
 
-TEST_F(CommandExchangeTest, AWrongByteInPlaceOfTheAnswerTwiceEndsIt) {
+TEST_F(CommandExchangeTest, AStrayAckInPlaceOfTheAnswerTwiceEndsIt) {
     for (int i = 0; i < 2; ++i)
         device.expect(cfv, kAck).expect(kEot, kAck).expect(kEnq, kAck);
     QByteArray answer = "caller";
@@ -123,6 +123,22 @@ TEST_F(CommandExchangeTest, AWrongByteInPlaceOfTheAnswerTwiceEndsIt) {
     EXPECT_EQ(w.port.written(), cfv + hex("04 05") + cfv + hex("04 05"));
     EXPECT_EQ(answer, "caller");
     EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
+}
+
+// Any other wrong start (noise, a NAK) or a wrong sum is no late ACK: the command ends at once.
+TEST_F(CommandExchangeTest, AnotherBadAnswerEndsItWithoutARepeat) {
+    QByteArray bad_sum = device_frame(1, "DOK");
+    bad_sum[bad_sum.size() - 1] = static_cast<char>(bad_sum.back() ^ 0x01);
+    for (const QByteArray& bad : {hex("15"), hex("7F FF 00"), bad_sum}) {
+        VirtualWorld world;
+        world.open_port();
+        ScriptedDevice one(world.port);
+        one.expect(cfv, kAck).expect(kEot, kAck).expect(kEnq, bad);
+        QByteArray answer;
+        EXPECT_FALSE(send_command(world.channel, bench, cfv, answer)) << bad.toHex().constData();
+        EXPECT_EQ(world.port.written(), cfv + hex("04 05")) << bad.toHex().constData();
+        EXPECT_EQ(world.channel.failure().cause, FailureCause::kRefused);
+    }
 }
 
 TEST_F(CommandExchangeTest, ASilentDeviceEndsTheCommandAfterTheLimit) {
