@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/transfer/backup_series.h"
 #include "bench/transfer/bench_options.h"
 #include "bench/transfer/rows.h"
 
@@ -11,6 +12,7 @@ namespace korinte::bench {
 // Every figure of the bench over its runs.
 struct BenchResults {
     QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
+    QList<BackupSeries> backups;
     QList<DeviceCounts> cable_counts, ir_counts, paced_cable_counts, paced_ir_counts;
     Figure idle_cpu, floor_median, floor_p99;
     qint64 peak_kb = -1;
