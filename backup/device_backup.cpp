@@ -3,6 +3,7 @@
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/drive_listing.h"
+#include "backup/failure_text.h"
 #include "backup/listed_date.h"
 #include "backup/unchanged_rule.h"
 #include "link/cp932.h"
@@ -85,19 +86,8 @@ void set_device_date(const QString& path, const QString& listed_date) {
 }
 
 QString cause_text(FailureCause cause) {
-    switch (cause) {
-    case FailureCause::kCancelled:
-        return core_text("中断");
-    case FailureCause::kTimedOut:
-        return core_text("応答なし");
-    case FailureCause::kNotFound:
-        return core_text("ザウルスにありません");
-    case FailureCause::kRefused:
-        return core_text("ザウルスが拒否しました");
-    default:
-        break;
-    }
-    return core_text("ザウルスが送りませんでした");
+    const QString known = device_cause_text(cause);
+    return known.isEmpty() ? core_text("ザウルスが送りませんでした") : known;
 }
 
 class BackupRun {
@@ -347,7 +337,8 @@ private:
         if (!received) {
             if (failure.cause == FailureCause::kFileError) {
                 stop_local(failure.text);
-                fail_file(entry, file, failure.text.section(QLatin1Char('\n'), 0, 0));
+                // The file's own line holds the whole message, its cause too.
+                fail_file(entry, file, failure.text.simplified());
             } else {
                 if (failure.cause == FailureCause::kCancelled ||
                     failure.cause == FailureCause::kTimedOut)

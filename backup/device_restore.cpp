@@ -3,6 +3,7 @@
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/drive_listing.h"
+#include "backup/failure_text.h"
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "link/monitor_view.h"
@@ -175,8 +176,11 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             continue;
         }
         ++outcome.failed;
-        outcome.failures.append(core_text("%1: 送れませんでした").arg(file.drive + file.name));
-        outcome.files[next] = {&file, RestoredFile::State::Failed, core_text("送れませんでした")};
+        const QString why = device_cause_text(failure.cause);
+        const QString not_sent = why.isEmpty() ? core_text("送れませんでした")
+                                               : core_text("送れませんでした（%1）").arg(why);
+        outcome.failures.append(file.drive + file.name + QStringLiteral(": ") + not_sent);
+        outcome.files[next] = {&file, RestoredFile::State::Failed, not_sent};
         const LinkFlags& flags = ctx.channel.flags();
         if (flags.cancel_requested || flags.timed_out) {
             outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;

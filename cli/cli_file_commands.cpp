@@ -128,7 +128,8 @@ ExitCode CliProgram::check() {
             result(printable_device_name(line) + QLatin1Char('\n'));
         return reported({outcome}, ExitCode::Done);
     }
-    if (code == "ANG") {
+    // A CAN-marked "ANG" is the device refusing the check, not an answer about the file.
+    if (code == "ANG" && session_->channel().failure().cause != FailureCause::kRefused) {
         tell(tr("%1: not found").arg(subject));
         outcome.state = QStringLiteral("missing");
         outcome.cause = tr("not found");

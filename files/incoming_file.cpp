@@ -7,6 +7,22 @@
 
 namespace korinte {
 
+namespace {
+
+// Why a write, flush or sync of file failed, given errno as the failing call left it. A disk that
+// takes only part of a write (full, or over the size a process may write) makes the system report
+// a short count, not an error: Qt then names no reason ("Unknown error") and only errno holds it,
+// so errno comes first.
+QString failure_reason(const QFileDevice& file, int cause) {
+    if (cause != 0)
+        return QString::fromLocal8Bit(std::strerror(cause));
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
 IncomingFile::IncomingFile(QString target, DiskSync sync)
     : target_(std::move(target)), sync_(sync) {}
 
@@ -58,14 +74,8 @@ bool IncomingFile::write(const QByteArray& data) {
     errno = 0;
     const qint64 written = file->write(data);
     if (written != data.size()) {
-        // A disk that fills in the middle of a write takes part of it: Qt then reports the
-        // short count without an error of its own, and the system's reason is in errno.
-        const int cause = errno;
-        if (file->error() != QFileDevice::NoError)
-            error_ = file->errorString();
-        else if (cause != 0)
-            error_ = QString::fromLocal8Bit(std::strerror(cause));
-        else
+        error_ = failure_reason(*file, errno);
+        if (error_.isEmpty())
             error_ = QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size());
         return false;
     }
@@ -76,11 +86,13 @@ bool IncomingFile::commit() {
     QFileDevice* file = device();
     if (file == nullptr)
         return false;
+    errno = 0;
     const bool flushed = sync_(*file);
-    if (!flushed)
-        error_ = file->error() != QFileDevice::NoError
-                     ? file->errorString()
-                     : QString::fromLocal8Bit(std::strerror(errno));
+    if (!flushed) {
+        error_ = failure_reason(*file, errno);
+        if (error_.isEmpty())
+            error_ = QStringLiteral("the data could not be put on the disk");
+    }
     file->close();
     if (!temporary_) {
         done_ = true;

@@ -1,5 +1,6 @@
 #include "files/staged_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -14,6 +15,35 @@ QString errno_text() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The lock file inside a private folder, held by the program writing there.
+const QString kOwnerLock = QStringLiteral(".owner.lock");
+
+QString folder_template(const QFileInfo& target) {
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QStringLiteral(".XXXXXX");
+}
+
+// Removes the private folders left for target by programs that were killed: only folders of
+// this class's name pattern that hold its lock file, and only when the lock's owner has ended.
+// A folder whose owner still runs, or that holds no lock, is left alone.
+void remove_abandoned_folders(const QFileInfo& target) {
+    const QDir parent(target.absolutePath());
+    const QString pattern = QStringLiteral(".") + target.fileName() + QStringLiteral(".??????");
+    for (const QString& name :
+         parent.entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QDir folder(parent.filePath(name));
+        const QString lock_path = folder.filePath(kOwnerLock);
+        if (!QFileInfo(lock_path).isFile() || QFileInfo(folder.path()).isSymLink())
+            continue;
+        QLockFile lock(lock_path);
+        lock.setStaleLockTime(0); // stale only when its owner has ended, however old
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        folder.removeRecursively();
+    }
+}
+
 } // namespace
 
 StagedFile::StagedFile(QString target) : target_(std::move(target)) {}
@@ -23,10 +53,18 @@ StagedFile::~StagedFile() = default; // the private folder goes with everything 
 bool StagedFile::prepare() {
     const QFileInfo info(target_);
     had_earlier_file_ = info.exists() || info.isSymLink();
-    folder_ = std::make_unique<QTemporaryDir>(info.absolutePath() + QStringLiteral("/.") +
-                                              info.fileName() + QStringLiteral(".XXXXXX"));
+    remove_abandoned_folders(info);
+    folder_ = std::make_unique<QTemporaryDir>(folder_template(info));
     if (!folder_->isValid()) {
         error_ = folder_->errorString();
+        folder_.reset();
+        return false;
+    }
+    owner_ = std::make_unique<QLockFile>(folder_->filePath(kOwnerLock));
+    owner_->setStaleLockTime(0);
+    if (!owner_->tryLock(0)) {
+        error_ = QStringLiteral("cannot lock %1").arg(folder_->filePath(kOwnerLock));
+        owner_.reset();
         folder_.reset();
         return false;
     }

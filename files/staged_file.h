@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLockFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -10,7 +11,8 @@ namespace korinte {
 // A file that appears under its name whole or not at all. The data is written as a new file in
 // a private hidden folder beside the target and put in place by one rename, only when the
 // caller has seen it arrive whole; until then the target (an earlier file, or no file) stays as
-// it was, whatever stops the program.
+// it was, whatever stops the program. A program that is killed leaves its private folder
+// behind; the next StagedFile for the same target removes it once its owner is gone.
 class StagedFile {
 public:
     explicit StagedFile(QString target);
@@ -18,8 +20,9 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Creates the private folder. False, with error_string(), when the target's folder does not
-    // take it.
+    // Removes the private folders of earlier StagedFiles for the same target whose programs
+    // have ended without removing them, then creates its own. False, with error_string(), when
+    // the target's folder does not take it.
     bool prepare();
     // Where the data is to be written: a file that does not exist yet.
     QString path() const { return path_; }
@@ -53,6 +56,9 @@ private:
     QString error_;
     bool had_earlier_file_ = false;
     std::unique_ptr<QTemporaryDir> folder_;
+    // Held while the folder is in use, so that another program can tell a folder whose owner is
+    // gone from one still being written; released before the folder goes.
+    std::unique_ptr<QLockFile> owner_;
 };
 
 } // namespace korinte

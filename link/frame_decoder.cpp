@@ -25,6 +25,7 @@ qsizetype FrameDecoder::feed(QByteArrayView bytes) {
                 verdict_ = FrameVerdict::kEnd;
             } else if (first != ctl::SOH) {
                 verdict_ = FrameVerdict::kBadStart;
+                bad_start_ = first;
             } else {
                 stage_ = Stage::kNumber;
                 field_size_ = kNumberBytes;

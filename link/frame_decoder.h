@@ -39,6 +39,8 @@ public:
     bool in_frame() const { return stage_ != Stage::kStart; }
     // A CAN came before the frame.
     bool can_seen() const { return can_seen_; }
+    // With kBadStart: the byte that stood where SOH, EOT or CAN should.
+    char bad_start() const { return bad_start_; }
     // The frame's fields; complete with kFrame (with kBadSum: the fields as sent).
     const DecodedFrame& frame() const { return frame_; }
 
@@ -52,6 +54,7 @@ private:
     QByteArray field_;
     DecodedFrame frame_;
     bool can_seen_ = false;
+    char bad_start_ = 0;
 };
 
 } // namespace korinte

@@ -42,7 +42,8 @@ bool acknowledge_frame(SerialChannel& channel, bool can_flag) {
 
 } // namespace
 
-bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, bool& can_flag) {
+bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, bool& can_flag,
+                   char* wrong_start) {
     FrameDecoder decoder;
     bool ok = false;
     if (read_frame(channel, decoder, can_flag)) {
@@ -56,8 +57,12 @@ bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, b
             payload = decoder.frame().payload;
             ok = acknowledge_frame(channel, can_flag);
             break;
-        case FrameVerdict::kBadSum:
         case FrameVerdict::kBadStart:
+            if (wrong_start)
+                *wrong_start = decoder.bad_start();
+            channel.record_failure(FailureCause::kRefused);
+            break;
+        case FrameVerdict::kBadSum:
             channel.record_failure(FailureCause::kRefused);
             break;
         case FrameVerdict::kNeedMore:

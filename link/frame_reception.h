@@ -15,7 +15,8 @@ inline constexpr qint16 kEndOfFrames = -1;
 // can_flag: set when CAN came before the frame (a closing frame, answered ENQ ACK ACK after the
 // device's EOT ENQ); never cleared here.
 // False on a wrong first byte, a failed wait, a wrong sum or a missing EOT/ENQ after a closing
-// frame; nothing is sent back then.
-bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, bool& can_flag);
+// frame; nothing is sent back then. After a wrong first byte, *wrong_start (when given) is it.
+bool receive_frame(SerialChannel& channel, qint16& block, QByteArray& payload, bool& can_flag,
+                   char* wrong_start = nullptr);
 
 } // namespace korinte

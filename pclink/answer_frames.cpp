@@ -13,6 +13,7 @@ AnswerFrames receive_answer_frames(SerialChannel& channel, const AnswerStep& ste
     for (;;) {
         if (!receive_frame(channel, block, result.last_payload, can_flag))
             return result;
+        result.can_marked = can_flag;
         if (block != kEndOfFrames)
             result.any_frame = true;
         if (!step(block, result.last_payload))
@@ -31,6 +32,10 @@ AnswerFrames receive_answer_frames(SerialChannel& channel, const AnswerStep& ste
     }
     result.ok = true;
     return result;
+}
+
+FailureCause ang_failure_cause(bool can_marked) {
+    return can_marked ? FailureCause::kRefused : FailureCause::kNotFound;
 }
 
 } // namespace korinte

@@ -60,6 +60,26 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
                   QByteArray& answer) {
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     bool repeated = false;
+    // A wrong control byte before the answer is the rest of an exchange given up earlier: a NAK
+    // or stray ACK in place of the packet's ACK, when a cancelled download's device read the
+    // packet as the block it awaited; an ACK in place of the answer frame, when a command was
+    // stopped while the device held back its ACK, which came late and was taken for this
+    // packet's. The device gives the old exchange up at the new packet, so once the line is
+    // quiet the packet goes once more, and only a second refusal stands.
+    const auto settle_for_repeat = [&] {
+        const LinkFlags& flags = channel.flags();
+        if (repeated || flags.cancel_requested || flags.timed_out ||
+            channel.failure().cause != FailureCause::kRefused)
+            return false;
+        log_wire_step(QStringLiteral("refused before the command's answer: the line is "
+                                     "left to settle and the command goes again"));
+        repeated = true;
+        wait_for_quiet_line(channel);
+        if (flags.cancel_requested || flags.timed_out)
+            return false;
+        channel.start_failure_record(); // send_command begins every operation
+        return true;
+    };
     for (int attempt = 1;; ++attempt) {
         bool can_flag = false;
         log_wire_step(QStringLiteral("command %1 sent, attempt %2")
@@ -67,27 +87,19 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
                           .arg(attempt));
         channel.send_text(packet);
         if (!channel.expect_char(ctl::ACK) || !hand_over_line(channel)) {
-            // A wrong control byte here (a NAK, a stray ACK) is the rest of an exchange given up
-            // earlier, such as a cancelled download whose next block the device awaited: it
-            // reads the packet as that block and then gives the exchange up. Once the line is
-            // quiet the packet goes once more, and only a second refusal stands.
-            const LinkFlags& flags = channel.flags();
-            if (repeated || flags.cancel_requested || flags.timed_out ||
-                channel.failure().cause != FailureCause::kRefused)
+            if (!settle_for_repeat())
                 return false;
-            log_wire_step(QStringLiteral("refused before the command's answer: the line is "
-                                         "left to settle and the command goes again"));
-            repeated = true;
             --attempt;
-            wait_for_quiet_line(channel);
-            if (flags.cancel_requested || flags.timed_out)
-                return false;
-            channel.start_failure_record(); // send_command begins every operation
             continue;
         }
         qint16 block = 0;
-        if (!receive_frame(channel, block, answer, can_flag))
-            return false;
+        char wrong_start = 0;
+        if (!receive_frame(channel, block, answer, can_flag, &wrong_start)) {
+            if (wrong_start != ctl::ACK || !settle_for_repeat())
+                return false;
+            --attempt;
+            continue;
+        }
         log_wire_step(QStringLiteral("answer %1%2")
                           .arg(QString::fromLatin1(answer.left(3)))
                           .arg(can_flag ? QStringLiteral(" (CAN)") : QString()));

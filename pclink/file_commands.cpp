@@ -72,10 +72,11 @@ DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& v
                       pattern)) {
         DeviceResult<QList<ListedFile>> result = failed<QList<ListedFile>>(channel);
         // The Not Found line is this listing's answer whatever else was recorded on the way. A
-        // cancel or a time-out still comes first: the line may be what the stop left.
+        // cancel or a time-out still comes first: the line may be what the stop left; so does a
+        // refusal, which shows as the same line.
         const FailureCause cause = result.failure.cause;
         if (recorder.not_found && cause != FailureCause::kCancelled &&
-            cause != FailureCause::kTimedOut)
+            cause != FailureCause::kTimedOut && cause != FailureCause::kRefused)
             result.failure = {FailureCause::kNotFound, {}};
         return result;
     }
@@ -93,8 +94,12 @@ DeviceResult<DeviceAnswer> check_file(SerialChannel& channel, PcLinkView& view,
     if (!result.ok)
         return result;
     const QByteArray code = answer_code(result.value.payload);
-    if (code == "ANG")
-        return {false, std::move(result.value), {FailureCause::kNotFound, {}}};
+    if (code == "ANG") {
+        const bool refused = channel.failure().cause == FailureCause::kRefused;
+        return {false,
+                std::move(result.value),
+                {refused ? FailureCause::kRefused : FailureCause::kNotFound, {}}};
+    }
     if (code != "AFV")
         return {false, std::move(result.value), {FailureCause::kRefused, {}}};
     return result;

@@ -30,13 +30,14 @@ struct DeviceAnswer {
 
 // The listing of drive for pattern (CFF, then RFF): the lines go to the file list of view and
 // into response_path, and come back parsed, in the device's order. A drive or pattern the
-// device has nothing for fails with kNotFound.
+// device has nothing for fails with kNotFound; a listing the device refuses (a CAN-marked
+// "ANG") with kRefused.
 DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& view,
                                            MonitorView& monitor, const QString& response_path,
                                            const QByteArray& drive, const QByteArray& pattern);
 
 // Whether the device has a file (CFV, then RFV). ok when it answers "AFV"; "ANG" fails with
-// kNotFound, any other answer with kRefused.
+// kNotFound, or kRefused when the device closed it with a CAN; any other answer with kRefused.
 DeviceResult<DeviceAnswer> check_file(SerialChannel& channel, PcLinkView& view,
                                       MonitorView& monitor, const QByteArray& drive,
                                       const QByteArray& name);

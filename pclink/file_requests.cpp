@@ -29,13 +29,16 @@ QByteArray zero_terminated(QByteArray bytes) {
 const FileListEntry kNotFoundLine{QStringLiteral("Not Found"), {}};
 
 // RFV and RFC: one answer frame, then the line comes back unless the answer was CAN-marked.
-bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QByteArray& answer) {
+bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QByteArray& answer,
+                           bool* can_marked = nullptr) {
     if (!send_request(channel, request_frame(payload)))
         return false;
     qint16 block = 0;
     bool can_flag = false;
     if (!receive_frame(channel, block, answer, can_flag))
         return false;
+    if (can_marked != nullptr)
+        *can_marked = can_flag;
     if (!can_flag && !take_back_line(channel))
         return false;
     return true;
@@ -43,12 +46,14 @@ bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QB
 
 bool request_check(SerialChannel& channel, PcLinkView& view, const QByteArray& drive,
                    const QByteArray& name, QByteArray& answer) {
-    if (!single_answer_request(channel, rfv_payload(drive, name), answer))
+    bool can_marked = false;
+    if (!single_answer_request(channel, rfv_payload(drive, name), answer, &can_marked))
         return false;
     const QByteArray code = answer_code(answer);
-    if (code == "ANG")
+    if (code == "ANG") {
         view.set_response(QStringLiteral("Not Found"));
-    else if (code == "AFV")
+        channel.record_failure(ang_failure_cause(can_marked));
+    } else if (code == "AFV")
         view.set_response(from_cp932(answer));
     return true;
 }
@@ -122,7 +127,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     if (!frames.any_frame || answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line(kNotFoundLine);
-        channel.record_failure(FailureCause::kNotFound);
+        channel.record_failure(ang_failure_cause(frames.can_marked));
         return false;
     }
     if (!fill_file_list(channel, view, response_path))

@@ -33,7 +33,7 @@ ListedFile parse_listing_line(const QByteArray& line) {
 
 std::optional<QDateTime> listed_date_time(const QString& date) {
     static const QRegularExpression form(
-        QStringLiteral("^(\\d\\d)-(\\d\\d)-(\\d\\d) (\\d\\d):(\\d\\d)$"));
+        QStringLiteral("^(\\d\\d)-(\\d\\d)-(\\d\\d)\\s+(\\d{1,2}):(\\d\\d)$"));
     const QRegularExpressionMatch m = form.match(date.trimmed());
     if (!m.hasMatch())
         return std::nullopt;

@@ -62,7 +62,7 @@ bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& 
         return false;
     if (answer_code(frames.last_payload) == "ANG") {
         view.add_file_list_line({QStringLiteral("Not Found"), {}});
-        channel.record_failure(FailureCause::kNotFound);
+        channel.record_failure(ang_failure_cause(frames.can_marked));
         return false;
     }
     if (!file.commit()) {

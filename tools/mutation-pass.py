@@ -19,6 +19,7 @@ import argparse
 import os
 import random
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -87,6 +88,8 @@ def run(command, timeout):
 
 
 def main():
+    # SIGTERM unwinds like Ctrl-C, so the file being mutated is always put back.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     parser = argparse.ArgumentParser(add_help=True)
     parser.add_argument('paths', nargs='*', default=DEFAULT_PATHS)
     parser.add_argument('--build', default='build-mutation')

@@ -256,22 +256,6 @@ rename the file</translation>
             <translation>date %1, was %2</translation>
         </message>
         <message>
-            <source>中断</source>
-            <translation>interrupted</translation>
-        </message>
-        <message>
-            <source>応答なし</source>
-            <translation>no answer</translation>
-        </message>
-        <message>
-            <source>ザウルスにありません</source>
-            <translation>the device does not have it</translation>
-        </message>
-        <message>
-            <source>ザウルスが拒否しました</source>
-            <translation>the device refused it</translation>
-        </message>
-        <message>
             <source>ザウルスが送りませんでした</source>
             <translation>the device did not send it</translation>
         </message>
@@ -368,12 +352,12 @@ rename the file</translation>
             <translation>not confirmed by a listing</translation>
         </message>
         <message>
-            <source>%1: 送れませんでした</source>
-            <translation>%1: could not be sent</translation>
-        </message>
-        <message>
             <source>送れませんでした</source>
             <translation>could not be sent</translation>
+        </message>
+        <message>
+            <source>送れませんでした（%1）</source>
+            <translation>could not be sent: %1</translation>
         </message>
         <message>
             <source>%1: 送っていません</source>
@@ -390,6 +374,26 @@ rename the file</translation>
         <message>
             <source>送った %1 ファイルは一覧で確かめられませんでした</source>
             <translation>%1 files sent could not be checked in a listing</translation>
+        </message>
+        <message>
+            <source>中断</source>
+            <translation>interrupted</translation>
+        </message>
+        <message>
+            <source>応答なし</source>
+            <translation>no answer</translation>
+        </message>
+        <message>
+            <source>ザウルスにありません</source>
+            <translation>the device does not have it</translation>
+        </message>
+        <message>
+            <source>ザウルスが拒否しました</source>
+            <translation>the device refused it</translation>
+        </message>
+        <message>
+            <source>%1: 送れませんでした</source>
+            <translation type="vanished">%1: could not be sent</translation>
         </message>
         <message>
             <source>%1: 送った後の一覧にありません</source>

@@ -4,6 +4,7 @@
 // NAME.part), the backup's manifest, and that the next command on the same line succeeds.
 #include "tests/cli/cli_process_fixture.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -385,12 +386,18 @@ protected:
     }
 
     // In a folder the command writes in: every file is one it was meant to hold, whole, or the
-    // NAME.part of one of them.
-    void check_folder(const QString& folder, const QMap<QString, QByteArray>& whole) const {
+    // NAME.part of one of them. A killed get may leave its private folder (.NAME.XXXXXX/), which
+    // cannot be removed by a program that is killed; the next get of NAME removes it.
+    void check_folder(const QString& folder, const QMap<QString, QByteArray>& whole,
+                      bool killed_get = false) const {
+        static const QRegularExpression private_folder(QStringLiteral("^\\.(.+)\\.[^./]{6}/"));
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = QDir(folder).relativeFilePath(path);
+            const QRegularExpressionMatch staged = private_folder.match(relative);
+            if (killed_get && staged.hasMatch() && whole.contains(staged.captured(1)))
+                continue;
             if (relative.endsWith(QLatin1String(".part"))) {
                 EXPECT_TRUE(whole.contains(relative.chopped(5)))
                     << "a stray temporary: " << relative.toStdString();
@@ -434,7 +441,7 @@ protected:
             // The earlier file is whole or the new one is; never a part under the real name.
             whole.insert(QStringLiteral("B.DAT"), QByteArray());
             whole.insert(QStringLiteral("MEMO.TXT"), kDeviceMemo);
-            check_folder(out_folder, whole);
+            check_folder(out_folder, whole, c.fault == Fault::Sigkill);
             break;
         case Command::Backup:
         case Command::Continue:
@@ -490,12 +497,28 @@ protected:
             break;
         }
         if (unfinished && c.fault != Fault::Sigint && c.fault != Fault::Sigkill) {
-            // The file the fault hit is named in its row, as failed.
-            bool row = false;
-            for (const QByteArray& line : text.split('\n'))
-                if (line.startsWith("S1\t") && line.contains("\tB.DAT\t"))
-                    row = line.endsWith("\tfailed");
-            EXPECT_TRUE(row) << text.toStdString();
+            // The file the fault hit is named in its row, as failed, and the row's note names
+            // what arrived of it when that is kept beside it.
+            const QList<QByteArray> lines = text.split('\n');
+            const QList<QByteArray> header = lines.value(0).split('\t');
+            const qsizetype name = header.indexOf(QByteArray("name"));
+            const qsizetype state = header.indexOf(QByteArray("state"));
+            const qsizetype note = header.indexOf(QByteArray("note"));
+            ASSERT_GE(name, 0) << text.toStdString();
+            ASSERT_GE(state, 0) << text.toStdString();
+            ASSERT_GE(note, 0) << text.toStdString();
+            const bool part_kept = QFile::exists(folder + "/S1/B.DAT.part");
+            int rows = 0;
+            for (const QByteArray& line : lines) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.value(0) != "S1" || fields.value(name) != "B.DAT")
+                    continue;
+                ++rows;
+                EXPECT_EQ(fields.value(state), "failed") << line.toStdString();
+                EXPECT_EQ(fields.value(note).contains("part=B.DAT.part"), part_kept)
+                    << line.toStdString();
+            }
+            EXPECT_EQ(rows, 1) << text.toStdString();
         }
     }
 
@@ -519,6 +542,19 @@ protected:
         EXPECT_TRUE(next.out_text().contains(listing_refused ? QStringLiteral("MEMO     TXT")
                                                              : QStringLiteral("MEMO.TXT\t")))
             << next.out.toStdString();
+    }
+
+    // After a killed get, the next get of the same file brings it whole and removes the private
+    // folder the killed one left.
+    void check_next_get_cleans_up(const Cell& c) {
+        if (c.command != Command::Get || c.fault != Fault::Sigkill)
+            return;
+        const CliResult next = run_cli(speed() + arguments(Command::Get));
+        EXPECT_EQ(next.exit_code, 0) << "the next get: " << ::testing::PrintToString(next);
+        EXPECT_EQ(read_all(out_folder + "/B.DAT"), kDeviceB);
+        EXPECT_EQ(
+            QDir(out_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"B.DAT", "MEMO.TXT"}));
     }
 
     QString out_folder, backup_root, put_source, restore_folder;
@@ -550,6 +586,7 @@ TEST_P(CliFaultMatrixTest, EndsTruthfullyAndLeavesTheLineUsable) {
     check_files(c);
     check_record(c);
     check_next_command(c);
+    check_next_get_cleans_up(c);
 }
 
 // The table. Exit codes: 0 done, 1 refused or not found, 4 the device did not answer, 5 a file

@@ -174,7 +174,9 @@ TEST_F(CliGetTest, NamesInMessagesReachTheTerminalEscaped) {
     const CliResult r = run_cli({"check", "S1", QStringLiteral("A\x1b[2JB.TXT")});
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
     EXPECT_FALSE(r.err.contains('\x1b')) << r.err.toStdString();
-    EXPECT_TRUE(r.err_text().contains(QStringLiteral("S1:A\\x1b[2JB.TXT: not found")))
+    // The device refuses a name with a control character in it.
+    EXPECT_TRUE(
+        r.err_text().contains(QStringLiteral("S1:A\\x1b[2JB.TXT: the device refused the request")))
         << r.err.toStdString();
 }
 

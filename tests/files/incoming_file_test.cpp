@@ -113,8 +113,9 @@ TEST_F(IncomingFileTest, AFailedSyncNeverReplacesTheEarlierFileNorCountsAsSucces
 }
 
 // A full disk, as a file size limit in a child process: a large write fails at once, a small one
-// sits in the buffer and fails at the commit's flush. Either way the earlier file stays and the
-// commit fails.
+// sits in the buffer and fails at the commit's flush. Either way the earlier file stays, the
+// commit fails and the error names the system's reason (the disk took part of the data, so Qt
+// itself names none).
 TEST_F(IncomingFileTest, AWriteOrFlushThatTheDiskRefusesNeverReplacesTheEarlierFile) {
     const struct {
         const char* name;
@@ -142,7 +143,7 @@ TEST_F(IncomingFileTest, AWriteOrFlushThatTheDiskRefusesNeverReplacesTheEarlierF
                 result |= kWriteFailed;
             else if (!file.commit())
                 result |= kCommitFailed;
-            if (!file.error_string().isEmpty())
+            if (file.error_string() == QString::fromLocal8Bit(std::strerror(EFBIG)))
                 result |= kErrorGiven;
             return result;
         });

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,6 +97,47 @@ TEST_F(StagedFileTest, WhatArrivedIsKeptAsPartOnlyWhenNothingBetterIsThere) {
     for (const QString& entry : entries())
         EXPECT_FALSE(entry.startsWith('.'))
             << "private folder left behind: " << entry.toStdString();
+}
+
+// The private folder a killed program left: its lock names a process that has ended.
+QString left_by_a_killed_program(const QString& folder) {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    if (!ended.waitForStarted(5000))
+        return {};
+    const QString pid = QString::number(ended.processId());
+    if (!ended.waitForFinished(5000))
+        return {};
+    if (!QDir().mkpath(folder))
+        return {};
+    QFile lock(folder + "/.owner.lock");
+    if (!lock.open(QIODevice::WriteOnly))
+        return {};
+    lock.write((pid + "\ntrue\n" + QSysInfo::machineHostName() + "\n").toUtf8());
+    return folder;
+}
+
+TEST_F(StagedFileTest, OnlyFoldersOfTheSameTargetWhoseOwnerEndedAreRemoved) {
+    write(path("B.DAT"), "earlier");
+    StagedFile running(path("B.DAT"));
+    ASSERT_TRUE(running.prepare());
+    write(running.path(), "being written");
+    const QString abandoned = left_by_a_killed_program(path(".B.DAT.abcdef"));
+    ASSERT_FALSE(abandoned.isEmpty());
+    write(abandoned + "/B.DAT", "half");
+    const QString other_target = left_by_a_killed_program(path(".C.DAT.abcdef"));
+    ASSERT_FALSE(other_target.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(path(".B.DAT.nolock")));
+    ASSERT_FALSE(left_by_a_killed_program(path(".B.DAT.toolongname")).isEmpty());
+
+    StagedFile next(path("B.DAT"));
+    ASSERT_TRUE(next.prepare()) << next.error_string().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(abandoned)) << "the killed program's folder stays";
+    EXPECT_EQ(read(running.path()), "being written") << "a running program's folder went";
+    EXPECT_TRUE(QFileInfo::exists(other_target));
+    EXPECT_TRUE(QFileInfo::exists(path(".B.DAT.nolock")));
+    EXPECT_TRUE(QFileInfo::exists(path(".B.DAT.toolongname")));
+    EXPECT_EQ(read(path("B.DAT")), "earlier");
 }
 
 TEST_F(StagedFileTest, AFolderThatTakesNoNewFileFailsWithItsCause) {

@@ -98,6 +98,49 @@ TEST_F(CommandExchangeTest, AnotherByteThanAckAfterThePacketTwiceEndsIt) {
     EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
 }
 
+// A command stopped while the device held back its ACK leaves that ACK to come late: the next
+// packet takes it for its own, and the device's ACK of the hand-over then stands where the
+// answer should. What the device sends then is dropped, and the packet goes once more.
+TEST_F(CommandExchangeTest, AStrayAckInPlaceOfTheAnswerSendsThePacketOnceMore) {
+    device.expect(cfv, kAck).expect(kEot, kAck).expect(kEnq, kAck + device_frame(1, "DOK"));
+    script_accepted_command(device, cfv);
+    QByteArray answer;
+    EXPECT_TRUE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
+    EXPECT_EQ(answer, "DOK");
+    // The dropped answer is not acknowledged; the second exchange runs whole.
+    EXPECT_EQ(w.port.written(), cfv + hex("04 05") + cfv + hex("04 05 06 06"));
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kNone);
+}
+
+TEST_F(CommandExchangeTest, AStrayAckInPlaceOfTheAnswerTwiceEndsIt) {
+    for (int i = 0; i < 2; ++i)
+        device.expect(cfv, kAck).expect(kEot, kAck).expect(kEnq, kAck);
+    QByteArray answer = "caller";
+    EXPECT_FALSE(send_command(w.channel, bench, cfv, answer));
+    EXPECT_TRUE(device.finished()) << device.error.toStdString();
+    EXPECT_EQ(w.port.written(), cfv + hex("04 05") + cfv + hex("04 05"));
+    EXPECT_EQ(answer, "caller");
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
+}
+
+// Any other wrong start (noise, a NAK) or a wrong sum is no late ACK: the command ends at once.
+TEST_F(CommandExchangeTest, AnotherBadAnswerEndsItWithoutARepeat) {
+    QByteArray bad_sum = device_frame(1, "DOK");
+    bad_sum[bad_sum.size() - 1] = static_cast<char>(bad_sum.back() ^ 0x01);
+    for (const QByteArray& bad : {hex("15"), hex("7F FF 00"), bad_sum}) {
+        VirtualWorld world;
+        world.open_port();
+        ScriptedDevice one(world.port);
+        one.expect(cfv, kAck).expect(kEot, kAck).expect(kEnq, bad);
+        QByteArray answer;
+        EXPECT_FALSE(send_command(world.channel, bench, cfv, answer)) << bad.toHex().constData();
+        EXPECT_EQ(world.port.written(), cfv + hex("04 05")) << bad.toHex().constData();
+        EXPECT_EQ(world.channel.failure().cause, FailureCause::kRefused);
+    }
+}
+
 TEST_F(CommandExchangeTest, ASilentDeviceEndsTheCommandAfterTheLimit) {
     device.expect(cfv, kAck).expect(kEot, kAck); // and then nothing
     QByteArray answer;

@@ -108,6 +108,8 @@ TEST_F(UploadTest, ACanMarkedRefusalEndsWithoutTheLineBack) {
     EXPECT_TRUE(device.finished()) << device.error.toStdString();
     EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
     EXPECT_EQ(bench.file_list_texts(), QStringList{"Not Found"});
+    // The window says "Not Found" either way; the cause kept is the refusal.
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
 }
 
 TEST_F(UploadTest, CancelKeepsThePartialFileWhenThereWasNoEarlierOne) {

@@ -132,6 +132,38 @@ TEST(FileCommands, CheckGivesTheDevicesAnswerAndNotFoundForAMissingFile) {
     EXPECT_EQ(line.bench.response, QStringLiteral("Not Found"));
 }
 
+// A CAN-marked "ANG" is the device refusing the request; a plain one, or a listing with
+// nothing in it, says the file is not there. The bench shows "Not Found" for both.
+TEST(FileCommands, ARefusedRequestIsRefusedAndAMissingFileIsNotFound) {
+    const struct {
+        const char* name;
+        std::function<Failure(DeviceLine&, const QByteArray&)> run;
+    } operations[] = {
+        {"list", [](DeviceLine& l, const QByteArray& name) { return l.list("S1:", name).failure; }},
+        {"check",
+         [](DeviceLine& l, const QByteArray& name) { return l.check("S1:", name).failure; }},
+        {"upload",
+         [](DeviceLine& l, const QByteArray& name) {
+             EXPECT_FALSE(upload_file(l.w.channel, l.bench, l.w.monitor, "S1:", name,
+                                      l.dir.filePath("COPY")));
+             return l.w.channel.failure();
+         }},
+    };
+    for (const auto& op : operations) {
+        for (const bool refused : {true, false}) {
+            DeviceLine line;
+            if (refused)
+                line.device.faults().refused_file = QStringLiteral("MEMO.TXT");
+            const Failure failure = op.run(line, refused ? "MEMO.TXT" : "NONE.TXT");
+            EXPECT_EQ(failure.cause, refused ? FailureCause::kRefused : FailureCause::kNotFound)
+                << op.name << (refused ? ", refused" : ", missing");
+            const bool shown = line.bench.file_list_texts().contains(QStringLiteral("Not Found")) ||
+                               line.bench.response == QStringLiteral("Not Found");
+            EXPECT_TRUE(shown) << op.name << (refused ? ", refused" : ", missing");
+        }
+    }
+}
+
 TEST(FileCommands, DeleteRemovesTheFileAndASecondDeleteIsRefused) {
     DeviceLine line;
     const auto deleted = line.erase("S1:", "MEMO.TXT");
