@@ -20,7 +20,10 @@
 //    at 19200 and 1 MB unpaced, against the same ceilings, and its start-up: from starting the
 //    process to its first byte on the line, as its --trace stamps it;
 //  - a whole-device backup (完全ﾊﾞｯｸｱｯﾌﾟ) of 3 drives, 40 files, 300 KB over the paced cable,
-//    against the ceiling of every byte the backup put on the wire, listings included.
+//    against the ceiling of every byte the backup put on the wire, listings included; then, on
+//    the same line, a backup of only the files changed since it with nothing changed, and one
+//    after one file of the 40 was changed, each against the full backup's time, with the bytes
+//    it fetched again because they carry the newest date of the earlier listings.
 //
 // Every figure is measured in 3 runs; the table gives the median and each run, and marks a figure
 // that moved more than 25 % from its median. Also: the CPU share of a core during each transfer
@@ -33,10 +36,10 @@
 // its report.
 
 #include "bench/transfer/accessibility_listener.h"
+#include "bench/transfer/backup_series.h"
 #include "bench/transfer/bench_options.h"
 #include "bench/transfer/bench_results.h"
 #include "bench/transfer/timed_application.h"
-#include "bench/transfer/window_transfers.h"
 
 #include <QTemporaryDir>
 #include <cstdio>
@@ -74,10 +77,19 @@ int main(int argc, char** argv) {
     }
 
     if (options.backup_only) {
-        const Row r =
-            whole_device_backup(temp.path() + "/backup", bench_sizes(options.quick).backup_bytes);
-        print_rows({{r}});
-        return r.ok ? 0 : 1;
+        QList<BackupSeries> runs;
+        QList<QList<Row>> full;
+        bool ok = true;
+        for (int run = 0; run < kRuns; ++run) {
+            runs << device_backups(temp.path() + QStringLiteral("/backup%1").arg(run),
+                                   bench_sizes(options.quick).backup_bytes);
+            full << QList<Row>{runs.last().full};
+            ok = ok && runs.last().full.ok && runs.last().nothing_changed.ok &&
+                 runs.last().one_changed.ok;
+        }
+        print_rows(full);
+        print_backup_series(runs);
+        return ok ? 0 : 1;
     }
     print_results(run_bench(temp.path(), options), options);
     return 0;

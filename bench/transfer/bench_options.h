@@ -11,7 +11,7 @@ namespace korinte::bench {
 // What one run of the transfer bench measures, from its command line.
 struct BenchOptions {
     bool quick = false;       // small files: a quick check that every row works
-    bool backup_only = false; // the backup row alone
+    bool backup_only = false; // the backup rows alone
     bool with_backup = true;
     bool with_cli = true;
     bool with_paced = true;

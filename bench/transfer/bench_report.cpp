@@ -36,8 +36,10 @@ void print_results(const BenchResults& r, const BenchOptions& options) {
                 kRuns);
     print_rows(r.paced);
     print_rows(r.unpaced);
-    if (options.with_backup)
+    if (options.with_backup) {
         print_rows(r.backup);
+        print_backup_series(r.backups);
+    }
     if (options.with_cli) {
         print_rows(r.cli_paced);
         print_rows(r.cli_unpaced);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/transfer/backup_series.h"
 #include "bench/transfer/bench_options.h"
 #include "bench/transfer/rows.h"
 
@@ -12,6 +13,7 @@ namespace korinte::bench {
 // Every figure of the bench over its runs.
 struct BenchResults {
     QList<QList<Row>> paced, unpaced, backup, cli_paced, cli_unpaced;
+    QList<BackupSeries> backups;
     QList<DeviceCounts> cable_counts, ir_counts;
     // The device's counts after the paced transfers of each run, by the paced line's tag.
     QMap<QString, QList<DeviceCounts>> paced_cable_counts, paced_ir_counts;

@@ -79,8 +79,10 @@ BenchResults run_bench(const QString& folder, const BenchOptions& options) {
                                         &cable, &ir);
         r.cable_counts << cable;
         r.ir_counts << ir;
-        if (options.with_backup)
-            r.backup << QList<Row>{whole_device_backup(root + "/backup", sizes.backup_bytes)};
+        if (options.with_backup) {
+            r.backups << device_backups(root + "/backup", sizes.backup_bytes);
+            r.backup << QList<Row>{r.backups.last().full};
+        }
         if (options.with_cli)
             r.cli_unpaced << cli_transfers(root + "/cli-unpaced", false, sizes.big_bytes);
         // A device that says nothing: the check command waits out the PC link's silence limit.

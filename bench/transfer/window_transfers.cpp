@@ -1,6 +1,5 @@
 #include "bench/transfer/window_transfers.h"
 
-#include "backup/backup_layout.h"
 #include "bench/process_cpu.h"
 #include "bench/transfer/bench_files.h"
 
@@ -8,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <map>
 
 namespace korinte::bench {
 
@@ -71,57 +69,6 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
             *ir_counts = s.counts();
     }
     return rows;
-}
-
-Row whole_device_backup(const QString& root, qint64 total_bytes) {
-    const QStringList drives = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("FM0")};
-    constexpr int kFiles = 40;
-    SimRun s(root, {});
-    std::map<QString, QByteArray> files; // "S1/F00.DAT" -> bytes
-    for (int n = 0; n < kFiles; ++n) {
-        const QString drive = drives[n % drives.size()];
-        // Sizes from a quarter to about 1.7 times the mean, so blocks end everywhere.
-        const qint64 mean = total_bytes / kFiles;
-        const qint64 size = mean / 4 + (mean * 3 / 2) * ((n * 37) % kFiles) / kFiles;
-        QByteArray data = binary_data(size + n);
-        data.remove(0, n);
-        files[drive + QStringLiteral("/F%1.DAT").arg(n, 2, 10, QLatin1Char('0'))] = data;
-    }
-    qint64 bytes = 0;
-    for (const auto& [path, data] : files) {
-        QDir().mkpath(s.root_path("device/" + path.section('/', 0, 0)));
-        write_file(s.root_path("device/" + path), data);
-        bytes += data.size();
-    }
-    Row failed;
-    failed.what = QStringLiteral("whole-device backup");
-    if (!s.start(0, 6))
-        return failed;
-    return measure(
-        s,
-        QStringLiteral("whole-device backup, %1 drives, %2 files, %3 KB")
-            .arg(drives.size())
-            .arg(kFiles)
-            .arg(bytes / 1024),
-        bytes, 10, 19200, CpuOf::ThisProcess,
-        [&] { return timed([&] { s.press(CommandButton::kFullBackup); }); },
-        [&] {
-            const QDir backups(backup_root(s.working_path(QString())));
-            const QStringList made = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            if (made.size() != 1)
-                return false;
-            const QString folder = backups.filePath(made.first());
-            QFile manifest(BackupLayout(folder).manifest());
-            if (!manifest.open(QIODevice::ReadOnly) ||
-                !manifest.readAll().endsWith("#end\tcomplete\n"))
-                return false;
-            for (const auto& [path, data] : files) {
-                QFile f(folder + "/" + path);
-                if (!f.open(QIODevice::ReadOnly) || f.readAll() != data)
-                    return false;
-            }
-            return true;
-        });
 }
 
 double log_cost_ratio(const QString& root) {

@@ -15,11 +15,6 @@ QList<Row> four_transfers(const QString& root, bool paced, qint64 pclink_bytes, 
                           DeviceCounts* cable_counts, DeviceCounts* ir_counts,
                           const PacedLine& line = {});
 
-// 完全ﾊﾞｯｸｱｯﾌﾟ of a device with 3 drives and 40 files on the paced cable. Its ceiling counts
-// every byte of the whole backup: the listings of all the bench's drives (most of them absent)
-// and each file's command exchange as well as the files themselves.
-Row whole_device_backup(const QString& root, qint64 total_bytes);
-
 // The cost per line of the window's log once it holds its 2000 lines, against the first 2000.
 double log_cost_ratio(const QString& root);
 
