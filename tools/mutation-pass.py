@@ -110,7 +110,7 @@ def main():
     build = os.path.join(ROOT, args.build)
     if not os.path.isdir(build):
         code, out = run(['cmake', '-S', '.', '-B', build, '-G', 'Ninja',
-                         '-DCMAKE_BUILD_TYPE=RelWithDebInfo'], 600)
+                         '-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DKORINTE_WERROR=ON'], 600)
         if code != 0:
             print(out)
             return 2

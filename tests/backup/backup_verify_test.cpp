@@ -130,6 +130,17 @@ TEST(FolderCheck, TheKeptPartOfAFailedFileIsNamedByItsRowNotUnexpected) {
     EXPECT_EQ(check.findings[0].path, QStringLiteral("S1/BIG.DAT"));
 }
 
+TEST(FolderCheck, AStaleRecordBesideTheManifestIsNotReadInItsPlace) {
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("2024-05-06_070809"));
+    make_backup_folder(folder, kFiles);
+    // What an earlier, broken-off run of the same folder may have left.
+    ASSERT_TRUE(write_bytes(folder + "/manifest.tsv.part", "S1\tzz\n"));
+    const FolderCheck check = check_backup_files(folder);
+    ASSERT_TRUE(check.manifest) << check.manifest_error.toStdString();
+    EXPECT_TRUE(check.all_match());
+}
+
 TEST(FolderCheck, AFolderWithoutAReadableManifestIsNotVerified) {
     QTemporaryDir temp;
     const QString folder = temp.filePath(QStringLiteral("2024-05-06_070809"));
