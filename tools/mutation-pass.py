@@ -146,7 +146,7 @@ def main():
                     verdict = 'MISSED'
                     missed += 1
                 else:
-                    failed = re.findall(r'\d+ - (\S+) \(', out)
+                    failed = re.findall(r'\d+ - (\S+) \((?:Failed|Timeout|Subprocess|SEGFAULT|Exception)', out)
                     verdict = 'caught by ' + (', '.join(failed[:3]) or 'a time-out')
                     caught += 1
         finally:

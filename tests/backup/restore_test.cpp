@@ -295,6 +295,14 @@ TEST_F(FullRestoreTest, NamedFilesAreChosenAsTheDeviceComparesNames) {
     EXPECT_EQ(chosen->drives, QStringList({"FM0:", "S1:"}));
     EXPECT_EQ(chosen->total_bytes, 3007);
 
+    // Two files of one drive are two files; only the same file named twice goes once.
+    const std::optional<RestorePlan> same_drive =
+        select_files(*check.plan, {"S1:MEMO.TXT", "S1:GAME.BAS", "s1:memo.txt"}, &missing);
+    ASSERT_TRUE(same_drive.has_value());
+    ASSERT_EQ(same_drive->files.size(), 2);
+    EXPECT_EQ(same_drive->files[1].device_name, QByteArray("GAME.BAS"));
+    EXPECT_EQ(same_drive->drives, QStringList({"S1:"}));
+
     EXPECT_FALSE(select_files(*check.plan, {"S1:MEMO.TXT", "S1:NOPE.TXT", "MEMO.TXT"}, &missing));
     EXPECT_EQ(missing, QStringList({"S1:NOPE.TXT", "MEMO.TXT"}));
 }
