@@ -47,6 +47,15 @@ TEST_F(IncomingFileTest, ANewFileIsWrittenUnderItsName) {
     EXPECT_EQ(entries(), QStringList{"NEW.TXT"});
 }
 
+TEST_F(IncomingFileTest, AFileThatNeverOpenedNeitherTakesDataNorCommits) {
+    IncomingFile file(path("NO-SUCH-FOLDER/NEW.TXT"));
+    ASSERT_FALSE(file.open());
+    EXPECT_FALSE(file.error_string().isEmpty());
+    EXPECT_FALSE(file.write("abc"));
+    EXPECT_FALSE(file.commit());
+    EXPECT_FALSE(QFileInfo::exists(path("NO-SUCH-FOLDER/NEW.TXT")));
+}
+
 TEST_F(IncomingFileTest, AnEarlierFileIsReplacedOnlyByACommit) {
     write("MEMO.TXT", "earlier");
     {
