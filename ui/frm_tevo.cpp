@@ -345,7 +345,7 @@ void frm_tevo::append_log(const QString& line) {
 }
 
 void frm_tevo::show_block_no(const QString& text) {
-    fr_mon_->lbl_block_no()->setText(text);
+    fr_mon_->show_block_no(text);
 }
 
 } // namespace korinte

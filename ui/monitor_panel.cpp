@@ -37,6 +37,9 @@ qint64 percent_half_even(qint64 done, qint64 total) {
 
 namespace {
 
+// How often a screen reader hears a counter that changes with every block.
+constexpr int kReadingIntervalMs = 1000;
+
 QLabel* make_number(QWidget* parent, const QString& name, int left, int width) {
     return make_label(parent, name, QString(), twips_rect(left, 450, width, 300),
                       Qt::AlignRight | Qt::AlignVCenter);
@@ -148,6 +151,15 @@ MonitorPanel::MonitorPanel(QWidget* parent)
     lbl_block_no_ = make_label(this, QStringLiteral("lbl_block_no"), QString(),
                                twips_rect(5100, 3900, 900, 255));
     lbl_block_no_->hide();
+
+    send_size_reading_ = new PacedReading(lbl_send_size_, kReadingIntervalMs, this);
+    send_num_reading_ = new PacedReading(lbl_send_num_, kReadingIntervalMs, this);
+    block_no_reading_ = new PacedReading(lbl_block_no_, kReadingIntervalMs, this);
+}
+
+void MonitorPanel::settle_readings() {
+    for (PacedReading* reading : {send_size_reading_, send_num_reading_, block_no_reading_})
+        reading->settle();
 }
 
 void MonitorPanel::set_bar(qint64 done, qint64 total) {
@@ -207,8 +219,8 @@ void MonitorPanel::add_progress(qint32& bytes, qint32 count) {
     bytes = static_cast<qint32>(field_number(lbl_send_size_->text()) + bytes);
     if (total != 0)
         set_bar(bytes, total);
-    lbl_send_size_->setText(QString::number(bytes));
-    lbl_send_num_->setText(QString::number(field_number(lbl_send_num_->text()) + count));
+    send_size_reading_->set_text(QString::number(bytes));
+    send_num_reading_->set_text(QString::number(field_number(lbl_send_num_->text()) + count));
     // The window's events run at the link's next wait, after the device has had its answer.
     lbl_status_->hide();
 }
@@ -221,23 +233,26 @@ void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_
         p_guage_->show();
         set_caption(p_guage_size_, QStringLiteral("送信バイト数"));
         set_caption(p_guage_num_, QStringLiteral("送信ファイル本数"));
-        lbl_send_size_->setText(QStringLiteral("0"));
+        send_size_reading_->set_text(QStringLiteral("0"));
         lbl_total_size_->setText(QString::number(total_bytes));
-        lbl_send_num_->setText(QStringLiteral("0"));
+        send_num_reading_->set_text(QStringLiteral("0"));
         lbl_total_num_->setText(QString::number(total_count));
         lbl_status_->show();
+        settle_readings();
         break;
     case MonitorMode::kSendProgress:
         add_progress(bytes, count);
         break;
     case MonitorMode::kSendEnd:
-        lbl_send_size_->setText(lbl_total_size_->text());
-        lbl_send_num_->setText(lbl_total_num_->text());
+        send_size_reading_->set_text(lbl_total_size_->text());
+        send_num_reading_->set_text(lbl_total_num_->text());
         p_guage_->setValue(100);
+        settle_readings();
         break;
     case MonitorMode::kReceiveStart:
-        lbl_send_size_->setText(QStringLiteral("0"));
-        lbl_send_num_->setText(QStringLiteral("0"));
+        send_size_reading_->set_text(QStringLiteral("0"));
+        send_num_reading_->set_text(QStringLiteral("0"));
+        settle_readings();
         set_caption(p_guage_size_, QStringLiteral("受信バイト数"));
         set_caption(p_guage_num_, QStringLiteral("受信データ件数"));
         if (total_bytes == 0) {
@@ -263,6 +278,7 @@ void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_
         break;
     case MonitorMode::kReceiveEnd:
         lbl_guage_receive_status_->setText(QStringLiteral("データの受信を完了しました"));
+        settle_readings();
         break;
     }
 }

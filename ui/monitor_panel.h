@@ -3,6 +3,7 @@
 #include "link/monitor_view.h"
 #include "ui/eliding_label.h"
 #include "ui/lamp.h"
+#include "ui/paced_reading.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -41,6 +42,9 @@ public:
     // last colour (an unpaced transfer turns both lamps on and off thousands of times a second).
     void set_lamp(Lamp* lamp, const QColor& colour);
 
+    // The hidden block number of the transfer's last block.
+    void show_block_no(const QString& text) { block_no_reading_->set_text(text); }
+
     // Turns cmd_cancel back into the cancel button for the next transfer.
     void set_cancel_cancelling();
     bool cancel_is_closing() const { return cancel_closing_; }
@@ -69,6 +73,8 @@ private:
     void add_progress(qint32& bytes, qint32 count);
     void hold_repaint(std::initializer_list<QWidget*> fields);
     void release_fields();
+    // The counters as a screen reader hears them now.
+    void settle_readings();
 
     PanelKeys* keys_;
     QElapsedTimer repaint_clock_;
@@ -90,6 +96,10 @@ private:
     bool cancel_closing_ = false;
     QLabel* lbl_rate_;
     QLabel* lbl_block_no_;
+    // The counters change with every block; a screen reader hears them at a human pace.
+    PacedReading* send_size_reading_;
+    PacedReading* send_num_reading_;
+    PacedReading* block_no_reading_;
 };
 
 } // namespace korinte

@@ -66,5 +66,37 @@ TEST_F(MonitorReadingTest, AReceiveWithoutTotalDoesNotShowTheLastTransfersBar) {
     EXPECT_EQ(mon->p_guage()->value(), 0);
 }
 
+// A screen reader hears the counters at a human pace and the closing line at once.
+TEST_F(MonitorReadingTest, AReaderHearsTheCountersPacedAndTheirLastValuesWhenTheTransferEnds) {
+    const auto heard = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    qint32 bytes = 0;
+    mon->update_monitor(MonitorMode::kSendStart, bytes, 12000, 0, 1);
+    EXPECT_EQ(heard(mon->lbl_send_size()), QStringLiteral("0"));
+    for (int block = 1; block <= 100; ++block) {
+        bytes = 120;
+        mon->update_monitor(MonitorMode::kSendProgress, bytes, 0, block == 100 ? 1 : 0, 0);
+    }
+    // Every report is on screen; a burst within the interval reached the reader once at most.
+    EXPECT_EQ(mon->lbl_send_size()->text(), QStringLiteral("12000"));
+    EXPECT_EQ(mon->lbl_send_num()->text(), QStringLiteral("1"));
+    EXPECT_NE(heard(mon->lbl_send_size()), QStringLiteral("12000"));
+    mon->update_monitor(MonitorMode::kSendEnd, bytes, 0, 0, 0);
+    EXPECT_EQ(heard(mon->lbl_send_size()), QStringLiteral("12000"));
+    EXPECT_EQ(heard(mon->lbl_send_num()), QStringLiteral("1"));
+
+    mon->update_monitor(MonitorMode::kReceiveStart, bytes, 0, 0, 0);
+    EXPECT_EQ(heard(mon->lbl_send_size()), QStringLiteral("0"));
+    bytes = 300;
+    mon->update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 3, 0);
+    bytes = 300;
+    mon->update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 3, 0);
+    mon->update_monitor(MonitorMode::kReceiveEnd, bytes, 0, 0, 0);
+    EXPECT_EQ(heard(mon->lbl_guage_receive_status()), QStringLiteral("データの受信を完了しました"));
+    EXPECT_EQ(heard(mon->lbl_send_size()), QStringLiteral("600"));
+    EXPECT_EQ(heard(mon->lbl_send_num()), QStringLiteral("6"));
+}
+
 } // namespace
 } // namespace korinte::testing
