@@ -3,8 +3,10 @@
 
 It turns the screen reader flag on (so toolkits send their events), registers with the
 registry for the events a screen reader asks for, and for each event reads the name of the
-object it came from, as a reader does before it speaks. On SIGTERM it turns the flag off again
-and prints how many events it had and how many of them it asked about.
+object it came from, as a reader does before it speaks. A toolkit reads the flag as it starts,
+so the listener runs before the window does. On SIGUSR1 it prints one line, how many events it
+had since the last such line, how many of them it asked about, and of which kinds they were,
+and starts counting again; on SIGTERM it turns the flag off, prints that line and ends.
 """
 
 import signal
@@ -31,6 +33,17 @@ EVENTS = [
 INTERFACES = ["Object", "Window", "Focus", "Document"]
 
 counts = {"events": 0, "asked": 0}
+kinds = {}
+
+
+def report():
+    """Prints the counts since the last report on one line and starts again."""
+    most = sorted(kinds.items(), key=lambda k: -k[1])
+    print("events %d asked %d: %s" % (
+        counts["events"], counts["asked"],
+        ", ".join("%s %d" % kind for kind in most) or "none"), flush=True)
+    counts["events"] = counts["asked"] = 0
+    kinds.clear()
 
 
 def register(registry, event):
@@ -56,6 +69,8 @@ def main():
 
     def on_event(*args, sender=None, path=None, member=None):
         counts["events"] += 1
+        kind = member + (":" + str(args[0]) if args and str(args[0]) else "")
+        kinds[kind] = kinds.get(kind, 0) + 1
         if member not in ("TextChanged", "PropertyChange", "StateChanged", "Focus"):
             return
         counts["asked"] += 1
@@ -79,10 +94,15 @@ def main():
         finally:
             loop.quit()
 
+    def report_now(*_):
+        report()
+        return True
+
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, stop)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, report_now)
     print("listening", flush=True)
     loop.run()
-    print("events %d asked %d" % (counts["events"], counts["asked"]), flush=True)
+    report()
     return 0
 
 

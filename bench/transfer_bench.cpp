@@ -7,8 +7,8 @@
 //    the device counts them), each taking its bits at the line rate, one after another, since
 //    the two sides take turns; the paced rows (the window's and korinte-cli's) run once for each
 //    way korinte-sim's receiver hands the device's bytes on (--delivery: as they are due, one
-//    byte a write, a 16550's 8- or 14-byte pieces, a USB adapter's packets), and with
-//    --listener once more with an accessibility listener on the bus;
+//    byte a write, a 16550's 8- or 14-byte pieces, a USB adapter's packets); with --listener the
+//    whole run has an accessibility listener on the bus, as a screen reader would be;
 //  - the same four unpaced, for a 1 MB file;
 //  - the process's CPU time while a PC-link exchange waits out its 10 s silence limit;
 //  - the median time from the device's last byte on the line to the PC's next byte (the device
@@ -47,17 +47,26 @@
 using namespace korinte::bench;
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const BenchCommandLine command_line = parse_bench_options(arguments);
-    // The window's toolkit looks for the accessibility bus as it starts: the bus comes first.
+    const bool with_listener = command_line.options && command_line.options->with_listener;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", with_listener ? "xcb" : "offscreen");
+    // The window's toolkit looks for the accessibility bus and reads the screen reader flag as it
+    // starts: the bus and the listener come first.
     SessionBus session_bus;
-    if (command_line.options && command_line.options->with_listener) {
+    AccessibilityListener listener;
+    if (with_listener) {
         QString error;
-        if (!session_bus.start(&error)) {
+        if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+            error = QStringLiteral("--listener needs a platform with accessibility, not offscreen");
+        else if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            error = QStringLiteral("--listener needs a display: run it under xvfb-run");
+        if (error.isEmpty() && session_bus.start(&error))
+            listener.start(&error);
+        if (!error.isEmpty()) {
             std::fprintf(stderr, "transfer_bench: %s\n", qPrintable(error));
             return 1;
         }
@@ -91,6 +100,6 @@ int main(int argc, char** argv) {
         print_backup_series(runs);
         return ok ? 0 : 1;
     }
-    print_results(run_bench(temp.path(), options), options);
+    print_results(run_bench(temp.path(), options, with_listener ? &listener : nullptr), options);
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "bench/transfer/accessibility_listener.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <csignal>
 
 namespace korinte::bench {
 
@@ -51,28 +50,22 @@ bool SessionBus::start(QString* error) {
 bool AccessibilityListener::start(QString* error) {
     listener_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     listener_.start(QString::fromLocal8Bit(kListener), {});
-    // The window's toolkit hears of the flag through its own event loop: let it run meanwhile.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!listener_.canReadLine() && elapsed.elapsed() < 10000 &&
-           listener_.state() != QProcess::NotRunning) {
-        QCoreApplication::processEvents();
-        listener_.waitForReadyRead(20);
-    }
-    const QString said = QString::fromLocal8Bit(listener_.readLine()).trimmed();
+    const QString said = first_line(listener_, 10000);
     if (said != QLatin1String("listening")) {
         *error = QStringLiteral("the accessibility listener did not start (%1)")
                      .arg(said.isEmpty() ? listener_.errorString() : said);
         stop();
         return false;
     }
-    // Give the toolkit time to see the flag and register its objects before anything is measured.
-    elapsed.restart();
-    while (elapsed.elapsed() < 1000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
     return true;
+}
+
+QString AccessibilityListener::heard() {
+    if (listener_.state() != QProcess::Running)
+        return QStringLiteral("the listener has ended");
+    ::kill(static_cast<pid_t>(listener_.processId()), SIGUSR1);
+    const QString line = first_line(listener_, 5000);
+    return line.isEmpty() ? QStringLiteral("the listener did not answer") : line;
 }
 
 QString AccessibilityListener::stop() {

@@ -22,7 +22,8 @@ private:
 };
 
 // A listener on the accessibility bus registered for the events a screen reader registers for
-// (bench/a11y_listener.py), which turns the screen reader flag on while it runs.
+// (bench/a11y_listener.py), which turns the screen reader flag on while it runs. Qt reads the
+// flag once, when the accessibility bus appears, so the listener starts before the application.
 class AccessibilityListener {
 public:
     AccessibilityListener() = default;
@@ -32,7 +33,9 @@ public:
 
     // False with the reason when it does not start listening.
     bool start(QString* error);
-    // Stops it; its last line, how many events it heard.
+    // What it heard since the last call: the events, those it asked about, and their kinds.
+    QString heard();
+    // Stops it; what it heard since the last call.
     QString stop();
 
 private:

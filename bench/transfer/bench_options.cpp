@@ -16,9 +16,10 @@ const char* const kUsage =
     "  --no-unpaced  without the unpaced window rows\n"
     "  --delivery LIST  the paced rows for each of these ways of handing the device's bytes\n"
     "                on (comma-separated; default all): due, byte, fifo8, fifo14, usb\n"
-    "  --listener    the paced rows also with an accessibility bus and a listener registered\n"
-    "                as a screen reader registers (needs dbus-daemon, at-spi2-core and\n"
-    "                python3-dbus, and the xcb platform: run it under xvfb-run)\n"
+    "  --listener    the whole run with an accessibility bus and a listener registered as a\n"
+    "                screen reader registers, started before the window (the toolkit reads\n"
+    "                the screen reader flag as it starts); needs dbus-daemon, at-spi2-core,\n"
+    "                python3-dbus and a display for the xcb platform: run it under xvfb-run\n"
     "  --help        this text";
 
 } // namespace
@@ -30,12 +31,8 @@ BenchSizes bench_sizes(bool quick) {
 
 QList<PacedLine> BenchOptions::paced_lines() const {
     QList<PacedLine> lines;
-    for (const bool listener : {false, true}) {
-        if (listener && !with_listener)
-            continue;
-        for (const QString& delivery : deliveries)
-            lines.append({delivery, listener});
-    }
+    for (const QString& delivery : deliveries)
+        lines.append({delivery, with_listener});
     return lines;
 }
 

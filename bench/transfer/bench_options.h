@@ -18,7 +18,7 @@ struct BenchOptions {
     bool with_unpaced = true;
     // The paced rows run once for each of these ways of handing the device's bytes on.
     QStringList deliveries = delivery_names();
-    // The paced rows run once more for each, with an accessibility listener beside them.
+    // The whole run with an accessibility listener beside it, started before the window.
     bool with_listener = false;
 
     // Every set of paced rows the options ask for.

@@ -26,7 +26,10 @@ struct BenchResults {
 };
 
 // Runs every measure the options ask for kRuns times, in folders under folder.
-BenchResults run_bench(const QString& folder, const BenchOptions& options);
+class AccessibilityListener;
+// The whole run; with a listener, what it heard beside each set of paced rows.
+BenchResults run_bench(const QString& folder, const BenchOptions& options,
+                       AccessibilityListener* listener);
 
 // The transfer tables and the table of the other measures, on standard output.
 void print_results(const BenchResults& results, const BenchOptions& options);

@@ -5,7 +5,6 @@
 #include "bench/transfer/window_transfers.h"
 
 #include <QProcess>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -28,19 +27,14 @@ std::optional<std::pair<double, double>> pty_answer_floor_ms() {
 }
 
 // The paced rows of one run, for every paced line: the window's and korinte-cli's.
-void run_paced_lines(const QString& root, const BenchOptions& options, BenchResults& r) {
+void run_paced_lines(const QString& root, const BenchOptions& options,
+                     AccessibilityListener* listener, BenchResults& r) {
     const BenchSizes sizes = bench_sizes(options.quick);
     QList<Row> window_rows, cli_rows;
     for (const PacedLine& line : options.paced_lines()) {
         const QString folder = root + "/paced-" + line.delivery + (line.listener ? "-a11y" : "");
-        AccessibilityListener listener;
-        if (line.listener) {
-            QString error;
-            if (!listener.start(&error)) {
-                std::fprintf(stderr, "transfer_bench: %s\n", qPrintable(error));
-                continue;
-            }
-        }
+        if (listener)
+            listener->heard(); // what it heard before these rows is not theirs
         if (options.with_paced) {
             DeviceCounts cable, ir;
             window_rows << four_transfers(folder, true, sizes.paced_bytes, sizes.ir_bytes, &cable,
@@ -50,8 +44,8 @@ void run_paced_lines(const QString& root, const BenchOptions& options, BenchResu
         }
         if (options.with_cli)
             cli_rows << cli_transfers(folder + "/cli", true, sizes.paced_bytes, line);
-        if (line.listener)
-            r.listener_reports << line.tag().mid(2) + QStringLiteral(": ") + listener.stop();
+        if (listener)
+            r.listener_reports << line.tag().mid(2) + QStringLiteral(": ") + listener->heard();
     }
     if (options.with_paced)
         r.paced << window_rows;
@@ -61,7 +55,8 @@ void run_paced_lines(const QString& root, const BenchOptions& options, BenchResu
 
 } // namespace
 
-BenchResults run_bench(const QString& folder, const BenchOptions& options) {
+BenchResults run_bench(const QString& folder, const BenchOptions& options,
+                       AccessibilityListener* listener) {
     const BenchSizes sizes = bench_sizes(options.quick);
     BenchResults r;
     for (int run = 0; run < kRuns; ++run) {
@@ -72,7 +67,7 @@ BenchResults run_bench(const QString& folder, const BenchOptions& options) {
             }
         }
         const QString root = folder + QStringLiteral("/run%1").arg(run);
-        run_paced_lines(root, options, r);
+        run_paced_lines(root, options, listener, r);
         DeviceCounts cable, ir;
         if (options.with_unpaced)
             r.unpaced << four_transfers(root + "/unpaced", false, sizes.big_bytes, sizes.big_bytes,
