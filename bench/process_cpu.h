@@ -25,3 +25,11 @@ inline double ended_children_cpu_seconds() {
     getrusage(RUSAGE_CHILDREN, &usage);
     return process_cpu_detail::seconds_of(usage);
 }
+
+// How often this process's threads (or those of its ended and waited-for children) went to sleep
+// and were woken again: the voluntary context switches of all their threads.
+inline long voluntary_switches(bool of_ended_children) {
+    rusage usage{};
+    getrusage(of_ended_children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}

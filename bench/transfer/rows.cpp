@@ -61,12 +61,15 @@ Row measure(SimRun& s, const QString& what, qint64 file_bytes, int bits_per_byte
     row.what = what;
     row.bytes = file_bytes;
     const double cpu0 = cpu_seconds_of(cpu_of);
+    const long switches0 = voluntary_switches(cpu_of == CpuOf::EndedChildren);
     QElapsedTimer wall;
     wall.start();
     row.seconds = run();
     const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    row.cpu_seconds = cpu_seconds_of(cpu_of) - cpu0;
+    row.wake_ups = voluntary_switches(cpu_of == CpuOf::EndedChildren) - switches0;
     if (wall_seconds > 0)
-        row.cpu_share = (cpu_seconds_of(cpu_of) - cpu0) / wall_seconds;
+        row.cpu_share = row.cpu_seconds / wall_seconds;
     const DeviceCounts after = s.counts();
     const qint64 wire = (after.from_pc - before.from_pc) + (after.to_pc - before.to_pc);
     if (baud > 0 && wire > 0)
@@ -85,7 +88,7 @@ void print_rows(const QList<QList<Row>>& runs) {
     if (runs.isEmpty())
         return;
     for (qsizetype i = 0; i < runs.first().size(); ++i) {
-        Figure rate, share, cpu, ceiling;
+        Figure rate, share, cpu, ceiling, wakes, per_wake;
         bool ok = true;
         for (const QList<Row>& run : runs) {
             if (i >= run.size()) {
@@ -96,6 +99,10 @@ void print_rows(const QList<QList<Row>>& runs) {
             const double bps = r.seconds > 0 ? static_cast<double>(r.bytes) / r.seconds : 0;
             rate.values << bps;
             cpu.values << 100.0 * r.cpu_share;
+            if (r.seconds > 0 && r.wake_ups > 0) {
+                wakes.values << static_cast<double>(r.wake_ups) / r.seconds;
+                per_wake.values << 1e6 * r.cpu_seconds / static_cast<double>(r.wake_ups);
+            }
             if (r.ceiling > 0) {
                 ceiling.values << r.ceiling;
                 share.values << 100.0 * bps / r.ceiling;
@@ -115,6 +122,9 @@ void print_rows(const QList<QList<Row>>& runs) {
         if (!share.values.isEmpty())
             std::printf("%-40s %10s %-26s\n", "", "of ceil", qPrintable(share.runs(1)));
         std::printf("%-40s %10s %-26s\n", "", "CPU %", qPrintable(cpu.runs(1)));
+        if (!wakes.values.isEmpty())
+            std::printf("%-40s %10s %-26s %8.0f /s, %.0f µs of CPU each\n", "", "wake-ups/s",
+                        qPrintable(wakes.runs(0)), wakes.median(), per_wake.median());
     }
 }
 

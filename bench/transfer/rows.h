@@ -18,6 +18,8 @@ struct Row {
     double seconds = 0;
     double ceiling = 0;   // bytes/s the wire allows; 0: none
     double cpu_share = 0; // CPU time over wall time while it ran, 1 = one core
+    double cpu_seconds = 0;
+    long wake_ups = 0; // voluntary context switches of the measured process while it ran
     bool ok = false;
 };
 
