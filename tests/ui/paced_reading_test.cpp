@@ -78,11 +78,15 @@ TEST(PacedReading, ATextBackToWhatTheReaderHeardCancelsTheLaterTelling) {
     qint64 now = 0;
     PacedReading reading(&label, 30, nullptr, [&now] { return now; });
     reading.set_text(QStringLiteral("1"));
+    now = 10;
     reading.set_text(QStringLiteral("2"));
     reading.set_text(QStringLiteral("1"));
-    now = 10'000; // the timer's own clock is real time: it must not fire a change it no longer has
+    // A telling still pending would fire within the wait and start a new interval at 10 000.
+    now = 10'000;
     QTest::qWait(80);
     EXPECT_EQ(reader_hears(label), QStringLiteral("1"));
+    reading.set_text(QStringLiteral("3"));
+    EXPECT_EQ(reader_hears(label), QStringLiteral("3"));
 }
 
 } // namespace
