@@ -4,7 +4,9 @@
 // byte at once, and the device times its last byte to its read of the answer. No program
 // logic runs on either side, so this is the floor under the bench's paced answer times on the
 // same machine.
-// Usage: pty_answer_floor [answers, default 1000]; prints "median_ms p99_ms".
+// Usage: pty_answer_floor [answers, default 1000] [quiet_us]; prints "median_ms p99_ms".
+// quiet_us is the quiet before the last byte (default one byte time): a receiver that holds
+// bytes back (a 16550's four byte times, a USB adapter's 16 ms) leaves both ends asleep longer.
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +45,8 @@ constexpr auto kBytePace = std::chrono::microseconds(520);
 
 int main(int argc, char** argv) {
     const int answers = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
+    const auto last_quiet =
+        argc > 2 ? std::chrono::microseconds(std::max(0, std::atoi(argv[2]))) : kBytePace;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         std::perror("pseudo-terminal");
@@ -76,7 +80,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(kBytePace);
             written = written && write(master, "x", 1) == 1;
         }
-        std::this_thread::sleep_for(kBytePace);
+        std::this_thread::sleep_for(last_quiet);
         const auto t0 = Steady::now();
         char c = 0;
         if (!written || write(master, &kLast, 1) != 1 || poll(&p, 1, 1000) != 1 ||
