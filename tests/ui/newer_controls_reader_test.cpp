@@ -166,13 +166,31 @@ TEST_F(NewerControlsReaderTest, TheDisabledButtonSaysWhyItIsOff) {
     EXPECT_FALSE(off->toolTip().isEmpty());
 }
 
-TEST_F(NewerControlsReaderTest, TheBackupsQuestionIsReadAndTakesEnterForYesAndEscForNo) {
+TEST_F(NewerControlsReaderTest, TheBackupsQuestionsAreReadAndTakeEnterForTheirDefaultAndEscForNo) {
     WidgetDialogs dialogs(window.get(), QStringLiteral("korinte"));
-    const QString question = QStringLiteral("前回のバックアップの続きから再開しますか？");
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    // Going on with an unfinished backup is asked with Yes as the default; taking only the
+    // changed files with No, so that Enter alone never skips a file.
+    const QString resume =
+        QStringLiteral("■前回の完全ﾊﾞｯｸｱｯﾌﾟは完了していません\n続きから再開しますか？");
+    const QString changed =
+        QStringLiteral("■前回の完全ﾊﾞｯｸｱｯﾌﾟ以降に変わったファイルだけを受信しますか？");
+    struct Case {
+        const QString* question;
+        bool yes_by_default;
+        Qt::Key key;
+        bool expected;
+    };
+    const Case cases[] = {
+        {&resume, true, Qt::Key_Return, true},
+        {&resume, true, Qt::Key_Escape, false},
+        {&changed, false, Qt::Key_Return, false},
+        {&changed, false, Qt::Key_Escape, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question->toStdString() + (c.key == Qt::Key_Return ? " Enter" : " Esc"));
         QString read;
         QStringList buttons;
-        // The box is looked at once it shows, while ask_yes_default blocks.
+        // The box is looked at once it shows, while the question blocks.
         QTimer poll;
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -185,18 +203,19 @@ TEST_F(NewerControlsReaderTest, TheBackupsQuestionIsReadAndTakesEnterForYesAndEs
             for (int i = 0; node && i < node->childCount(); ++i) {
                 QAccessibleInterface* child = node->child(i);
                 if (child->role() == QAccessible::StaticText &&
-                    child->text(QAccessible::Name) == question)
-                    read = question;
+                    child->text(QAccessible::Name) == *c.question)
+                    read = *c.question;
             }
             for (QAbstractButton* button : box->buttons())
                 buttons << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
             QApplication::sendEvent(box, &press);
         });
         poll.start();
-        const bool yes = dialogs.ask_yes_default(question);
-        EXPECT_EQ(yes, key == Qt::Key_Return);
-        EXPECT_EQ(read, question);
+        const bool yes =
+            c.yes_by_default ? dialogs.ask_yes_default(*c.question) : dialogs.confirm(*c.question);
+        EXPECT_EQ(yes, c.expected);
+        EXPECT_EQ(read, *c.question);
         EXPECT_EQ(buttons.size(), 2);
         for (const QString& name : buttons)
             EXPECT_FALSE(name.isEmpty());
