@@ -90,11 +90,12 @@ MonitorPanel::MonitorPanel(QWidget* parent)
     s_receive_->setAccessibleName(QStringLiteral("受信"));
     s_receive_->setGeometry(twips_rect(6060, 150, 285, 285));
 
-    p_guage_ = new QProgressBar(inner);
+    p_guage_ = new PacedBar(kReadingIntervalMs, inner);
     p_guage_->setObjectName(QStringLiteral("p_guage"));
     p_guage_->setGeometry(twips_rect(120, 600, 6255, 915));
     p_guage_->setRange(0, 100);
-    p_guage_->setValue(0);
+    p_guage_->show_value(0);
+    p_guage_->settle();
     p_guage_->setTextVisible(false);
     // Drawn in plain blocks: the gradients of the desktop style took a millisecond and more to
     // paint at every step of a fast transfer, while the device waited for its answer.
@@ -160,10 +161,11 @@ MonitorPanel::MonitorPanel(QWidget* parent)
 void MonitorPanel::settle_readings() {
     for (PacedReading* reading : {send_size_reading_, send_num_reading_, block_no_reading_})
         reading->settle();
+    p_guage_->settle();
 }
 
 void MonitorPanel::set_bar(qint64 done, qint64 total) {
-    p_guage_->setValue(
+    p_guage_->show_value(
         static_cast<int>(std::clamp<qint64>(percent_half_even(done, total), 0, 100)));
 }
 
@@ -229,7 +231,7 @@ void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_
                                   qint16 total_count) {
     switch (mode) {
     case MonitorMode::kSendStart:
-        p_guage_->setValue(0);
+        p_guage_->show_value(0);
         p_guage_->show();
         set_caption(p_guage_size_, QStringLiteral("送信バイト数"));
         set_caption(p_guage_num_, QStringLiteral("送信ファイル本数"));
@@ -246,18 +248,17 @@ void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_
     case MonitorMode::kSendEnd:
         send_size_reading_->set_text(lbl_total_size_->text());
         send_num_reading_->set_text(lbl_total_num_->text());
-        p_guage_->setValue(100);
+        p_guage_->show_value(100);
         settle_readings();
         break;
     case MonitorMode::kReceiveStart:
         send_size_reading_->set_text(QStringLiteral("0"));
         send_num_reading_->set_text(QStringLiteral("0"));
-        settle_readings();
         set_caption(p_guage_size_, QStringLiteral("受信バイト数"));
         set_caption(p_guage_num_, QStringLiteral("受信データ件数"));
         if (total_bytes == 0) {
             // Hidden, but shown again with the closing line: it must not hold the last value.
-            p_guage_->setValue(0);
+            p_guage_->show_value(0);
             p_guage_->hide();
             lbl_guage_receive_status_->setText(
                 QStringLiteral("ザウルスからデータが送られてくるのを待っています"));
@@ -265,11 +266,12 @@ void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_
             lbl_total_num_->clear();
             lbl_status_->show();
         } else {
-            p_guage_->setValue(0);
+            p_guage_->show_value(0);
             p_guage_->show();
             lbl_total_size_->setText(signed_number_text(total_bytes));
             lbl_total_num_->setText(signed_number_text(total_count));
         }
+        settle_readings();
         break;
     case MonitorMode::kReceiveProgress:
         if (field_number(lbl_total_size_->text()) == 0)

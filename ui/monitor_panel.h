@@ -3,6 +3,7 @@
 #include "link/monitor_view.h"
 #include "ui/eliding_label.h"
 #include "ui/lamp.h"
+#include "ui/paced_bar.h"
 #include "ui/paced_reading.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <initializer_list>
@@ -50,7 +50,7 @@ public:
     bool cancel_is_closing() const { return cancel_closing_; }
 
     ElidingLabel* lbl_file_name() const { return lbl_file_name_; }
-    QProgressBar* p_guage() const { return p_guage_; }
+    PacedBar* p_guage() const { return p_guage_; }
     QLabel* lbl_status() const { return lbl_status_; }
     QLabel* lbl_guage_receive_status() const { return lbl_guage_receive_status_; }
     QGroupBox* p_guage_size() const { return p_guage_size_; }
@@ -81,7 +81,7 @@ private:
     QTimer release_timer_;
     QList<QPointer<QWidget>> held_fields_;
     ElidingLabel* lbl_file_name_;
-    QProgressBar* p_guage_;
+    PacedBar* p_guage_;
     QLabel* lbl_status_;
     QLabel* lbl_guage_receive_status_;
     QGroupBox* p_guage_size_;

@@ -63,6 +63,7 @@ TEST_F(MonitorReadingTest, AReceiveWithoutTotalDoesNotShowTheLastTransfersBar) {
     // The closing line brings the bar's box back into view.
     WindowViews(*window).show_status(QStringLiteral("転送は正常に終了しました"));
     EXPECT_FALSE(mon->p_guage()->isHidden());
+    EXPECT_EQ(mon->p_guage()->shown_value(), 0);
     EXPECT_EQ(mon->p_guage()->value(), 0);
 }
 
@@ -82,7 +83,13 @@ TEST_F(MonitorReadingTest, AReaderHearsTheCountersPacedAndTheirLastValuesWhenThe
     EXPECT_EQ(mon->lbl_send_size()->text(), QStringLiteral("12000"));
     EXPECT_EQ(mon->lbl_send_num()->text(), QStringLiteral("1"));
     EXPECT_NE(heard(mon->lbl_send_size()), QStringLiteral("12000"));
+    // The bar as well: drawn at every report, heard at the same pace.
+    QAccessibleValueInterface* bar =
+        QAccessible::queryAccessibleInterface(mon->p_guage())->valueInterface();
+    EXPECT_EQ(mon->p_guage()->shown_value(), 100);
+    EXPECT_LT(bar->currentValue().toInt(), 100);
     mon->update_monitor(MonitorMode::kSendEnd, bytes, 0, 0, 0);
+    EXPECT_EQ(bar->currentValue().toInt(), 100);
     EXPECT_EQ(heard(mon->lbl_send_size()), QStringLiteral("12000"));
     EXPECT_EQ(heard(mon->lbl_send_num()), QStringLiteral("1"));
 

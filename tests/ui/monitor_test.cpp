@@ -35,7 +35,7 @@ protected:
 
 TEST_F(MonitorTest, InitialFields) {
     EXPECT_EQ(mon->lbl_file_name()->text(), QStringLiteral("ﾌｧｲﾙ名："));
-    EXPECT_EQ(mon->p_guage()->value(), 0);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 0);
     EXPECT_EQ(mon->lbl_status()->text(), QStringLiteral("ザウルスとの接続を確認中です"));
     EXPECT_EQ(mon->lbl_guage_receive_status()->text(),
               QStringLiteral("ザウルスのデータを受信しています"));
@@ -60,7 +60,7 @@ TEST_F(MonitorTest, SendOfThreeFilesCountsInTheFields) {
 
     const int pumps = world.pump.process_pending_calls;
     EXPECT_EQ(update(1, 250, 0, 1, 0), 250);
-    EXPECT_EQ(mon->p_guage()->value(), 25);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 25);
     EXPECT_EQ(sizes(), QStringLiteral("250 / 1000"));
     EXPECT_EQ(items(), QStringLiteral("1 / 3"));
     EXPECT_TRUE(mon->lbl_status()->isHidden());
@@ -72,7 +72,7 @@ TEST_F(MonitorTest, SendOfThreeFilesCountsInTheFields) {
     update(2);
     EXPECT_EQ(sizes(), QStringLiteral("1000 / 1000"));
     EXPECT_EQ(items(), QStringLiteral("3 / 3"));
-    EXPECT_EQ(mon->p_guage()->value(), 100);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 100);
 }
 
 TEST_F(MonitorTest, BarRoundsHalvesToEven) {
@@ -83,7 +83,7 @@ TEST_F(MonitorTest, BarRoundsHalvesToEven) {
     for (const auto& c : cases) {
         update(0, 0, c.total, 0, 1);
         update(1, c.done, 0, 0, 0);
-        EXPECT_EQ(mon->p_guage()->value(), c.bar) << c.done << " of " << c.total;
+        EXPECT_EQ(mon->p_guage()->shown_value(), c.bar) << c.done << " of " << c.total;
         EXPECT_EQ(percent_half_even(c.done, c.total), c.bar);
     }
 }
@@ -91,7 +91,7 @@ TEST_F(MonitorTest, BarRoundsHalvesToEven) {
 TEST_F(MonitorTest, BarIsHeldAtOneHundredWhenDoneExceedsTheTotal) {
     update(0, 0, 100, 0, 1);
     update(1, 150, 0, 0, 0);
-    EXPECT_EQ(mon->p_guage()->value(), 100);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 100);
     EXPECT_EQ(mon->lbl_send_size()->text(), QStringLiteral("150"));
 }
 
@@ -196,7 +196,7 @@ TEST_F(MonitorTest, SendOfEmptyFilesCountsFilesAndLeavesTheBar) {
     update(0, 0, 0, 0, 2);
     update(1, 0, 0, 1, 0);
     update(1, 0, 0, 1, 0);
-    EXPECT_EQ(mon->p_guage()->value(), 0);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 0);
     EXPECT_EQ(items(), QStringLiteral("2 / 2"));
 }
 
@@ -226,11 +226,11 @@ TEST_F(MonitorTest, ReceiveWithoutTotalShowsCountsOnly) {
 TEST_F(MonitorTest, ReceiveWithKnownTotalMovesTheBar) {
     update(3, 0, 500, 0, 2);
     EXPECT_FALSE(mon->p_guage()->isHidden());
-    EXPECT_EQ(mon->p_guage()->value(), 0);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 0);
     EXPECT_EQ(sizes(), QStringLiteral("0 /  500"));
     EXPECT_EQ(items(), QStringLiteral("0 /  2"));
     update(4, 100, 0, 1, 0);
-    EXPECT_EQ(mon->p_guage()->value(), 20);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 20);
     EXPECT_EQ(items(), QStringLiteral("1 /  2"));
 }
 
@@ -250,7 +250,7 @@ TEST_F(MonitorTest, OtherModesChangeNothing) {
     EXPECT_EQ(update(6, 77, 0, 1, 0), 77);
     EXPECT_EQ(update(-1, 77, 0, 1, 0), 77);
     EXPECT_EQ(sizes() + items(), before);
-    EXPECT_EQ(mon->p_guage()->value(), 30);
+    EXPECT_EQ(mon->p_guage()->shown_value(), 30);
 }
 
 TEST_F(MonitorTest, RateIsBytesPerSecondWithALeadingBlank) {
