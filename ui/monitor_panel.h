@@ -73,7 +73,7 @@ private:
     void add_progress(qint32& bytes, qint32 count);
     void hold_repaint(std::initializer_list<QWidget*> fields);
     void release_fields();
-    // The counters as a screen reader hears them now.
+    // The counters and the bar as a screen reader hears them now.
     void settle_readings();
 
     PanelKeys* keys_;
@@ -96,7 +96,8 @@ private:
     bool cancel_closing_ = false;
     QLabel* lbl_rate_;
     QLabel* lbl_block_no_;
-    // The counters change with every block; a screen reader hears them at a human pace.
+    // The counters change with every block; a screen reader hears them (and the bar) at a human
+    // pace.
     PacedReading* send_size_reading_;
     PacedReading* send_num_reading_;
     PacedReading* block_no_reading_;
