@@ -24,7 +24,7 @@ endfunction()
 
 # korinte-cli and the libraries it is made of: they reach neither Qt Widgets nor Qt Gui, however
 # deep the link goes, so that no widget call can creep into the command line.
-set(KORINTE_NO_WIDGET_TARGETS korinte_platform korinte_cli korinte-cli)
+set(KORINTE_NO_WIDGET_TARGETS korinte_platform korinte_cli korinte-cli korinte_mount korinte-mount)
 set(KORINTE_WIDGET_MODULES Qt6::Widgets Qt6::Gui)
 
 # What target links, its own links and those it passes on, with $<LINK_ONLY:...> unwrapped and
