@@ -22,6 +22,17 @@ bool is_timeless(FailureCause cause) {
            cause == FailureCause::kCancelled;
 }
 
+// A failure always names its cause; one without is the device saying no.
+Failure failure_of(Failure failure) {
+    if (failure.cause == FailureCause::kNone)
+        failure.cause = FailureCause::kRefused;
+    return failure;
+}
+
+template <typename Value> Failure failure_of(const DeviceResult<Value>& result) {
+    return result.ok ? Failure{} : failure_of(result.failure);
+}
+
 qint64 listed_seconds(const ListedFile& file) {
     const std::optional<QDateTime> when = listed_date_time(file.date);
     return when ? when->toSecsSinceEpoch() : 0;
@@ -29,10 +40,12 @@ qint64 listed_seconds(const ListedFile& file) {
 
 } // namespace
 
-DeviceFolder::DeviceFolder(MountDevice& device, FileCache& cache, QStringList drives,
+DeviceFolder::DeviceFolder(DeviceOperations& device, std::function<bool()> line_open,
+                           QString response_path, FileCache& cache, QStringList drives,
                            bool read_only)
-    : device_(device), cache_(cache), drives_(std::move(drives)), read_only_(read_only),
-      listings_(drives_.size()), uid_(::getuid()), gid_(::getgid()) {}
+    : device_(device), line_open_(std::move(line_open)), response_path_(std::move(response_path)),
+      cache_(cache), drives_(std::move(drives)), read_only_(read_only), listings_(drives_.size()),
+      uid_(::getuid()), gid_(::getgid()) {}
 
 int DeviceFolder::errno_for(const Failure& failure) {
     switch (failure.cause) {
@@ -57,12 +70,28 @@ int DeviceFolder::errno_for(const Failure& failure) {
     return EIO;
 }
 
+Failure DeviceFolder::start_line() {
+    if (line_open_ && line_open_())
+        return {};
+    const DeviceStatus opened = device_.open();
+    return opened.ok ? Failure{} : opened.failure;
+}
+
+Failure DeviceFolder::list_drive(int drive, QList<ListedFile>& files) {
+    DeviceResult<QList<ListedFile>> listed =
+        device_.list(drives_[drive].toLatin1(), QByteArrayLiteral("*.*"), response_path_);
+    if (!listed.ok)
+        return failure_of(listed.failure);
+    files = std::move(listed.value);
+    return {};
+}
+
 int DeviceFolder::with_device(const std::function<Failure()>& exchange) {
     if (away_ || probing_)
         return ENXIO;
     if (line_busy_)
         line_busy_(true);
-    Failure failure = device_.open();
+    Failure failure = start_line();
     if (failure.cause == FailureCause::kNone)
         failure = exchange();
     if (line_busy_)
@@ -71,12 +100,13 @@ int DeviceFolder::with_device(const std::function<Failure()>& exchange) {
 }
 
 bool DeviceFolder::survey() {
-    if (device_.open().cause != FailureCause::kNone)
+    // The common start, whatever state an exchange given up earlier left the line in.
+    if (!device_.open().ok)
         return false;
     QList<Listing> found(drives_.size());
     for (int d = 0; d < drives_.size(); ++d) {
         QList<ListedFile> files;
-        const Failure failure = device_.list(drives_[d].toLatin1(), files);
+        const Failure failure = list_drive(d, files);
         if (is_timeless(failure.cause))
             return false;
         found[d].known = failure.cause == FailureCause::kNone;
@@ -128,7 +158,7 @@ int DeviceFolder::fresh_listing(int drive) {
     QList<ListedFile> files;
     Failure why;
     const int error = with_device([&] {
-        why = device_.list(drives_[drive].toLatin1(), files);
+        why = list_drive(drive, files);
         // An empty drive is a drive with nothing in it.
         return why.cause == FailureCause::kNotFound ? Failure{} : why;
     });
@@ -266,7 +296,8 @@ int DeviceFolder::read_folder(quint64 node, QList<Entry>& out) {
         out.append({kRootNode, QStringLiteral(".."), true});
         for (int d = 0; d < drives_.size(); ++d)
             if (listings_[d].present)
-                out.append({kFirstDriveNode + static_cast<quint64>(d), drives_[d].chopped(1), true});
+                out.append(
+                    {kFirstDriveNode + static_cast<quint64>(d), drives_[d].chopped(1), true});
         return 0;
     }
     const int drive = drive_of_folder(node);
@@ -298,8 +329,10 @@ int DeviceFolder::cached_copy(quint64 node, QString& path) {
         return 0;
     const QByteArray name = entry->device_name;
     cache_.discard_part(key);
-    const int error = with_device(
-        [&] { return device_.fetch(drives_[file.drive].toLatin1(), name, cache_.part_path(key)); });
+    const int error = with_device([&] {
+        return failure_of(
+            device_.fetch(drives_[file.drive].toLatin1(), name, cache_.part_path(key)));
+    });
     if (error != 0) {
         cache_.discard_part(key);
         return error;
@@ -362,8 +395,8 @@ int DeviceFolder::open(quint64 node, int flags, quint64& handle) {
     } else if (const int error = cached_copy(node, path); error != 0) {
         return error;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return errno;
     if (writes)
@@ -425,8 +458,8 @@ int DeviceFolder::write(quint64 handle, const char* data, size_t size, off_t off
         return EBADF;
     size_t done = 0;
     while (done < size) {
-        const ssize_t put = ::pwrite(it->fd, data + done, size - done,
-                                     offset + static_cast<off_t>(done));
+        const ssize_t put =
+            ::pwrite(it->fd, data + done, size - done, offset + static_cast<off_t>(done));
         if (put < 0)
             return errno;
         done += static_cast<size_t>(put);
@@ -441,8 +474,14 @@ int DeviceFolder::send_pending(quint64 node) {
         return 0;
     const FileNode file = nodes_.value(node);
     const QString local_path = it->local_path;
-    const int error =
-        with_device([&] { return device_.send(drives_[file.drive].toLatin1(), local_path); });
+    const int error = with_device([&] {
+        const Failure failure =
+            failure_of(device_.send(local_path, drives_[file.drive].toLatin1()));
+        // The send closes the port after it; the mount holds the port, and its lock, throughout.
+        if (failure.cause != FailureCause::kPortFailed)
+            device_.open();
+        return failure;
+    });
     if (error != 0)
         return error;
     Pending& sent = pending_[node];
@@ -510,8 +549,8 @@ int DeviceFolder::unlink(quint64 parent, const QString& name) {
     const FileNode file = nodes_.value(node);
     const ListedFile* entry = listed(file.drive, file.name);
     const QByteArray device_name = entry != nullptr ? entry->device_name : file.name;
-    const int error =
-        with_device([&] { return device_.remove(drives_[drive].toLatin1(), device_name); });
+    const int error = with_device(
+        [&] { return failure_of(device_.remove(drives_[drive].toLatin1(), device_name)); });
     forget_listing(drive);
     return error;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mount/file_cache.h"
-#include "mount/mount_device.h"
+#include "pclink/device_operations.h"
 #include "pclink/listed_file.h"
 
 #include <QByteArray>
@@ -36,7 +36,10 @@ public:
     };
 
     // drives as the device spells them ("S1:"), in the order the root folder shows them.
-    DeviceFolder(MountDevice& device, FileCache& cache, QStringList drives, bool read_only);
+    // line_open tells whether the port is open (and has not gone): an exchange then needs no
+    // new start. response_path is where the listings go, as every listing's do.
+    DeviceFolder(DeviceOperations& device, std::function<bool()> line_open, QString response_path,
+                 FileCache& cache, QStringList drives, bool read_only);
 
     // Called with true before the line is used and with false after it.
     void set_line_busy_hook(std::function<void(bool)> hook) { line_busy_ = std::move(hook); }
@@ -79,7 +82,7 @@ private:
     struct Pending {
         QString folder;
         QString local_path;
-        bool dirty = false;   // holds bytes the device does not have yet
+        bool dirty = false;     // holds bytes the device does not have yet
         bool on_device = false; // the device lists a file of this name (sent, or rewritten)
         bool unlinked = false;
         int writers = 0;
@@ -98,6 +101,9 @@ private:
 
     // Runs one exchange: ENXIO while away, otherwise the errno of its failure.
     int with_device(const std::function<Failure()>& exchange);
+    // Opens the port when it is not open, and holds it (with its lock) from then on.
+    Failure start_line();
+    Failure list_drive(int drive, QList<ListedFile>& files);
     int errno_for(const Failure& failure);
     int drive_of_folder(quint64 node) const;
     quint64 node_for(int drive, const QByteArray& name);
@@ -114,7 +120,9 @@ private:
     void drop_pending(quint64 node);
     QString local_name(const QByteArray& device_name) const;
 
-    MountDevice& device_;
+    DeviceOperations& device_;
+    std::function<bool()> line_open_;
+    QString response_path_;
     FileCache& cache_;
     QStringList drives_;
     bool read_only_;

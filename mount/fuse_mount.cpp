@@ -108,8 +108,8 @@ void on_unlink(fuse_req_t req, fuse_ino_t parent, const char* name) {
 
 void on_rename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t new_parent,
                const char* new_name, unsigned int flags) {
-    fuse_reply_err(req, folder_of(req).rename(parent, name_of(name), new_parent,
-                                              name_of(new_name), flags));
+    fuse_reply_err(
+        req, folder_of(req).rename(parent, name_of(name), new_parent, name_of(new_name), flags));
 }
 
 void on_open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
@@ -198,8 +198,8 @@ void on_readdir(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_in
         st.st_ino = entry.node;
         st.st_mode = entry.folder ? S_IFDIR : S_IFREG;
         const QByteArray name = entry.name.toUtf8();
-        const size_t needed = fuse_add_direntry(req, buffer.data() + used, size - used,
-                                                name.constData(), &st, i + 1);
+        const size_t needed =
+            fuse_add_direntry(req, buffer.data() + used, size - used, name.constData(), &st, i + 1);
         if (needed > size - used)
             break;
         used += needed;

@@ -17,9 +17,9 @@ MountParse usage_error(const QString& text) {
 
 MountParse parse_mount_arguments(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Mounts the organiser's drives (PC link, cable) as a folder; unmount with "
-        "fusermount3 -u MOUNTPOINT."));
+    parser.setApplicationDescription(
+        QStringLiteral("Mounts the organiser's drives (PC link, cable) as a folder; unmount with "
+                       "fusermount3 -u MOUNTPOINT."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption version(QStringLiteral("version"),

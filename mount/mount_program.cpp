@@ -54,10 +54,11 @@ bool MountProgram::start() {
         tell_(why);
         return false;
     }
-    device_ = std::make_unique<PcLinkMountDevice>(session_->channel(),
-                                                  session_->paths().response_path);
-    folder_ = std::make_unique<DeviceFolder>(*device_, *cache_, drive_entries(),
-                                             options_.read_only);
+    session_->attach_device(progress_);
+    SerialChannel& channel = session_->channel();
+    folder_ = std::make_unique<DeviceFolder>(
+        session_->device(), [&channel] { return channel.is_open() && !channel.port_lost(); },
+        session_->paths().response_path, *cache_, drive_entries(), options_.read_only);
     folder_->set_away_hook([this] {
         tell_(QStringLiteral("the device on %1 does not answer; trying again every %2 seconds")
                   .arg(port_name())
@@ -77,9 +78,9 @@ bool MountProgram::start() {
         tell_(QStringLiteral("the device on %1 does not answer%2; mounting, and trying again "
                              "every %3 seconds")
                   .arg(port_name(),
-                       failure.text.isEmpty() ? QString() : QStringLiteral(" (") +
-                                                                failure.text.simplified() +
-                                                                QLatin1Char(')'))
+                       failure.text.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" (") + failure.text.simplified() + QLatin1Char(')'))
                   .arg(kRetryIntervalMs / 1000));
         folder_->start_away();
         retry_.start();

@@ -4,7 +4,6 @@
 #include "mount/file_cache.h"
 #include "mount/fuse_mount.h"
 #include "mount/mount_options.h"
-#include "mount/pclink_mount_device.h"
 #include "platform/platform_services.h"
 #include "services/dialogs.h"
 #include "session/session.h"
@@ -31,6 +30,13 @@ public:
 
 private:
     std::function<void(const QString&)> tell_;
+};
+
+// The mount shows no monitor: the transfers' progress goes nowhere.
+class UnseenProgress : public MonitorView {
+public:
+    void update_monitor(MonitorMode, qint32&, qint32, qint32, qint16) override {}
+    void compute_rate(qint32, qint32, qint32) override {}
 };
 
 class SilentLinkView : public LinkView {
@@ -69,7 +75,7 @@ private:
     SilentLinkView link_view_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<FileCache> cache_;
-    std::unique_ptr<PcLinkMountDevice> device_;
+    UnseenProgress progress_;
     std::unique_ptr<DeviceFolder> folder_;
     std::unique_ptr<FuseMount> fuse_;
     QTimer retry_;

@@ -60,7 +60,8 @@ bool allowed_in_name(unsigned char b) {
 std::optional<QByteArray> device_bytes(const QString& name) {
     QByteArray out;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        if (name[i] == QLatin1Char('%') && i + 2 < name.size() && hex_value(name[i + 1]) >= 0 && hex_value(name[i + 2]) >= 0) {
+        if (name[i] == QLatin1Char('%') && i + 2 < name.size() && hex_value(name[i + 1]) >= 0 &&
+            hex_value(name[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(name[i + 1]) * 16 + hex_value(name[i + 2]));
             i += 2;
             continue;

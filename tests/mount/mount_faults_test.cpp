@@ -30,7 +30,8 @@ protected:
         EXPECT_EQ(away.error, ENXIO);
         EXPECT_LT(away.ms, 1000);
     }
-    // The background retry finds the device again and the drives come back.
+    // The background retry finds the device again and the drives come back. A device that was
+    // stopped mid-exchange first finishes it by its own time-out (10 s) before it listens again.
     void expect_back() {
         ReadOutcome back;
         EXPECT_TRUE(wait_for(
@@ -38,7 +39,7 @@ protected:
                 back = read_through(in_mount("S2/CALC.BAS"));
                 return back.error == 0;
             },
-            40000))
+            60000))
             << "errno " << back.error;
         EXPECT_EQ(back.data, file_bytes(device_file("S2/CALC.BAS")));
         EXPECT_TRUE(QDir(mount_point).entryList().contains(QStringLiteral("S1")));
@@ -50,7 +51,8 @@ TEST_F(MountFaultsTest, ASilentDeviceMidFetchFailsWithEioWithinTheSilenceLimit) 
     ASSERT_TRUE(put_bytes(device_file("S1/BIG.DAT"), big));
     start_sim();
     start_mount({}, QStringLiteral("9600"));
-    auto reading = std::async(std::launch::async, [&] { return read_through(in_mount("S1/BIG.DAT")); });
+    auto reading =
+        std::async(std::launch::async, [&] { return read_through(in_mount("S1/BIG.DAT")); });
     wait_for([] { return false; }, 2500);
     silence_sim();
     const ReadOutcome cut = reading.get();
@@ -70,8 +72,9 @@ TEST_F(MountFaultsTest, ASilentDeviceMidSendFailsCloseWithEioAndKeepsTheEarlierF
     const QByteArray earlier = file_bytes(device_file("S1/MEMO.TXT"));
     start_sim();
     start_mount({}, QStringLiteral("9600"));
-    auto writing = std::async(std::launch::async,
-                              [&] { return write_through(in_mount("S1/MEMO.TXT"), patterned(30000)); });
+    auto writing = std::async(std::launch::async, [&] {
+        return write_through(in_mount("S1/MEMO.TXT"), patterned(30000));
+    });
     wait_for([] { return false; }, 2500);
     silence_sim();
     const ReadOutcome cut = writing.get();
@@ -119,8 +122,8 @@ TEST_F(MountFaultsTest, ThePortIsLockedInTheMountsNameAndTheCommandLineIsBusy) {
     ASSERT_TRUE(cli.waitForFinished(30000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     EXPECT_NE(cli.exitCode(), 0);
-    EXPECT_TRUE(err.contains(
-        QStringLiteral("busy: process %1 (korinte-mount)").arg(mount.processId())))
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("busy: process %1 (korinte-mount)").arg(mount.processId())))
         << err.toStdString();
     // The mount is still served.
     EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, file_bytes(device_file("S1/MEMO.TXT")));
@@ -131,7 +134,8 @@ TEST_F(MountFaultsTest, KilledMountIsCleanedWithFusermountAndMountsAgain) {
     ASSERT_TRUE(put_bytes(device_file("S1/BIG.DAT"), big));
     start_sim();
     start_mount({}, QStringLiteral("9600"));
-    auto reading = std::async(std::launch::async, [&] { return read_through(in_mount("S1/BIG.DAT")); });
+    auto reading =
+        std::async(std::launch::async, [&] { return read_through(in_mount("S1/BIG.DAT")); });
     wait_for([] { return false; }, 2500);
     mount.kill();
     mount.waitForFinished(5000);
@@ -157,8 +161,8 @@ TEST_F(MountFaultsTest, HostileDeviceNamesAreShownSafelyAndStillRead) {
     start_mount();
     const QStringList shown = QDir(in_mount("S1")).entryList(QDir::Files | QDir::Hidden);
     // Every byte that could name another folder or drive a terminal is written %XX.
-    for (const QString& name : {QStringLiteral("..%2F%01X.TXT"), QStringLiteral("..."),
-                                QStringLiteral("A%82.TXT")}) {
+    for (const QString& name :
+         {QStringLiteral("..%2F%01X.TXT"), QStringLiteral("..."), QStringLiteral("A%82.TXT")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(shown.contains(name)) << shown.join(QLatin1Char(' ')).toStdString();
         const ReadOutcome read = read_through(in_mount(QStringLiteral("S1/") + name));

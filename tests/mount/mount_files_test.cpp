@@ -66,8 +66,10 @@ TEST_F(MountFilesTest, ReadsAFileOnceAndServesItAgainFromTheCacheWithoutTheLine)
 
 TEST_F(MountFilesTest, TwoReadersOfOneFileBothGetItWhole) {
     const QByteArray expected = file_bytes(device_file("S2/NOTES.TXT"));
-    auto one = std::async(std::launch::async, [&] { return read_through(in_mount("S2/NOTES.TXT")); });
-    auto two = std::async(std::launch::async, [&] { return read_through(in_mount("S2/NOTES.TXT")); });
+    auto one =
+        std::async(std::launch::async, [&] { return read_through(in_mount("S2/NOTES.TXT")); });
+    auto two =
+        std::async(std::launch::async, [&] { return read_through(in_mount("S2/NOTES.TXT")); });
     const ReadOutcome a = one.get();
     const ReadOutcome b = two.get();
     EXPECT_EQ(a.error, 0);
@@ -145,8 +147,7 @@ TEST_F(MountFilesTest, RefusesFoldersModesLinksAndExtendedAttributes) {
          EPERM},
         {"link", [&] { return ::link(memo.constData(), (drive + "/LINK.TXT").constData()); },
          EPERM},
-        {"setxattr",
-         [&] { return ::setxattr(memo.constData(), "user.note", "x", 1, 0); }, ENOTSUP},
+        {"setxattr", [&] { return ::setxattr(memo.constData(), "user.note", "x", 1, 0); }, ENOTSUP},
         {"getxattr",
          [&] {
              char value[8];
@@ -173,8 +174,8 @@ TEST_F(MountFilesTest, RenamingAnUnsentFileChangesTheNameItIsSentUnder) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, "final text\r\n", 12), 12);
     errno = 0;
-    EXPECT_EQ(::rename((drive + "/DRAFT.TMP").constData(), (drive + "/TOOLONGNAME.TXT").constData()),
-              -1);
+    EXPECT_EQ(
+        ::rename((drive + "/DRAFT.TMP").constData(), (drive + "/TOOLONGNAME.TXT").constData()), -1);
     EXPECT_EQ(errno, ENAMETOOLONG);
     EXPECT_EQ(::rename((drive + "/DRAFT.TMP").constData(), (drive + "/FINAL.TXT").constData()), 0);
     EXPECT_EQ(::close(fd), 0);

@@ -194,7 +194,8 @@ protected:
     }
 
     // korinte-mount -f on COM1 at speed, mounted when this returns.
-    void start_mount(const QStringList& extra = {}, const QString& speed = QStringLiteral("19200")) {
+    void start_mount(const QStringList& extra = {},
+                     const QString& speed = QStringLiteral("19200")) {
         mount_log.clear();
         mount.setProgram(QString::fromLocal8Bit(kMountProgram));
         mount.setArguments(QStringList{"-f", "--port", "COM1", "--speed", speed} + extra +

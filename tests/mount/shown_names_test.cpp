@@ -18,12 +18,12 @@ TEST(ShownNames, ShowsEachListedNameInOneSafeForm) {
     const Shown cases[] = {
         {"MEMO.TXT", "MEMO.TXT"},
         {"README.", "README"},
-        {"\x97\x5C\x92\xE8.TXT", "予定.TXT"},   // code page 932, "予定"
-        {"\xB1\xB2.TXT", "ｱｲ.TXT"},              // half-width katakana
+        {"\x97\x5C\x92\xE8.TXT", "予定.TXT"}, // code page 932, "予定"
+        {"\xB1\xB2.TXT", "ｱｲ.TXT"},           // half-width katakana
         {"A/B.TXT", "A%2FB.TXT"},
         {"..%2F.TXT", "..%252F.TXT"},
         {"\x01\x1B[2J.TXT", "%01%1B[2J.TXT"},
-        {"A\x82.TXT", "A%82.TXT"},               // a lead byte without its trail byte
+        {"A\x82.TXT", "A%82.TXT"}, // a lead byte without its trail byte
         {"A\x7F.TXT", "A%7F.TXT"},
         {".", "%2E"},
         {"..", "%2E%2E"},
@@ -37,9 +37,9 @@ TEST(ShownNames, ShowsEachListedNameInOneSafeForm) {
 
 TEST(ShownNames, NoTwoListedNamesShareAShownForm) {
     // Listed names always hold the dot the listing's columns put between base and extension.
-    const QList<QByteArray> listed = {"A.",   ".",      "..",     "...",
-                                      "%2E.", "A%.B",  "A%25.B", "A/.B",   "A%2F.B", "\x82.A",
-                                      "%82.A", "AB.", "AB..", "A.B.", "A.B"};
+    const QList<QByteArray> listed = {"A.",    ".",      "..",   "...",    "%2E.",
+                                      "A%.B",  "A%25.B", "A/.B", "A%2F.B", "\x82.A",
+                                      "%82.A", "AB.",    "AB..", "A.B.",   "A.B"};
     QSet<QString> seen;
     for (const QByteArray& name : listed) {
         const QString shown = shown_name(name);
