@@ -482,8 +482,9 @@ int DeviceFolder::send_pending(quint64 node) {
             device_.open();
         return failure;
     });
+    // However the device said no, the file was not sent; only a device already away says so.
     if (error != 0)
-        return error;
+        return error == ENXIO ? ENXIO : EIO;
     Pending& sent = pending_[node];
     sent.dirty = false;
     sent.on_device = true;
