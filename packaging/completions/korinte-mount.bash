@@ -1,7 +1,7 @@
 # bash completion for korinte-mount: its options, COM1 to COM8 and the machine's serial ports,
 # the line speeds, and folders for the mount point.
 
-_korinte_mount_port_patterns=(/dev/serial/by-id/* /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*)
+_korinte_mount_port_patterns=("/dev/serial/by-id/*" "/dev/ttyS*" "/dev/ttyUSB*" "/dev/ttyACM*")
 
 _korinte_mount() {
     local cur prev
@@ -9,9 +9,11 @@ _korinte_mount() {
     prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
     --port)
-        local ports=(COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8) port
-        for port in "${_korinte_mount_port_patterns[@]}"; do
-            [ -e "$port" ] && ports+=("$port")
+        local ports=(COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8) pattern port
+        for pattern in "${_korinte_mount_port_patterns[@]}"; do
+            for port in $pattern; do
+                [ -e "$port" ] && ports+=("$port")
+            done
         done
         mapfile -t COMPREPLY < <(compgen -W "${ports[*]}" -- "$cur")
         return
