@@ -2,6 +2,7 @@
 
 #include "link/cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace korinte::mount {
@@ -20,6 +21,10 @@ QString escaped(unsigned char b) {
     return QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+bool is_control(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+}
+
 bool needs_escape(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x20 || b == 0x7F || c == '/' || c == '%';
@@ -32,7 +37,8 @@ QString shown_character(const QByteArray& bytes) {
         return escaped(static_cast<unsigned char>(bytes[0]));
     const QString text = from_cp932(bytes);
     const std::optional<QByteArray> back = to_cp932(text);
-    if (text.contains(QChar::ReplacementCharacter) || !back || *back != bytes) {
+    const bool control = std::any_of(text.cbegin(), text.cend(), is_control);
+    if (control || text.contains(QChar::ReplacementCharacter) || !back || *back != bytes) {
         QString out;
         for (char c : bytes)
             out += escaped(static_cast<unsigned char>(c));
@@ -89,6 +95,9 @@ bool holds_whole_characters(const QByteArray& part) {
         if (!allowed_in_name(b))
             return false;
     }
+    const QString text = from_cp932(part);
+    if (std::any_of(text.cbegin(), text.cend(), is_control))
+        return false;
     return from_cp932(part).toUpper() == from_cp932(part) &&
            !from_cp932(part).contains(QChar::ReplacementCharacter) &&
            to_cp932(from_cp932(part)) == part;

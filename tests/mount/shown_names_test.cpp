@@ -81,6 +81,8 @@ TEST(ShownNames, ANewFileTakesAnEightDotThreeNameOrItsErrno) {
         {"A B.TXT", {}, EINVAL},
         {"A%01.TXT", {}, EINVAL},
         {"A%82.TXT", {}, EINVAL},
+        {"A%80.TXT", {}, EINVAL},            // a C1 control character
+        {"\xCE\xB1.TXT", "\x83\x9F.TXT", 0}, // "α" is upper-cased as "memo" is
         {"A:B.TXT", {}, EINVAL},
         {"été.TXT", {}, EINVAL},
         {"😀.TXT", {}, EINVAL},
