@@ -178,10 +178,12 @@ check_deb() {
     [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "the package's version"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libfuse3-3 fuse3; do
+    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libfuse3-3; do
         [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
             fail "Depends lacks $lib (shlibdeps): $depends"
     done
+    # korinte-mount mounts through fusermount3.
+    [[ ", $depends," == *", fuse3,"* ]] || fail "Depends lacks fuse3: $depends"
     # The documents a Debian user looks for, uncompressed where the window names them.
     for doc in README.md changelog.gz changelog.Debian.gz copyright; do
         grep -qx "./usr/share/doc/korinte/$doc" "$work/contents.txt" ||
@@ -205,8 +207,9 @@ check_deb() {
     # every source is compiled fortified is checked here instead.
     local overrides
     overrides=$(grep -v '^#' "$source_dir/packaging/debian/lintian-overrides")
-    [ "$overrides" = "korinte: hardening-no-fortify-functions [usr/bin/korinte-cli]" ] ||
-        fail "lintian overrides other than the fortify count of korinte-cli: $overrides"
+    [ "$overrides" = "korinte: hardening-no-fortify-functions [usr/bin/korinte-cli]
+korinte: hardening-no-fortify-functions [usr/bin/korinte-mount]" ] ||
+        fail "lintian overrides other than the fortify count of korinte-cli and korinte-mount: $overrides"
     if [ "$hardening" = hardened ]; then
         check_hardened "$deb"
     else
