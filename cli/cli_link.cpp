@@ -5,6 +5,7 @@
 #include "cli/no_answer_hint.h"
 #include "cli/port_listing.h"
 #include "link/port_messages.h"
+#include "pclink/device_operations.h"
 #include "platform/port_names.h"
 
 #include <algorithm>
@@ -40,11 +41,9 @@ ExitCode CliProgram::ports() {
 }
 
 ExitCode CliProgram::open_link() {
-    session_->channel().reset_link_flags();
     dialogs_.clear();
-    if (!session_->channel().init_port(0))
+    if (!session_->device().open().ok)
         return port_failure();
-    session_->channel().discard_input();
     return ExitCode::Done;
 }
 
