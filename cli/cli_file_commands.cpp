@@ -184,9 +184,14 @@ ExitCode CliProgram::get() {
         }
         QString cause;
         if (const int code = check_writable(*path, &cause); code != file_error::kNone) {
-            error(tr("%1: cannot write %2: %3 (error %4)")
-                      .arg(shown, shown_path(*path), cause)
-                      .arg(code));
+            // The program's own number for the failure is for a support log, not for the user.
+            if (request_.trace_path.isEmpty())
+                error(tr("%1: cannot write %2: %3").arg(shown, shown_path(*path), cause), cause);
+            else
+                error(tr("%1: cannot write %2: %3 (error %4)")
+                          .arg(shown, shown_path(*path), cause)
+                          .arg(code),
+                      cause);
             return ExitCode::PcFileError;
         }
         wanted.append({*device_name, *path});

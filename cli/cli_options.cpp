@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/exit_codes.h"
+#include "cli/help_wrap.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -252,19 +253,25 @@ QString help_text(const Options& options, const CommandSpec* spec) {
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions(options.common());
+    QList<QCommandLineOption> listed = options.common();
     if (spec) {
         for (const QString& name : spec->options)
-            parser.addOption(options.by_name(name));
-        parser.setApplicationDescription(tr(spec->summary));
-        parser.addPositionalArgument(
-            QString::fromLatin1(spec->name), QString::fromLatin1(spec->syntax),
-            QString::fromLatin1(spec->name) + QLatin1Char(' ') + QString::fromLatin1(spec->syntax));
+            listed << options.by_name(name);
     } else {
-        parser.addOptions(options.command_only());
+        listed << options.command_only();
+    }
+    const QString positional = spec ? QString::fromLatin1(spec->name) + QLatin1Char(' ') +
+                                          QString::fromLatin1(spec->syntax)
+                                    : QStringLiteral("COMMAND [ARGS]");
+    parser.addOptions(wrapped_for_help(listed));
+    if (spec) {
+        parser.setApplicationDescription(tr(spec->summary));
+        parser.addPositionalArgument(QString::fromLatin1(spec->name),
+                                     QString::fromLatin1(spec->syntax), positional);
+    } else {
         parser.setApplicationDescription(overview());
         parser.addPositionalArgument(QStringLiteral("COMMAND"), tr("one of the commands above"),
-                                     QStringLiteral("COMMAND [ARGS]"));
+                                     positional);
     }
     // Qt's usage line names the program by the path it was started by.
     QString text = parser.helpText();

@@ -54,12 +54,18 @@ int main(int argc, char** argv) {
                         QStringLiteral(":/i18n")) ||
         translator.load(QStringLiteral("korinte-core_en"), QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&translator);
-    // Qt's own texts in --help ("Usage:", "Options:") from the system's Qt catalogue.
+    // Qt's own texts in --help ("Usage:", "Options:") from the system's Qt catalogue, and the
+    // few of its parser's that the catalogue lacks from the program's own supplement to it.
     QTranslator qt_texts;
-    if (QLocale().language() == QLocale::Japanese &&
-        qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qt_texts);
+    QTranslator qt_supplement;
+    if (QLocale().language() == QLocale::Japanese) {
+        if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qt_texts);
+        if (qt_supplement.load(QLocale(), QStringLiteral("qtbase-supplement"), QStringLiteral("_"),
+                               QStringLiteral(":/i18n")))
+            QCoreApplication::installTranslator(&qt_supplement);
+    }
 
     const korinte::cli::ParseOutcome parsed =
         korinte::cli::parse_command_line(QCoreApplication::arguments());

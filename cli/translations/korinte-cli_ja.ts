@@ -129,7 +129,7 @@
         </message>
         <message>
             <source>what to do: %1</source>
-            <translation>対処: %1</translation>
+            <translation>対処：%1</translation>
         </message>
         <message>
             <source>the port did not open for %1</source>
@@ -141,7 +141,7 @@
         </message>
         <message>
             <source>tried %1: %2 (%3 ms)</source>
-            <translation>%1 を試しました: %2（%3 ミリ秒）</translation>
+            <translation>%1 を試しました：%2（%3 ミリ秒）</translation>
         </message>
         <message>
             <source>answered</source>
@@ -157,7 +157,7 @@
         </message>
         <message>
             <source>cannot write the settings file %1: %2</source>
-            <translation>設定ファイル %1 を書き込めません: %2</translation>
+            <translation>設定ファイル %1 を書き込めません：%2</translation>
         </message>
         <message>
             <source>%1 written into %2</source>
@@ -257,11 +257,11 @@
         </message>
         <message>
             <source>raw: give one of CFV, CFF, CFD, CFC, CFU, CLE</source>
-            <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定して下さい</translation>
+            <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定してください</translation>
         </message>
         <message>
             <source>ports --assign: give COM1 to COM8, then the device path</source>
-            <translation>ports --assign：COM1～COM8 とデバイスのパスを指定して下さい</translation>
+            <translation>ports --assign：COM1～COM8 とデバイスのパスを指定してください</translation>
         </message>
         <message>
             <source>usage error</source>
@@ -269,15 +269,15 @@
         </message>
         <message>
             <source>no permission (%1); add yourself to the %2 group (sudo usermod -aG %2 $USER) and log in again</source>
-            <translation>権限がありません（%1）。%2 グループに加えて（sudo usermod -aG %2 $USER）ログインし直して下さい</translation>
+            <translation>権限がありません（%1）。%2 グループに加えて（sudo usermod -aG %2 $USER）ログインし直してください</translation>
         </message>
         <message>
             <source>no permission (%1); you are in the %2 group, but this session is not yet: log in again</source>
-            <translation>権限がありません（%1）。%2 グループには入っていますが、このセッションにはまだ反映されていません。ログインし直して下さい</translation>
+            <translation>権限がありません（%1）。%2 グループには入っていますが、このセッションにはまだ反映されていません。ログインし直してください</translation>
         </message>
         <message>
             <source>no permission (%1); no group you could join may use it: the system's administrator must give you access (a udev rule)</source>
-            <translation>権限がありません（%1）。グループに参加しても使えません。管理者に権限を設定してもらって下さい（udev の規則など）</translation>
+            <translation>権限がありません（%1）。グループに参加しても使えません。管理者に権限を設定してもらってください（udev の規則など）</translation>
         </message>
         <message>
             <source>no permission</source>
@@ -321,7 +321,7 @@
         </message>
         <message>
             <source>%1 closed during the transfer: check the cable or the adapter, and that no other program closed it</source>
-            <translation>転送中に %1 が閉じました。ケーブルかアダプタと、他のプログラムが閉じていないかを確かめて下さい</translation>
+            <translation>転送中に %1 が閉じました。ケーブルかアダプタと、他のプログラムが閉じていないかを確かめてください</translation>
         </message>
         <message>
             <source>the device did not answer</source>
@@ -457,7 +457,7 @@
         </message>
         <message>
             <source>doctor: writes the connection and speed that answered into the settings file</source>
-            <translation>doctor: 応答した接続方法と速度を設定ファイルに書き込む</translation>
+            <translation>doctor：応答した接続方法と速度を設定ファイルに書き込みます</translation>
         </message>
         <message>
             <source>PC Link</source>
@@ -509,7 +509,7 @@
         </message>
         <message>
             <source>Try 'korinte-cli --help'.</source>
-            <translation>「korinte-cli --help」を参照して下さい。</translation>
+            <translation>「korinte-cli --help」を参照してください。</translation>
         </message>
         <message>
             <source>no command given</source>
@@ -529,11 +529,11 @@
         </message>
         <message>
             <source>--port %1: give COM1 to COM8 or a device path</source>
-            <translation>--port %1：COM1～COM8 またはデバイスのパスを指定して下さい</translation>
+            <translation>--port %1：COM1～COM8 またはデバイスのパスを指定してください</translation>
         </message>
         <message>
             <source>--speed %1: give 300, 600, 1200, 2400, 4800, 9600 or 19200</source>
-            <translation>--speed %1：300、600、1200、2400、4800、9600、19200 のどれかを指定して下さい</translation>
+            <translation>--speed %1：300、600、1200、2400、4800、9600、19200 のどれかを指定してください</translation>
         </message>
         <message>
             <source>--kind %1: give one of P, D, M, R, S, T or B</source>
@@ -549,7 +549,7 @@
         </message>
         <message>
             <source>%1: not asked on a terminal; give --yes to go ahead without asking</source>
-            <translation>%1：端末ではないので確認できません。確認なしで実行するには --yes を指定して下さい</translation>
+            <translation>%1：端末ではないので確認できません。確認なしで実行するには --yes を指定してください</translation>
         </message>
         <message>
             <source>not asked on a terminal</source>
@@ -633,7 +633,7 @@
         </message>
         <message>
             <source>join the group %1: sudo usermod -aG %1 %2, then log out and in again</source>
-            <translation>グループ %1 に参加してください: sudo usermod -aG %1 %2 を実行し、ログインし直します</translation>
+            <translation>グループ %1 に参加してください：sudo usermod -aG %1 %2 を実行し、ログインし直します</translation>
         </message>
         <message>
             <source>only root can open it; joining a group does not help. Ask the administrator for a udev rule that gives the device a group such as dialout</source>
@@ -693,7 +693,7 @@
         </message>
         <message>
             <source>it does not open: %1</source>
-            <translation>開けません: %1</translation>
+            <translation>開けません：%1</translation>
         </message>
         <message>
             <source>opened; the adapter reports no modem lines (DSR, CTS, DCD), so they tell nothing about the cable</source>
@@ -801,19 +801,19 @@
         </message>
         <message>
             <source>the device refused, or the file was not found; doctor: the device answered only at other settings</source>
-            <translation>ザウルスが受け付けなかったか、ファイルが見つからない。doctor: ほかの設定でだけ応答した</translation>
+            <translation>ザウルスが拒否したか、ファイルが見つかりません。doctor：ほかの設定でだけ応答しました</translation>
         </message>
         <message>
             <source>the serial port cannot be opened</source>
-            <translation>シリアルポートを開けない</translation>
+            <translation>シリアルポートを開けません</translation>
         </message>
         <message>
             <source>the device did not answer (doctor: at any speed)</source>
-            <translation>ザウルスが応答しない（doctor: どの速度でも）</translation>
+            <translation>ザウルスが応答しません（doctor：どの速度でも）</translation>
         </message>
         <message>
             <source>a file on the PC could not be read or written</source>
-            <translation>パソコンのファイルを読み書きできない</translation>
+            <translation>パソコンのファイルを読み書きできません</translation>
         </message>
         <message>
             <source>interrupted (SIGINT, SIGTERM)</source>
@@ -841,7 +841,7 @@
         </message>
         <message>
             <source>check that the device is connected and waiting in its PC Link mode</source>
-            <translation>ザウルスがつながっていて、PCリンクのモードで待っているかを確かめて下さい</translation>
+            <translation>ザウルスがつながっていて、PCリンクのモードで待っているかを確かめてください</translation>
         </message>
         <message>
             <source>port: %1 (%2)</source>
@@ -861,7 +861,7 @@
         </message>
         <message>
             <source>%1 has no link of its own, so it is this machine's serial port %2, which opened but where nothing answered; for a USB adapter, point %1 at it (korinte-cli ports --assign %1 /dev/ttyUSB0)</source>
-            <translation>%1 にはリンクがないので、このマシンのシリアルポート %2 を使いました。開けましたが何も応答しません。USB アダプタを使うときは %1 をそれに向けて下さい（korinte-cli ports --assign %1 /dev/ttyUSB0）</translation>
+            <translation>%1 にはリンクがないので、このマシンのシリアルポート %2 を使いました。開けましたが何も応答しません。USB アダプタを使うときは %1 をそれに向けてください（korinte-cli ports --assign %1 /dev/ttyUSB0）</translation>
         </message>
         <message>
             <source>'korinte-cli doctor' checks the port and finds the connection and speed the device answers at</source>

@@ -1,6 +1,7 @@
 // The pieces behind the command line's guidance, in the test process: what a silent device's
 // message tells the user to check, the progress line's heading, the error document for scripts.
 #include "cli/cli_options.h"
+#include "cli/help_wrap.h"
 #include "cli/json_error.h"
 #include "cli/no_answer_hint.h"
 #include "cli/terminal_progress.h"
@@ -133,6 +134,33 @@ TEST(CliErrorJson, AUsageErrorKnowsWhetherJsonWasAskedFor) {
     EXPECT_FALSE(parse_command_line({"korinte-cli", "list"}).json);
     // After "--" it is an argument, not the option.
     EXPECT_FALSE(parse_command_line({"korinte-cli", "put", "--", "--json"}).json);
+}
+
+TEST(HelpWrap, BreaksBetweenWideCharactersOrWordsNeverInsideAWord) {
+    struct Case {
+        const char* text;
+        int columns;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        // A word that does not fit goes down whole.
+        {"書き込むファイル（receive-data）", 20, "書き込むファイル\n（receive-data）"},
+        // Closing marks stay with what they close; opening ones with what they open.
+        {"あいうえお、かきくけこ", 12, "あいうえお、\nかきくけこ"},
+        {"あいうえお、かきくけこ", 10, "あいうえ\nお、かきく\nけこ"},
+        {"あいう（えお）", 8, "あいう\n（えお）"},
+        // Spaces are break points and vanish at the break.
+        {"doctor：応答した 接続方法", 16, "doctor：応答した\n接続方法"},
+        {"doctor：応答 した", 16, "doctor：応答\nした"},
+        // A last line of one character takes one more with it.
+        {"あいうえ", 6, "あい\nうえ"},
+        {"短い", 20, "短い"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wrap_to_columns(QString::fromUtf8(c.text), c.columns),
+                  QString::fromUtf8(c.wrapped))
+            << c.text;
+    EXPECT_EQ(display_width(QStringLiteral("ab（漢字）")), 10);
 }
 
 } // namespace

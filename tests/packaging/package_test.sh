@@ -175,11 +175,14 @@ check_deb() {
     [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "the package's version"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    # Qt's and the C library's own translations: one language down to the toolkit's words.
-    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 qt6-translations-l10n \
-        libc-l10n; do
+    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6; do
         [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
             fail "Depends lacks $lib (shlibdeps): $depends"
+    done
+    # Qt's and the C library's own translations: one language down to the toolkit's words.
+    for translations in qt6-translations-l10n libc-l10n; do
+        [[ ", $depends," == *", $translations,"* || ", $depends," == *", $translations ("* ]] ||
+            fail "Depends lacks $translations: $depends"
     done
     # The documents a Debian user looks for, uncompressed where the window names them.
     for doc in README.md changelog.gz changelog.Debian.gz copyright; do
