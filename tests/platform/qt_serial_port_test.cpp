@@ -164,8 +164,10 @@ TEST_F(PtyPortTest, ADeviceThatGoesAwayKeepsTheErrorThatToldAndTheNextOpenForget
                 *port.loss_error() == ENOENT)
         << qt_error_string(*port.loss_error()).toStdString();
 
-    // The link now leads nowhere: that open fails, and the loss was an earlier port's.
-    EXPECT_FALSE(port.open(1, {}).ok());
+    // The next open, here of a port whose link leads nowhere, forgets the loss: it was the
+    // earlier device's.
+    ASSERT_TRUE(devices.link(2, devices.path(QStringLiteral("gone"))));
+    EXPECT_FALSE(port.open(2, {}).ok());
     EXPECT_FALSE(port.loss_error());
 }
 
