@@ -108,7 +108,7 @@ public:
             outcome_.local_error = manifest_.error_string();
             return outcome_;
         }
-        ctx_.bench.show_panel(QStringLiteral("MON"));
+        ctx_.bench.show_panel(Panel::kMonitor);
         if (list_all())
             receive_all();
         finish();

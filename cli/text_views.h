@@ -51,7 +51,7 @@ public:
     void set_commands_enabled(bool) override {}
 
     // Both
-    void show_panel(const QString&) override {}
+    void show_panel(Panel) override {}
     void show_status(const QString& text) override { status_ = text; }
     void set_cancel_closing() override {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pclink/pclink_view.h"
+#include "services/panel.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +29,7 @@ public:
     virtual void show_status(const QString& text) = 0;
     virtual void set_cancel_closing() = 0;
 
-    virtual void show_panel(const QString& name) = 0;
+    virtual void show_panel(Panel panel) = 0;
     // The file-open dialog; false (and an empty name) when the user cancelled.
     virtual bool pick_file(const QString& filter, qint16 filter_index, QString& chosen) = 0;
 
