@@ -59,7 +59,7 @@ ExitCode CliProgram::data_transfer(bool receive) {
         outcome.cause = last_error_;
         return reported({outcome}, ExitCode::PcFileError);
     }
-    session_->attach_views(views_, views_, progress_);
+    session_->attach_wizard(views_, progress_);
     DataWizard& wizard = *session_->wizard();
     wizard.set_transfer_mode(transfer_mode(receive, session_->settings().TYPE));
     dialogs_.clear();

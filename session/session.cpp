@@ -65,8 +65,7 @@ void Session::run_port_test(const std::function<void(const QString&)>& add_line)
 
 void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
                            BackupView* backup_view) {
-    detach_views();
-    wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
+    attach_wizard(wizard_view, monitor);
     attach_device(monitor, &bench);
     runner_ = std::make_unique<CommandRunner>(channel_, *device_, bench, monitor, services_.dialogs,
                                               paths_, settings_, *wizard_);
@@ -75,6 +74,11 @@ void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorVie
                                                         services_.dialogs, *backup_view, paths_);
         runner_->set_macro_commands(backup_macros_.get());
     }
+}
+
+void Session::attach_wizard(WizardView& wizard_view, MonitorView& monitor) {
+    detach_views();
+    wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
 }
 
 void Session::detach_views() {
