@@ -37,7 +37,7 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
         paths_.app_dir, path, infrared ? QStringLiteral("framed") : QStringLiteral("text"),
         QDateTime::currentDateTime(), &error);
     if (!copy) {
-        channel_.dialogs().message(save_error_message(error));
+        channel_.report_failure({FailureCause::kFileError, save_error_message(error)});
         return true;
     }
     if (copy->undecodable > 0)

@@ -108,6 +108,16 @@ private:
     LinkFlags flags_;
     Settings settings_;
     Paths paths_;
+    // What the channel reports is shown as a message of the front end's dialogs.
+    class ReportsAsMessages : public FailureReports {
+    public:
+        explicit ReportsAsMessages(Dialogs& dialogs) : dialogs_(dialogs) {}
+        void failure_reported(const Failure& failure) override { dialogs_.message(failure.text); }
+
+    private:
+        Dialogs& dialogs_;
+    };
+    ReportsAsMessages reports_;
     SerialChannel channel_;
     class Unwatched : public MonitorView {
     public:
