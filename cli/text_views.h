@@ -33,7 +33,12 @@ public:
     void set_response(const QString&) override {}
     void clear_file_list() override {}
     void add_file_list_line(const FileListEntry&) override {}
-    void set_file_name_line(const QString&) override {}
+    // The logic's line naming the file it moves ("receiving S1:MEMO.TXT") labels the progress.
+    void set_file_name_line(const QString& text) override {
+        if (file_name_)
+            file_name_(text);
+    }
+    void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
 
     // Both
     void show_panel(Panel) override {}
@@ -51,6 +56,7 @@ public:
 
 private:
     MessageSink tell_;
+    MessageSink file_name_;
     QString status_;
     int wizard_answer_ = 1;
 };

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace korinte {
 
@@ -54,12 +55,20 @@ public:
         present_ = std::move(present);
     }
 
+    // How drain() waits for the driver's last byte (default: drain_driver). Tests count the
+    // calls: on a pseudo-terminal a drain never waits, so only a count shows one was skipped.
+    void set_driver_drain(std::function<bool(qintptr)> drain) { drain_ = std::move(drain); }
+
     // Looks for other programs' lock files in this folder instead of the system's lock folder
     // (tests; QSerialPort still keeps its own lock where it always does).
     void set_lock_folder(const QString& folder) { lock_folder_ = folder; }
 
     // The device file of the last open() (for logs and tests).
     QString device_path() const { return device_path_; }
+
+    // Set when the device went away while open (see serial_device_loss): the system's error
+    // number that told, 0 for a hang-up without one. Forgotten by the next open().
+    std::optional<int> loss_error() const { return loss_error_; }
 
 private:
     // Applies a setting the device may refuse after open; a pseudo-terminal's refusal is logged
@@ -100,8 +109,10 @@ private:
     LineSettings line_;
     LineTime line_time_;
     bool close_queued_ = false;
+    std::optional<int> loss_error_;
     int last_write_error_ = 0;
     std::function<bool(const QString&)> present_;
+    std::function<bool(qintptr)> drain_;
 };
 
 } // namespace korinte

@@ -1,10 +1,14 @@
 #include "platform/port_names.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_serial_port.h"
+#include "platform/serial_device_info.h"
 #include "tests/platform/pty_port_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -107,6 +111,50 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param_info.param.name);
     });
 
+// With XON/XOFF the device may hold the PC's output for as long as it likes: a drain then would
+// freeze the program, so none is made. The device sends XOFF and the line is held (on the
+// pseudo-terminal as on a cable); the drain is skipped, and nothing else is.
+TEST_F(PtyPortTest, WithXonXoffADrainThatWouldWaitOnAHeldLineIsSkipped) {
+    const struct {
+        const char* name;
+        FlowControl flow;
+        int drains;
+    } cases[] = {{"XON/XOFF", FlowControl::XonXoff, 0}, {"no flow control", FlowControl::None, 1}};
+    for (const auto& c : cases) {
+        int drains = 0;
+        port.set_driver_drain([&](qintptr) {
+            ++drains;
+            return true;
+        });
+        ASSERT_TRUE(port.open(1, {9600, Parity::None, c.flow}).ok()) << c.name;
+        if (c.flow == FlowControl::XonXoff) {
+            ASSERT_TRUE(pty.write_master(QByteArray("\x13", 1))); // XOFF: hold the line
+            QThread::msleep(100);
+        }
+        const QByteArray data(512, 'd');
+        ASSERT_TRUE(port.write(data)) << c.name;
+        if (c.flow == FlowControl::XonXoff) {
+            EXPECT_TRUE(pty.read_master(data.size(), 300ms).isEmpty())
+                << "the line was not held: the case shows nothing";
+        }
+        QElapsedTimer took;
+        took.start();
+        port.drain();
+        EXPECT_LT(took.elapsed(), 100) << c.name;
+        EXPECT_EQ(drains, c.drains) << c.name;
+        if (c.flow == FlowControl::XonXoff) {
+            ASSERT_TRUE(pty.write_master(QByteArray("\x11", 1))); // XON: let it go
+        }
+        QByteArray got;
+        for (int i = 0; i < 100 && got.size() < data.size(); ++i) {
+            got += pty.read_master(data.size() - got.size(), 20ms);
+            pump.wait_for_activity(10);
+        }
+        EXPECT_EQ(got, data) << c.name << ": what was held did not go once released";
+        port.close();
+    }
+}
+
 TEST_F(PtyPortTest, OpeningAnOpenPortReopensIt) {
     ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
     ASSERT_TRUE(port.open(1, {9600, Parity::Odd, FlowControl::None}).ok());
@@ -142,6 +190,49 @@ TEST_F(PtyPortTest, DeviceThatGoesAwayClosesThePortAndWaitsStayIdle) {
     EXPECT_EQ(port.bytes_available(), 0);
     // Only the guard interval ends the waits now, not a notifier firing without end.
     EXPECT_LT(waits, 30);
+}
+
+// The cause kept for a vanished device is the one that told, never the EAGAIN that QSerialPort
+// may have left behind by the time it reports the error.
+TEST_F(PtyPortTest, ADeviceThatGoesAwayKeepsTheErrorThatToldAndTheNextOpenForgetsIt) {
+    ASSERT_TRUE(port.open(1, {}).ok());
+    EXPECT_FALSE(port.loss_error());
+    pty.close_master();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port.is_open() && elapsed.elapsed() < 2000)
+        pump.wait_for_activity(50);
+    ASSERT_FALSE(port.is_open());
+    ASSERT_TRUE(port.loss_error());
+    EXPECT_NE(*port.loss_error(), EAGAIN);
+    EXPECT_TRUE(*port.loss_error() == 0 || *port.loss_error() == EIO ||
+                *port.loss_error() == ENOENT)
+        << qt_error_string(*port.loss_error()).toStdString();
+
+    // The next open, here of a port whose link leads nowhere, forgets the loss: it was the
+    // earlier device's.
+    ASSERT_TRUE(devices.link(2, devices.path(QStringLiteral("gone"))));
+    EXPECT_FALSE(port.open(2, {}).ok());
+    EXPECT_FALSE(port.loss_error());
+}
+
+TEST(SerialDeviceLoss, TellsTheErrorNumberOnlyForADeviceThatIsGone) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    const int follower = ::open(pty.slave_path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(follower, 0);
+    // Held-back output on a live device is no loss.
+    EXPECT_FALSE(serial_device_loss(follower, pty.slave_path(), EAGAIN));
+    // The system's own word for a device that went is kept as it came.
+    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), EIO), EIO);
+    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), ENXIO), ENXIO);
+    // A device file that vanished is named by the failed look-up, not by the EAGAIN given.
+    EXPECT_EQ(serial_device_loss(follower, QStringLiteral("/nonexistent/ttyUSB9"), EAGAIN), ENOENT);
+    pty.close_master();
+    const std::optional<int> hung_up = serial_device_loss(follower, pty.slave_path(), EAGAIN);
+    ASSERT_TRUE(hung_up);
+    EXPECT_NE(*hung_up, EAGAIN);
+    ::close(follower);
 }
 
 TEST(QtSerialPortTest, LinkToAMissingDeviceIsMissingOrBusy) {
