@@ -10,14 +10,17 @@
 namespace korinte {
 
 class BenchView;
+class DeviceOperations;
 class MonitorView;
 class SerialChannel;
 
-// What a backup or a restore talks through: the link, the bench and the monitor.
+// What a backup or a restore talks through: the link, the bench, the monitor and the device's
+// operations (whose answers show on that bench and whose progress goes to that monitor).
 struct TransferContext {
     SerialChannel& channel;
     BenchView& bench;
     MonitorView& monitor;
+    DeviceOperations& device;
 };
 
 // How a multi-file operation ended.

@@ -9,7 +9,7 @@
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
-#include "pclink/download.h"
+#include "pclink/device_operations.h"
 #include "services/core_text.h"
 
 #include <QDir>
@@ -160,8 +160,8 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
         ctx.bench.set_file_name_line(core_text("送信ファイル名：%1").arg(file.drive + file.name));
-        const bool ok = download_file(ctx.channel, ctx.bench, ctx.monitor, file.local_path,
-                                      to_cp932(file.drive).value_or(QByteArray()));
+        const bool ok =
+            ctx.device.send(file.local_path, to_cp932(file.drive).value_or(QByteArray())).ok;
         const Failure failure = ctx.channel.failure();
         QString local_error;
         if (!ok && failure.cause == FailureCause::kFileError)
@@ -218,8 +218,8 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             continue;
         ctx.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
         ctx.channel.discard_input();
-        const DriveListing listing = list_drive(ctx.channel, ctx.bench, ctx.monitor, response_path,
-                                                to_cp932(drive).value_or(QByteArray()));
+        const DriveListing listing =
+            list_drive(ctx.device, response_path, to_cp932(drive).value_or(QByteArray()));
         if (listing.state == DriveListing::State::Failed) {
             const LinkFlags& flags = ctx.channel.flags();
             outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;

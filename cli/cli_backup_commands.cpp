@@ -1,5 +1,6 @@
 // Backup and restore.
 #include "cli/cli_program.h"
+#include "pclink/device_operations.h"
 
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
@@ -105,7 +106,7 @@ ExitCode CliProgram::backup() {
     }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
-    TransferContext ctx{session_->channel(), views_, progress_};
+    TransferContext ctx{session_->channel(), views_, progress_, session_->device()};
     const BackupOutcome outcome = run_backup(ctx, backup_request);
     progress_.finish_line();
     for (const QString& line : outcome.failures)
@@ -173,7 +174,7 @@ ExitCode CliProgram::restore() {
         return ExitCode::Usage;
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
-    TransferContext ctx{session_->channel(), views_, progress_};
+    TransferContext ctx{session_->channel(), views_, progress_, session_->device()};
     const RestoreOutcome outcome = run_restore(ctx, plan, session_->paths().response_path);
     progress_.finish_line();
     for (const QString& line : outcome.failures)
