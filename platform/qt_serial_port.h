@@ -60,6 +60,8 @@ public:
 
     // The device file of the last open() (for logs and tests).
     QString device_path() const { return device_path_; }
+    // Whether reading waits out a trickle now (for tests).
+    bool reading_paused() const { return read_notifier_ && !read_notifier_->isEnabled(); }
 
 private:
     // Applies a setting the device may refuse after open; a pseudo-terminal's refusal is logged
@@ -93,6 +95,10 @@ private:
     qint64 largest_piece_ = 0;
     // Reading was just taken up again: the next arrival holds what came during the pause.
     bool resumed_ = false;
+    // The largest piece of an earlier expectation whose bytes trickled in at the line's pace, 0
+    // until one did or after bytes came faster: the next expectation whose first arrival is no
+    // larger pauses at once instead of at its third arrival.
+    qint64 trickle_piece_ = 0;
     QString device_path_;
     QString fixed_device_;
     QString lock_folder_;
