@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/exit_codes.h"
+#include "cli/help_wrap.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -82,11 +83,11 @@ const QList<CommandSpec>& command_specs() {
          1,
          -1},
         {"verify",
-         "DIR [--device]",
+         "DIR [--device] [--json]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "re-hashes the files of a backup folder against its manifest; with "
                            "--device, also lists what changed on the device since"),
-         {"device"},
+         {"device", "json"},
          1,
          1},
         {"backups",
@@ -96,11 +97,11 @@ const QList<CommandSpec>& command_specs() {
          0,
          0},
         {"prune",
-         "--keep N [-o DIR] [--yes]",
+         "--keep N [-o DIR] [--yes] [--json]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "removes all but the newest N complete backups under DIR; asks first "
                            "unless --yes is given"),
-         {"keep", "output", "yes"},
+         {"keep", "output", "yes", "json"},
          0,
          0},
         {"receive-data",
@@ -129,7 +130,7 @@ const QList<CommandSpec>& command_specs() {
         {"raw",
          "CFV|CFF|CFD|CFC|CFU|CLE",
          QT_TRANSLATE_NOOP("korinte-cli", "sends one command and prints the device's answer"),
-         {},
+         {"json"},
          1,
          1},
     };
@@ -252,19 +253,25 @@ QString help_text(const Options& options, const CommandSpec* spec) {
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions(options.common());
+    QList<QCommandLineOption> listed = options.common();
     if (spec) {
         for (const QString& name : spec->options)
-            parser.addOption(options.by_name(name));
-        parser.setApplicationDescription(tr(spec->summary));
-        parser.addPositionalArgument(
-            QString::fromLatin1(spec->name), QString::fromLatin1(spec->syntax),
-            QString::fromLatin1(spec->name) + QLatin1Char(' ') + QString::fromLatin1(spec->syntax));
+            listed << options.by_name(name);
     } else {
-        parser.addOptions(options.command_only());
+        listed << options.command_only();
+    }
+    const QString positional = spec ? QString::fromLatin1(spec->name) + QLatin1Char(' ') +
+                                          QString::fromLatin1(spec->syntax)
+                                    : QStringLiteral("COMMAND [ARGS]");
+    parser.addOptions(wrapped_for_help(listed));
+    if (spec) {
+        parser.setApplicationDescription(tr(spec->summary));
+        parser.addPositionalArgument(QString::fromLatin1(spec->name),
+                                     QString::fromLatin1(spec->syntax), positional);
+    } else {
         parser.setApplicationDescription(overview());
         parser.addPositionalArgument(QStringLiteral("COMMAND"), tr("one of the commands above"),
-                                     QStringLiteral("COMMAND [ARGS]"));
+                                     positional);
     }
     // Qt's usage line names the program by the path it was started by.
     QString text = parser.helpText();
@@ -282,6 +289,8 @@ QString help_text(const Options& options, const CommandSpec* spec) {
 ParseOutcome usage_error(const QString& text) {
     ParseOutcome outcome;
     outcome.error = true;
+    outcome.message = text;
+    outcome.cause = tr("usage error");
     outcome.exit_code = to_int(ExitCode::Usage);
     outcome.text = QStringLiteral("korinte-cli: ") + text + QLatin1Char('\n') +
                    tr("Try 'korinte-cli --help'.") + QLatin1Char('\n');
@@ -295,6 +304,8 @@ std::optional<int> speed_index(const QString& text) {
     return std::nullopt;
 }
 
+ParseOutcome parse_arguments(const QStringList& arguments);
+
 } // namespace
 
 QStringList command_names() {
@@ -305,6 +316,16 @@ QStringList command_names() {
 }
 
 ParseOutcome parse_command_line(const QStringList& arguments) {
+    ParseOutcome parsed = parse_arguments(arguments);
+    // --json counts wherever it stands before "--", even on a line that did not parse.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    parsed.json = arguments.mid(1, end < 0 ? -1 : end - 1).contains(QStringLiteral("--json"));
+    return parsed;
+}
+
+namespace {
+
+ParseOutcome parse_arguments(const QStringList& arguments) {
     const Options options;
     QCommandLineParser parser;
     const QCommandLineOption help = parser.addHelpOption();
@@ -387,5 +408,7 @@ ParseOutcome parse_command_line(const QStringList& arguments) {
     outcome.request = request;
     return outcome;
 }
+
+} // namespace
 
 } // namespace korinte::cli

@@ -36,6 +36,11 @@ struct ParseOutcome {
     QString text;       // help or version on stdout, an error on stderr
     bool error = false; // text goes to stderr
     int exit_code = 0;
+    // For a usage error: the error alone, and whether --json was asked for (the error then also
+    // goes to standard output as a JSON document).
+    QString message;
+    QString cause;
+    bool json = false;
 };
 
 // The commands korinte-cli knows, in the order --help lists them.

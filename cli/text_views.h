@@ -43,7 +43,12 @@ public:
     QList<int> selected_rows() const override { return {}; }
     void move_to_row(int) override {}
     void set_row_selected(int, bool) override {}
-    void set_file_name_line(const QString&) override {}
+    // The logic's line naming the file it moves ("receiving S1:MEMO.TXT") labels the progress.
+    void set_file_name_line(const QString& text) override {
+        if (file_name_)
+            file_name_(text);
+    }
+    void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
     bool pick_file(const QString&, qint16, QString& chosen) override {
         chosen.clear();
         return false;
@@ -68,6 +73,7 @@ public:
 
 private:
     MessageSink tell_;
+    MessageSink file_name_;
     QString response_;
     QList<FileListEntry> file_list_;
     QString status_;
