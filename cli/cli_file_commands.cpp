@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTemporaryDir>
 
 namespace korinte::cli {
 
@@ -322,6 +323,7 @@ ExitCode CliProgram::put() {
         return ExitCode::Usage;
     // Every file and every name is checked before anything is sent.
     QStringList paths;
+    QList<QByteArray> names; // the device name of each, the file's own or the one given
     for (const QString& typed : request_.arguments.mid(1)) {
         const QString path = QFileInfo(typed).absoluteFilePath();
         const QString shown = printable_text(typed);
@@ -338,7 +340,8 @@ ExitCode CliProgram::put() {
             error(tr("%1: cannot read: %2").arg(shown, checked.cause));
             return ExitCode::PcFileError;
         }
-        const QString file_name = QFileInfo(path).fileName();
+        const QString file_name =
+            request_.device_name.isEmpty() ? QFileInfo(path).fileName() : request_.device_name;
         const std::optional<QByteArray> device_name = to_cp932(file_name.toUpper());
         if (!device_name) {
             error(tr("%1 cannot be written in the device's character set")
@@ -346,12 +349,18 @@ ExitCode CliProgram::put() {
             return ExitCode::Usage;
         }
         if (!is_restorable_device_name(*device_name)) {
-            error(tr("%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the "
-                     "device's character set, without spaces, wildcards or separators)")
-                      .arg(printable_text(file_name)));
+            const qsizetype dot = device_name->lastIndexOf('.');
+            const qsizetype base = dot < 0 ? device_name->size() : dot;
+            const qsizetype extension = dot < 0 ? 0 : device_name->size() - dot - 1;
+            error(tr("%1: not a device file name: at most 8 characters (or 4 in kana/kanji), a "
+                     "full stop and 3 more (or 1 in kana/kanji); kana and kanji take two bytes "
+                     "each, and this name takes %2 and %3; no spaces, wildcards or separators")
+                      .arg(printable_text(file_name), bytes_text(base), bytes_text(extension)),
+                  tr("not a device file name"));
             return ExitCode::Usage;
         }
         paths << path;
+        names << *device_name;
     }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
@@ -359,7 +368,7 @@ ExitCode CliProgram::put() {
     QList<FileOutcome> outcomes;
     for (qsizetype at = 0; at < paths.size(); ++at) {
         const QString& path = paths[at];
-        const QByteArray device_name = to_cp932(QFileInfo(path).fileName().toUpper()).value();
+        const QByteArray& device_name = names[at];
         const QString subject = printable_device_name(*drive + device_name);
         progress_.set_label(subject);
         progress_.set_batch(static_cast<int>(at) + 1, static_cast<int>(paths.size()));
@@ -367,7 +376,20 @@ ExitCode CliProgram::put() {
         FileOutcome outcome{device_name, {}, size, {}, QStringLiteral("ok"), {}, path};
         qint32 none = 0;
         progress_.update_monitor(MonitorMode::kSendStart, none, monitor_bytes(size), 0, 1);
-        const DeviceStatus sending = session_->device().send(path, *drive);
+        // The device name is the sent file's own: a file sent under another one goes as a
+        // copy of that name in a private folder.
+        QTemporaryDir renamed;
+        QString sent_path = path;
+        if (!request_.device_name.isEmpty()) {
+            sent_path = renamed.filePath(from_cp932(device_name));
+            if (!renamed.isValid() || !QFile::copy(path, sent_path)) {
+                error(tr("%1: cannot make the copy sent under %2: %3")
+                          .arg(printable_text(path), subject, renamed.errorString()),
+                      renamed.errorString());
+                return ExitCode::PcFileError;
+            }
+        }
+        const DeviceStatus sending = session_->device().send(sent_path, *drive);
         const bool sent = sending.ok;
         progress_.finish_line();
         if (!sent && sending.failure.cause == FailureCause::kRefused &&

@@ -53,10 +53,11 @@ const QList<CommandSpec>& command_specs() {
          2,
          -1},
         {"put",
-         "DRIVE FILE...",
+         "DRIVE FILE... [--as NAME]",
          QT_TRANSLATE_NOOP("korinte-cli",
-                           "copies PC files into a drive; every file is checked first"),
-         {"json"},
+                           "copies PC files into a drive; every file is checked first; with "
+                           "--as, one file under a device name of your choosing"),
+         {"json", "as"},
          2,
          -1},
         {"delete",
@@ -179,6 +180,9 @@ struct Options {
                               tr("verify: also compares the backup with the device")};
     QCommandLineOption keep{QStringLiteral("keep"), tr("prune: how many complete backups to keep"),
                             QStringLiteral("N")};
+    QCommandLineOption as{QStringLiteral("as"),
+                          tr("put: the device name the one file is sent under"),
+                          QStringLiteral("NAME")};
     QCommandLineOption save{QStringLiteral("save"),
                             tr("doctor: writes the connection and speed that answered into the "
                                "settings file")};
@@ -186,13 +190,13 @@ struct Options {
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
         for (const QCommandLineOption& o :
-             {json, output, yes, resume, changed, kind, assign, save, device, keep})
+             {json, output, yes, resume, changed, kind, assign, save, device, keep, as})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json, output, yes, resume, changed, kind, assign, save, device, keep};
+        return {json, output, yes, resume, changed, kind, assign, save, device, keep, as};
     }
 };
 
@@ -403,6 +407,9 @@ ParseOutcome parse_arguments(const QStringList& arguments) {
     request.save = parser.isSet(options.save);
     request.device_listing = parser.isSet(options.device);
     request.keep = parser.value(options.keep);
+    request.device_name = parser.value(options.as);
+    if (parser.isSet(options.as) && request.arguments.size() != 2)
+        return usage_error(tr("put --as NAME sends one file; give one"));
     if (parser.isSet(options.kind) && !is_kind_letter(request.kind))
         return usage_error(tr("--kind %1: give one of P, D, M, R, S, T or B").arg(request.kind));
     outcome.request = request;

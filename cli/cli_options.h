@@ -28,6 +28,7 @@ struct CliRequest {
     bool device_listing = false;    // verify --device
     QString keep;                   // prune --keep, checked by the command
     bool save = false;              // doctor --save
+    QString device_name;            // put --as: the device name for the one file
 };
 
 // What parsing ended with: a request to run, or text to print and the exit code.

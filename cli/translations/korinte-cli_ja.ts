@@ -128,6 +128,14 @@
             <translation>%1：%2 に書き込めません：%3</translation>
         </message>
         <message>
+            <source>touch Execute on the Zaurus: korinte-cli is already waiting for its data</source>
+            <translation>ザウルスの実行にタッチしてください。korinte-cli はもうデータを待っています</translation>
+        </message>
+        <message>
+            <source>nothing to press here: korinte-cli starts sending by itself</source>
+            <translation>ここで押すものはありません。korinte-cli が自分で送信を始めます</translation>
+        </message>
+        <message>
             <source>what to do: %1</source>
             <translation>対処：%1</translation>
         </message>
@@ -216,8 +224,16 @@
             <translation>%1 はザウルスの文字コードで表せません</translation>
         </message>
         <message>
-            <source>%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the device's character set, without spaces, wildcards or separators)</source>
-            <translation>%1：機器のファイル名になりません（機器の文字コードで 8 バイト以内、ピリオド、3 バイト以内。空白・ワイルドカード・区切り文字は使えません）</translation>
+            <source>%1: not a device file name: at most 8 characters (or 4 in kana/kanji), a full stop and 3 more (or 1 in kana/kanji); kana and kanji take two bytes each, and this name takes %2 and %3; no spaces, wildcards or separators</source>
+            <translation>%1：ザウルスのファイル名になりません。名前は 8 文字（かな・漢字なら 4 文字）まで、ピリオドの後は 3 文字（かな・漢字なら 1 文字）までです。かなと漢字は 1 文字 2 バイトで、この名前は %2 と %3 です。空白・ワイルドカード・区切り文字は使えません</translation>
+        </message>
+        <message>
+            <source>not a device file name</source>
+            <translation>ザウルスのファイル名になりません</translation>
+        </message>
+        <message>
+            <source>%1: cannot make the copy sent under %2: %3</source>
+            <translation>%1：%2 として送るコピーを作れません：%3</translation>
         </message>
         <message>
             <source>%1: no such drive: the device refused the file and lists no file on %2 (it may have no drive %2, or the drive is empty and cannot take the file)</source>
@@ -360,8 +376,8 @@
             <translation>ザウルスのファイルを DIR（既定は現在のフォルダ）へ受信します</translation>
         </message>
         <message>
-            <source>copies PC files into a drive; every file is checked first</source>
-            <translation>パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）</translation>
+            <source>copies PC files into a drive; every file is checked first; with --as, one file under a device name of your choosing</source>
+            <translation>パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）。--as では 1 つのファイルを指定した名前で送ります</translation>
         </message>
         <message>
             <source>deletes device files; asks first unless --yes is given</source>
@@ -460,6 +476,10 @@
             <translation>prune：残す完全なバックアップの数</translation>
         </message>
         <message>
+            <source>put: the device name the one file is sent under</source>
+            <translation>put：1 つのファイルを送るときのザウルスでの名前</translation>
+        </message>
+        <message>
             <source>doctor: writes the connection and speed that answered into the settings file</source>
             <translation>doctor：応答した接続方法と速度を設定ファイルに書き込みます</translation>
         </message>
@@ -538,6 +558,10 @@
         <message>
             <source>--speed %1: give 300, 600, 1200, 2400, 4800, 9600 or 19200</source>
             <translation>--speed %1：300、600、1200、2400、4800、9600、19200 のどれかを指定してください</translation>
+        </message>
+        <message>
+            <source>put --as NAME sends one file; give one</source>
+            <translation>put --as NAME で送れるファイルは 1 つです。1 つだけ指定してください</translation>
         </message>
         <message>
             <source>--kind %1: give one of P, D, M, R, S, T or B</source>
@@ -640,6 +664,10 @@
             <translation>グループ %1 に参加してください：sudo usermod -aG %1 %2 を実行し、ログインし直します</translation>
         </message>
         <message>
+            <source>a pseudo-terminal belongs to the user who made it: run the program that made it (such as korinte-sim) as %1, or this program as its owner %2</source>
+            <translation>疑似端末は作ったユーザーのものです。作ったプログラム（korinte-sim など）を %1 として動かすか、このプログラムを所有者 %2 として動かしてください</translation>
+        </message>
+        <message>
             <source>only root can open it; joining a group does not help. Ask the administrator for a udev rule that gives the device a group such as dialout</source>
             <translation>root だけが開けます。グループに参加しても開けません。dialout などのグループをデバイスに与える udev ルールを管理者に依頼してください</translation>
         </message>
@@ -680,12 +708,16 @@
             <translation>ロックファイルなし</translation>
         </message>
         <message>
-            <source>no other program has it open</source>
-            <translation>ほかに開いているプログラムはありません</translation>
-        </message>
-        <message>
             <source>%1 (process %2)</source>
             <translation>%1（プロセス %2）</translation>
+        </message>
+        <message>
+            <source>the simulated device %1 has its end open</source>
+            <translation>模擬デバイス %1 が相手側を開いています</translation>
+        </message>
+        <message>
+            <source>no other program has it open</source>
+            <translation>ほかに開いているプログラムはありません</translation>
         </message>
         <message>
             <source>also open in %1</source>
@@ -720,16 +752,16 @@
             <translation>開きました。%1: 相手側に何もつながっていないか、ザウルスの電源が切れています</translation>
         </message>
         <message>
-            <source>seat the cable at both ends (a null-modem cable between two adapters) and switch the device on</source>
-            <translation>ケーブルを両端でしっかり差し込み（アダプター同士ならクロスケーブル）、ザウルスの電源を入れてください</translation>
+            <source>switch the device on and open its PC link; then seat the cable at both ends (a null-modem cable between two adapters)</source>
+            <translation>ザウルスの電源を入れて PCリンクを開き、それからケーブルを両端でしっかり差し込んでください（アダプタ同士ならヌルモデムケーブル）</translation>
         </message>
         <message>
             <source>opened; %1: no DSR, so the cable may not be connected or the device is off</source>
             <translation>開きました。%1: DSR がないので、ケーブルがつながっていないか、ザウルスの電源が切れているようです</translation>
         </message>
         <message>
-            <source>seat the cable at both ends and switch the device on</source>
-            <translation>ケーブルを両端でしっかり差し込み、ザウルスの電源を入れてください</translation>
+            <source>switch the device on and open its PC link; then seat the cable at both ends</source>
+            <translation>ザウルスの電源を入れて PCリンクを開き、それからケーブルを両端でしっかり差し込んでください</translation>
         </message>
         <message>
             <source>opened; %1: something is connected</source>
@@ -914,6 +946,30 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>nothing to press here: korinte-cli is already waiting for the device</source>
+            <translation type="vanished">ここで押すものはありません。korinte-cli はもうザウルスを待っています</translation>
+        </message>
+        <message>
+            <source>touch Execute on the Zaurus: korinte-cli is already sending</source>
+            <translation type="vanished">ザウルスの実行にタッチしてください。korinte-cli はもう送信を始めています</translation>
+        </message>
+        <message>
+            <source>%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the device's character set, without spaces, wildcards or separators)</source>
+            <translation type="vanished">%1：機器のファイル名になりません（機器の文字コードで 8 バイト以内、ピリオド、3 バイト以内。空白・ワイルドカード・区切り文字は使えません）</translation>
+        </message>
+        <message>
+            <source>copies PC files into a drive; every file is checked first</source>
+            <translation type="vanished">パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）</translation>
+        </message>
+        <message>
+            <source>seat the cable at both ends (a null-modem cable between two adapters) and switch the device on</source>
+            <translation type="vanished">ケーブルを両端でしっかり差し込み（アダプター同士ならクロスケーブル）、ザウルスの電源を入れてください</translation>
+        </message>
+        <message>
+            <source>seat the cable at both ends and switch the device on</source>
+            <translation type="vanished">ケーブルを両端でしっかり差し込み、ザウルスの電源を入れてください</translation>
         </message>
         <message>
             <source>%1 files match their manifest (%2 bytes), %3 problems</source>

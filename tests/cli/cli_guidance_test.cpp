@@ -365,5 +365,54 @@ TEST_F(CliGuidanceTest, APcFileCountIsSaidWithItsNounInTheRightNumber) {
         << r.err.toStdString();
 }
 
+TEST_F(CliGuidanceTest, PutAsSendsOneFileUnderTheNameGivenCheckedAsEveryName) {
+    start_sim({"--pace", "off"});
+    ASSERT_TRUE(write_all(temp.filePath("notes from today.txt"), "a memo\r\n"));
+    const CliResult r = run_cli(
+        {"--json", "put", "S1", temp.filePath("notes from today.txt"), "--as", "memo2.txt"});
+    EXPECT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    EXPECT_TRUE(
+        wait_for([&] { return read_all(device_file("S1/MEMO2.TXT")) == "a memo\r\n"; }, 5000));
+    const QJsonArray outcomes = json(r).array();
+    ASSERT_EQ(outcomes.size(), 1) << r.out.toStdString();
+    EXPECT_EQ(outcomes[0].toObject().value("name").toString(), QStringLiteral("MEMO2.TXT"));
+
+    struct Bad {
+        QStringList arguments;
+        const char* says;
+    };
+    const Bad bad[] = {
+        // Five kanji are ten bytes: a user counts characters, so the message counts both.
+        {{"put", "S1", temp.filePath("notes from today.txt"), "--as", "予定表五月.TXT"},
+         "at most 8 characters (or 4 in kana/kanji)"},
+        {{"put", "S1", temp.filePath("notes from today.txt"), "--as", "a b.txt"},
+         "not a device file name"},
+        {{"put", "S1", temp.filePath("notes from today.txt"), temp.filePath("notes from today.txt"),
+          "--as", "ONE.TXT"},
+         "put --as NAME sends one file"},
+    };
+    for (const Bad& b : bad) {
+        const CliResult refused = run_cli(b.arguments);
+        EXPECT_EQ(refused.exit_code, 2) << ::testing::PrintToString(refused);
+        EXPECT_TRUE(refused.err_text().contains(QString::fromUtf8(b.says)))
+            << refused.err.toStdString();
+    }
+    EXPECT_TRUE(
+        run_cli({"put", "S1", temp.filePath("notes from today.txt"), "--as", "予定表五月.TXT"})
+            .err_text()
+            .contains(QStringLiteral("this name takes 10 bytes and 3 bytes")));
+    EXPECT_FALSE(sim_log.contains("A B.TXT")) << sim_log.constData();
+}
+
+TEST_F(CliGuidanceTest, DoctorTakesTheSimulatorOnItsPseudoTerminalForTheDevice) {
+    start_sim({"--pace", "off"});
+    const CliResult r = run_cli({"doctor"});
+    EXPECT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    const QString out = r.out_text();
+    EXPECT_TRUE(out.contains(QStringLiteral("[ok] holder: "))) << r.out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("[warning]"))) << r.out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("udev"))) << r.out.toStdString();
+}
+
 } // namespace
 } // namespace korinte::testing
