@@ -100,7 +100,8 @@ struct Block {
 
 TEST_F(SerialReadPause, ALineSeenToTricklePausesAtTheFirstByteOfItsNextBlock) {
     const Block trickle{60, 1, 1042us}; // 9600 8N1: a byte every 1.04 ms
-    const Block burst{6, 10, 200us};    // 60 bytes in about a millisecond
+    // 60 bytes in two pieces: too few arrivals to look like a trickle however late they are read.
+    const Block burst{2, 30, 200us};
     const struct {
         const char* what;
         std::vector<Block> before;
