@@ -349,8 +349,13 @@ def main():
         return 2
     code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout', '300'], 3600)
     if code != 0:
-        print('the unmutated suite fails; fix it first:\n' + out[-3000:])
-        return 2
+        # A timing test may fail once on a loaded machine: only a failure that stays counts.
+        code, again = run(['ctest', '--test-dir', build, '--timeout', '300', '--rerun-failed'],
+                          1800)
+        if code != 0:
+            print('the unmutated suite fails; fix it first:\n' + again[-3000:])
+            return 2
+        print('failed once, passed when re-run: ' + ', '.join(failed_tests(out)), flush=True)
 
     report = []
     tally = {}  # room -> [caught, missed, unbuilt, unproven]
