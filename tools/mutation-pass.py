@@ -294,8 +294,9 @@ def run(command, timeout):
 
 
 def failed_tests(out):
-    return re.findall(r'\d+ - (\S+) \((?:Failed|Timeout|Subprocess|SEGFAULT|Exception|'
-                      r'Child aborted|ILLEGAL|BUS|Not Run)', out)
+    # "  721 - Suite.Name  # GetParam() = ... (Failed)": a parameterised test names its value.
+    return re.findall(r'^\s*\d+ - (\S+).*\((?:Failed|Timeout|Subprocess|SEGFAULT|Exception|'
+                      r'Child aborted|ILLEGAL|BUS|Not Run)[^)]*\)\s*$', out, re.M)
 
 
 def choose(everything, args, seed):
