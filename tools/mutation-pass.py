@@ -401,6 +401,9 @@ def main():
             if proven:
                 verdict = 'caught by ' + ', '.join(proven[:3])
                 counts[0] += 1
+            elif failing == ['?']:
+                verdict = 'UNPROVEN: the suite failed, but names no failing test to re-run'
+                counts[3] += 1
             else:
                 verdict = 'UNPROVEN: failed ' + ', '.join(failing[:3]) + \
                     ', which also fail(s) unmutated'
