@@ -3,7 +3,7 @@
 # logic library and each of korinte-cli's targets links; and the test "layering", what each
 # file of those rooms, platform/ and cli/ includes (check_layering.cmake).
 set(KORINTE_LOGIC_LIBRARIES korinte_services korinte_files korinte_settings korinte_link
-    korinte_pclink korinte_datacomm korinte_backup korinte_session)
+    korinte_pclink korinte_datacomm korinte_backup korinte_runner korinte_session)
 
 function(korinte_check_logic_links)
     foreach(library IN LISTS KORINTE_LOGIC_LIBRARIES)
