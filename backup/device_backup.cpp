@@ -9,9 +9,9 @@
 #include "link/cp932.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
-#include "pclink/bench_view.h"
 #include "pclink/device_names.h"
 #include "pclink/device_operations.h"
+#include "pclink/transfer_view.h"
 #include "services/core_text.h"
 
 #include <QDir>
@@ -108,7 +108,7 @@ public:
             outcome_.local_error = manifest_.error_string();
             return outcome_;
         }
-        ctx_.bench.show_panel(QStringLiteral("MON"));
+        ctx_.bench.show_panel(Panel::kMonitor);
         if (list_all())
             receive_all();
         finish();
