@@ -202,6 +202,9 @@ def changed_constants(line, code):
         before = code[:match.start()].rstrip()
         if before.endswith('case') or before.endswith('[') or before.endswith(':'):
             continue
+        # A pure virtual function's "= 0" is no constant.
+        if 'virtual' in code and before.endswith('=') and code[match.end():].strip() == ';':
+            continue
         value = int(match.group(1))
         new = 1 if value == 0 else 0 if value == 1 else value + 1
         found.append(('change constant',
