@@ -21,7 +21,9 @@ std::optional<QString> create_backup_folder(const QString& root, const QDateTime
 
 std::optional<QString> create_copy_folder(const QString& root, const QString& drive_folder,
                                           const QDateTime& at) {
-    return create_fresh_folder(root, drive_folder + QLatin1Char('_') + backup_stamp(at));
+    // A copy is named in local time: nothing orders copies, and people read the name.
+    return create_fresh_folder(root,
+                               drive_folder + QLatin1Char('_') + backup_stamp(at.toLocalTime()));
 }
 
 std::optional<QString> stored_file_path(const QString& folder, const QByteArray& device_name) {

@@ -10,10 +10,22 @@ namespace korinte {
 // How a backup's folders are named, and how device names become local names there (where
 // they lie is backup/backup_layout.h).
 
-// "2024-01-02_030405": the dated name of a backup folder; sorts in time order.
+// The dated name of a backup folder. A moment in UTC is named "2024-01-02_030405Z", which no
+// change of the clocks can reorder; a local one "2024-01-02_030405", as older backups were named.
 QString backup_stamp(const QDateTime& at);
 // Whether a folder name is such a stamp (with an optional "_N" when two fell in one second).
 bool is_backup_stamp(const QString& name);
+
+// When a stamped folder was made, as a moment (the older local names read in this PC's zone),
+// and its "_N" (1 without one); nullopt for a name that is no stamp.
+struct BackupStamp {
+    QDateTime at;
+    int count = 1;
+};
+std::optional<BackupStamp> read_backup_stamp(const QString& name);
+// Whether the folder named a was made after the one named b, by their stamps; names that are no
+// stamps come last, in the order of their names.
+bool made_later(const QString& a, const QString& b);
 
 // The local folder of a drive: "S1:" gives "S1". Only letters and digits, at most 8 of them, so
 // a drive name can never lead outside the backup folder; nullopt otherwise.

@@ -37,6 +37,14 @@ ExitCode CliProgram::verify() {
     for (const FolderFinding& finding : check.findings)
         text += QStringLiteral("%1\t%2\t%3\n")
                     .arg(finding_name(finding.kind), finding.path, finding.detail);
+    // A shared file is no problem in itself, but its damage is every sharing backup's.
+    for (const SharedFile& shared : check.shared)
+        text +=
+            QStringLiteral("shared\t%1\t%2\n")
+                .arg(shared.path,
+                     shared.other_backups.isEmpty()
+                         ? tr("%1 links").arg(shared.links)
+                         : tr("also in %1").arg(shared.other_backups.join(QStringLiteral(", "))));
     result(text);
     if (!check.manifest->complete)
         tell(tr("this backup is not complete"));
@@ -44,6 +52,9 @@ ExitCode CliProgram::verify() {
              .arg(check.files_matching)
              .arg(check.bytes_matching)
              .arg(check.findings.size()));
+    if (!check.shared.isEmpty())
+        tell(tr("%1 files are shared with other backups: damage to one is damage to each")
+                 .arg(check.shared.size()));
     const ExitCode folder_code = check.all_match() ? ExitCode::Done : ExitCode::Refused;
     if (!request_.device_listing)
         return folder_code;

@@ -268,7 +268,7 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
         give_up(subject, staged);
         return code;
     }
-    if (!staged.put_in_place(outcome.date.value_or(QDateTime()))) {
+    if (!staged.put_in_place(outcome.date ? listed_date_on_this_pc(*outcome.date) : QDateTime())) {
         error(tr("%1: cannot write %2: %3").arg(subject, shown_path(path), staged.error_string()));
         const ExitCode code = failed(ExitCode::PcFileError);
         give_up(subject, staged);
@@ -278,6 +278,9 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
     outcome.state = QStringLiteral("ok");
     if (!env_.stderr_is_terminal)
         tell(tr("%1: %2 bytes").arg(subject).arg(arrived));
+    if (staged.removed_part())
+        tell(tr("%1: removed %2, the part an earlier copy left")
+                 .arg(subject, shown_path(staged.part_path())));
     if (!request_.json)
         result(path + QLatin1Char('\n'));
     return ExitCode::Done;

@@ -8,12 +8,24 @@
             <translation>%1 を検証できません：%2</translation>
         </message>
         <message>
+            <source>%1 links</source>
+            <translation>リンク %1 個</translation>
+        </message>
+        <message>
+            <source>also in %1</source>
+            <translation>%1 にもあります</translation>
+        </message>
+        <message>
             <source>this backup is not complete</source>
             <translation>このバックアップは完全ではありません</translation>
         </message>
         <message>
             <source>%1 files match their manifest (%2 bytes), %3 problems</source>
             <translation>%1 ファイルが記録と一致しました（%2 バイト）。問題 %3 件</translation>
+        </message>
+        <message>
+            <source>%1 files are shared with other backups: damage to one is damage to each</source>
+            <translation>%1 ファイルをほかのバックアップと共有しています：その損傷はどのバックアップにも及びます</translation>
         </message>
         <message>
             <source>%1 changes on the device since this backup</source>
@@ -56,6 +68,10 @@
             <translation>%1：ザウルスが応答しません</translation>
         </message>
         <message>
+            <source>%1: the device refused the request</source>
+            <translation>%1：ザウルスが要求を受け付けませんでした</translation>
+        </message>
+        <message>
             <source>continuing the unfinished backup %1</source>
             <translation>完了していないバックアップ %1 を続けます</translation>
         </message>
@@ -84,16 +100,44 @@
             <translation>%1 はこのバックアップにありません。何も送っていません</translation>
         </message>
         <message>
+            <source>%1; nothing was sent</source>
+            <translation>%1。何も送っていません</translation>
+        </message>
+        <message>
+            <source>damaged: %1: %2</source>
+            <translation>損傷：%1：%2</translation>
+        </message>
+        <message>
+            <source>give --skip-damaged to restore the %1 files that verify and leave these out</source>
+            <translation>--skip-damaged を付けると、検証できた %1 ファイルを戻し、これらを除きます</translation>
+        </message>
+        <message>
+            <source>%1 is an unfinished backup: it holds %2 files whole; give --unfinished to restore them; nothing was sent</source>
+            <translation>%1 は完了していないバックアップです：完全なファイルは %2 個です。--unfinished を付けるとそれらを戻します。何も送っていません</translation>
+        </message>
+        <message>
+            <source>left out, damaged: %1: %2</source>
+            <translation>損傷のため除きました：%1：%2</translation>
+        </message>
+        <message>
+            <source>left out, never received whole: %1</source>
+            <translation>受信し終えていないため除きました：%1</translation>
+        </message>
+        <message>
             <source>%1 holds only files whose backup failed: nothing can be restored</source>
             <translation>%1 には受信に失敗したファイルしかありません：戻せるファイルはありません</translation>
+        </message>
+        <message>
+            <source>%1 holds no file that verifies: nothing was sent</source>
+            <translation>%1 には検証できるファイルがありません：何も送っていません</translation>
         </message>
         <message>
             <source>%1 holds no files to restore</source>
             <translation>%1 には戻すファイルがありません</translation>
         </message>
         <message>
-            <source>this backup is not complete: only the files it received are restored</source>
-            <translation>このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
+            <source>this backup is not complete: only the files it received whole are restored</source>
+            <translation>このバックアップは完全ではありません：完全に受信したファイルだけを戻します</translation>
         </message>
         <message>
             <source>Write %1 files (%2 bytes) to %3? Files of the same name are replaced.</source>
@@ -102,6 +146,10 @@
         <message>
             <source>%1 of %2 files restored, %3 bytes</source>
             <translation>%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
+        </message>
+        <message>
+            <source>%1: cannot write %2: %3 (error %4)</source>
+            <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
         </message>
         <message>
             <source>%1: is a folder; send-data sends a file</source>
@@ -176,16 +224,16 @@
             <translation>%1：この名前では %2 にファイルを作れません</translation>
         </message>
         <message>
-            <source>%1: cannot write %2: %3 (error %4)</source>
-            <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
-        </message>
-        <message>
             <source>%1: %2 bytes arrived, but the device lists %3: the copy is not whole</source>
             <translation>%1：%2 バイトを受信しましたが、機器の一覧では %3 バイトです。コピーは不完全です</translation>
         </message>
         <message>
             <source>%1: %2 bytes</source>
             <translation>%1：%2 バイト</translation>
+        </message>
+        <message>
+            <source>%1: removed %2, the part an earlier copy left</source>
+            <translation>%1：以前のコピーが残した %2 を削除しました</translation>
         </message>
         <message>
             <source>%1: nothing was written to %2</source>
@@ -274,10 +322,6 @@
         <message>
             <source>%1: interrupted</source>
             <translation>%1：中断しました</translation>
-        </message>
-        <message>
-            <source>%1: the device refused the request</source>
-            <translation>%1：ザウルスが要求を受け付けませんでした</translation>
         </message>
         <message>
             <source>COM1 to COM8 with the device each opens, and the machine's serial ports; with --assign, points COMn at PATH</source>
@@ -378,6 +422,14 @@
         <message>
             <source>backup: takes the files unchanged since the newest complete backup from it</source>
             <translation>backup：最新の完了したバックアップから変わっていないファイルをそこから写します</translation>
+        </message>
+        <message>
+            <source>restore: sends every file that verifies and leaves the damaged ones out</source>
+            <translation>restore：検証できたファイルをすべて送り、損傷したものは除きます</translation>
+        </message>
+        <message>
+            <source>restore: sends the files an unfinished backup received whole</source>
+            <translation>restore：完了していないバックアップが完全に受信したファイルを送ります</translation>
         </message>
         <message>
             <source>the device function the steps name (the letters are listed below)</source>
@@ -794,6 +846,10 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>this backup is not complete: only the files it received are restored</source>
+            <translation type="vanished">このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
         </message>
         <message>
             <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>
