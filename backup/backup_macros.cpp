@@ -93,10 +93,10 @@ QString restore_status_line(const RestoreOutcome& outcome) {
                       .arg(duration_text(outcome.elapsed_ms));
 }
 
-BackupMacros::BackupMacros(SerialChannel& channel, BenchView& bench, MonitorView& monitor,
-                           Dialogs& dialogs, BackupView& view, Paths paths)
-    : channel_(channel), bench_(bench), monitor_(monitor), dialogs_(dialogs), view_(view),
-      paths_(std::move(paths)), ctx_{channel_, bench_, monitor_} {}
+BackupMacros::BackupMacros(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
+                           MonitorView& monitor, Dialogs& dialogs, BackupView& view, Paths paths)
+    : channel_(channel), device_(device), bench_(bench), monitor_(monitor), dialogs_(dialogs),
+      view_(view), paths_(std::move(paths)), ctx_{channel_, bench_, monitor_, device_} {}
 
 void BackupMacros::run_macro(CommandButton button) {
     switch (button) {
@@ -139,8 +139,7 @@ void BackupMacros::list_every_drive() {
         const std::optional<QByteArray> wire = to_cp932(drive);
         if (!wire)
             continue;
-        const DriveListing listing =
-            list_drive(channel_, bench_, monitor_, paths_.response_path, *wire);
+        const DriveListing listing = list_drive(device_, paths_.response_path, *wire);
         if (listing.state == DriveListing::State::Failed)
             return; // as the RFF command, the response display tells how far it got
         if (listing.state == DriveListing::State::Absent)
@@ -240,7 +239,7 @@ void BackupMacros::full_backup() {
     const bool fresh_folder = !request.earlier;
     bench_.set_response(QStringLiteral("Backup"));
     const BackupOutcome outcome = run_backup(ctx_, request);
-    if (fresh_folder && !outcome.listed_any)
+    if (fresh_folder && !outcome.listed_any && outcome.end != TransferEnd::Cancelled)
         discard_unlisted_backup(request.folder);
     if (outcome.complete())
         bench_.set_response(QStringLiteral("Backup OK"));

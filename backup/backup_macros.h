@@ -12,6 +12,7 @@ namespace korinte {
 
 class BackupView;
 class BenchView;
+class DeviceOperations;
 class Dialogs;
 class MonitorView;
 class SerialChannel;
@@ -22,8 +23,8 @@ class SerialChannel;
 // message box. The port is open when a macro starts (the command runner's common start).
 class BackupMacros : public MacroCommands {
 public:
-    BackupMacros(SerialChannel& channel, BenchView& bench, MonitorView& monitor, Dialogs& dialogs,
-                 BackupView& view, Paths paths);
+    BackupMacros(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
+                 MonitorView& monitor, Dialogs& dialogs, BackupView& view, Paths paths);
 
     void run_macro(CommandButton button) override;
 
@@ -41,6 +42,7 @@ private:
     void close_monitor(const QString& status, const QString& message);
 
     SerialChannel& channel_;
+    DeviceOperations& device_;
     BenchView& bench_;
     MonitorView& monitor_;
     Dialogs& dialogs_;

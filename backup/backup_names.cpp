@@ -67,6 +67,13 @@ std::optional<QString> drive_folder_name(const QString& drive) {
 }
 
 QString backup_local_name(const QByteArray& device_name) {
+    // A name without an extension is listed "NOEXT" and sent "NOEXT.": stored as listed.
+    const bool final_dot_only = device_name.endsWith('.') && device_name.count('.') == 1;
+    if (final_dot_only && device_name.size() > 1) {
+        const QString bare = backup_local_name(device_name.chopped(1));
+        if (!bare.startsWith(QLatin1String(kEscapePrefix)))
+            return bare;
+    }
     const std::optional<QString> name = local_name_for_device_name(device_name);
     if (name && !name->startsWith(QLatin1String(kEscapePrefix)) && to_cp932(*name) == device_name)
         return *name;

@@ -32,8 +32,9 @@ bool made_later(const QString& a, const QString& b);
 std::optional<QString> drive_folder_name(const QString& drive);
 
 // The local name a device file is stored under: its decoded name when that is a usable local
-// name, otherwise "escaped-" followed by the hex of its bytes. No device 8.3 name starts with
-// "escaped-" (its base alone is longer than 8 bytes), so the two kinds never meet.
+// name (a name without an extension without its final full stop, "NOEXT." as "NOEXT", as the
+// listing shows it), otherwise "escaped-" followed by the hex of its bytes. No device 8.3 name
+// starts with "escaped-" (its base alone is longer than 8 bytes), so the two kinds never meet.
 QString backup_local_name(const QByteArray& device_name);
 
 // Whether bytes are a device file name that may be sent back to the device: code page 932 that

@@ -11,10 +11,12 @@ namespace korinte {
 BackupRecord read_backup_record(const QString& folder) {
     BackupRecord record;
     const BackupLayout layout(folder);
-    const QFileInfo part(layout.manifest_part());
-    const bool part_there = part.exists() || part.isSymLink();
-    record.path = part_there ? layout.manifest_part() : layout.manifest();
-    record.unended = part_there;
+    const auto there = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
+    record.unended = !there(layout.manifest()) && there(layout.manifest_part());
+    record.path = record.unended ? layout.manifest_part() : layout.manifest();
     const QFileInfo info(record.path);
     if (info.isSymLink()) {
         record.present = true;

@@ -7,10 +7,10 @@
 
 namespace korinte {
 
-// The record of one backup folder, as every reader takes it: manifest.tsv, or the
-// manifest.tsv.part of a run that never ended. A part file beside manifest.tsv is the record of
-// a later run that continued the backup (the end renames it over manifest.tsv), so it is the one
-// read. Neither may be a symbolic link.
+// The record of one backup folder, as every reader takes it: manifest.tsv, or, when there is
+// none, the manifest.tsv.part of a run that never ended. A run that continues a backup removes
+// the manifest.tsv it continues once its own part file is open, so a part file beside
+// manifest.tsv is only what an earlier run left, and is not read. Neither may be a symbolic link.
 struct BackupRecord {
     std::optional<Manifest> manifest; // nullopt when there is none or it does not read
     QString path;                     // the file read, or the one looked for

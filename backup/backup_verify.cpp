@@ -85,6 +85,7 @@ private:
             return;
         }
         const QFileInfo info(*path);
+        named_[entry.drive].insert(info.fileName()); // an older backup's name for it
         if (info.isSymLink()) {
             add(FolderFinding::Kind::Changed, shown, core_text("シンボリックリンクです"));
             return;

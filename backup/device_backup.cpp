@@ -12,7 +12,7 @@
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
 #include "pclink/device_names.h"
-#include "pclink/upload.h"
+#include "pclink/device_operations.h"
 #include "services/core_text.h"
 
 #include <QDir>
@@ -122,6 +122,10 @@ public:
             outcome_.local_error = manifest_.error_string();
             return outcome_;
         }
+        // From here the part file is this folder's record: the ended record of the run being
+        // continued would otherwise be read in its place if this run is stopped too.
+        if (request_.full_backup && request_.earlier)
+            QFile::remove(BackupLayout(request_.folder).manifest());
         ctx_.bench.show_panel(QStringLiteral("MON"));
         if (list_all()) {
             if (request_.full_backup && request_.earlier)
@@ -179,8 +183,7 @@ private:
             ctx_.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
             ctx_.channel.discard_input();
             const QString path = listing_path(*folder);
-            const DriveListing listing =
-                list_drive(ctx_.channel, ctx_.bench, ctx_.monitor, path, *wire);
+            const DriveListing listing = list_drive(ctx_.device, path, *wire);
             if (listing.state == DriveListing::State::Failed) {
                 if (listing.failure.cause == FailureCause::kFileError)
                     stop_local(listing.failure.text);
@@ -392,8 +395,9 @@ private:
         ctx_.bench.set_response(entry.name);
         ctx_.channel.discard_input();
         const bool received =
-            upload_file(ctx_.channel, ctx_.bench, ctx_.monitor,
-                        to_cp932(file.drive).value_or(QByteArray()), file.listed.device_name, part);
+            ctx_.device
+                .fetch(to_cp932(file.drive).value_or(QByteArray()), file.listed.device_name, part)
+                .ok;
         const Failure failure = ctx_.channel.failure();
         if (const std::optional<FileDigest> digest = file_digest(part)) {
             entry.received_size = digest->size;

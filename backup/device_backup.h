@@ -10,14 +10,17 @@
 namespace korinte {
 
 class BenchView;
+class DeviceOperations;
 class MonitorView;
 class SerialChannel;
 
-// What a backup or a restore talks through: the link, the bench and the monitor.
+// What a backup or a restore talks through: the link, the bench, the monitor and the device's
+// operations (whose answers show on that bench and whose progress goes to that monitor).
 struct TransferContext {
     SerialChannel& channel;
     BenchView& bench;
     MonitorView& monitor;
+    DeviceOperations& device;
 };
 
 // How a multi-file operation ended.
@@ -81,9 +84,10 @@ struct BackupOutcome {
 // as one receive over all drives. The port must be open (the bench's common start).
 BackupOutcome run_backup(TransferContext& ctx, const BackupRequest& request);
 
-// Removes the folder of a new backup that ended before the device answered its first listing,
-// with what the run put in it (its record, empty listings); anything else in it stays, and so
-// does the folder then.
+// Removes the folder of a new backup that ended before the device answered its first listing
+// (the port did not open, the device never answered or refused it; a run the user stopped keeps
+// its record), with what the run put in it (its record, empty listings); anything else in it
+// stays, and so does the folder then.
 void discard_unlisted_backup(const QString& folder);
 
 // The backups under root (<working folder>/backup), newest first.

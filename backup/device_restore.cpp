@@ -10,7 +10,7 @@
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
-#include "pclink/download.h"
+#include "pclink/device_operations.h"
 #include "pclink/listed_file.h"
 #include "pclink/response_file.h"
 #include "services/core_text.h"
@@ -123,13 +123,20 @@ QStringList listed_without_row(const BackupLayout& layout, const Manifest& manif
     return names;
 }
 
-// Whether "S1:MEMO.TXT" names a file of drive "S1:", as the device compares names.
+QByteArray without_final_dot(QByteArray name) {
+    if (name.endsWith('.'))
+        name.chop(1);
+    return name;
+}
+
+// Whether "S1:MEMO.TXT" names a file of drive "S1:", as the device compares names; a name
+// without an extension may be given as listed ("NOEXT") or as sent ("NOEXT.").
 bool names_file(const QString& name, const QString& drive, const QByteArray& device_name) {
     const qsizetype colon = name.indexOf(QLatin1Char(':'));
     if (colon <= 0 || name.left(colon + 1).toUpper() != drive.toUpper())
         return false;
     const std::optional<QByteArray> wire = to_cp932(name.mid(colon + 1).toUpper());
-    return wire && *wire == device_name;
+    return wire && without_final_dot(*wire) == without_final_dot(device_name);
 }
 
 } // namespace
@@ -166,7 +173,7 @@ BackupInventory inventory_of(const QString& folder) {
             continue;
         }
         // The device knows its drives in upper case: "s1" and "S1" are one drive.
-        const QString key = drive + QString::fromLatin1(entry.device_name.toHex());
+        const QString key = drive + backup_local_name(entry.device_name); // one file, one row
         if (seen.contains(key)) {
             damaged(core_text("二度記録されています"));
             continue;
@@ -246,7 +253,11 @@ NamedSelection select_named_files(const BackupInventory& inventory, const QStrin
             selection.refused.append(damaged->shown + QStringLiteral(": ") + damaged->cause);
         else if (std::any_of(inventory.never_received.begin(), inventory.never_received.end(),
                              [&](const QString& shown) {
-                                 return shown.compare(name, Qt::CaseInsensitive) == 0;
+                                 QString bare = shown;
+                                 if (bare.endsWith(QLatin1Char('.')))
+                                     bare.chop(1);
+                                 return shown.compare(name, Qt::CaseInsensitive) == 0 ||
+                                        bare.compare(name, Qt::CaseInsensitive) == 0;
                              }))
             selection.refused.append(
                 name + QStringLiteral(": ") +
@@ -276,8 +287,8 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
         ctx.bench.set_file_name_line(core_text("送信ファイル名：%1").arg(file.drive + file.name));
-        const bool ok = download_file(ctx.channel, ctx.bench, ctx.monitor, file.local_path,
-                                      to_cp932(file.drive).value_or(QByteArray()));
+        const bool ok =
+            ctx.device.send(file.local_path, to_cp932(file.drive).value_or(QByteArray())).ok;
         const Failure failure = ctx.channel.failure();
         QString local_error;
         if (!ok && failure.cause == FailureCause::kFileError)
@@ -334,8 +345,8 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             continue;
         ctx.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
         ctx.channel.discard_input();
-        const DriveListing listing = list_drive(ctx.channel, ctx.bench, ctx.monitor, response_path,
-                                                to_cp932(drive).value_or(QByteArray()));
+        const DriveListing listing =
+            list_drive(ctx.device, response_path, to_cp932(drive).value_or(QByteArray()));
         if (listing.state == DriveListing::State::Failed) {
             const LinkFlags& flags = ctx.channel.flags();
             if (flags.cancel_requested)
@@ -385,12 +396,9 @@ std::optional<RestorePlan> select_files(const RestorePlan& plan, const QStringLi
     chosen.failed_rows = 0;
     QStringList not_held;
     for (const QString& name : names) {
-        const qsizetype colon = name.indexOf(QLatin1Char(':'));
-        const QString drive = name.left(colon + 1).toUpper();
-        const std::optional<QByteArray> wire = to_cp932(name.mid(colon + 1).toUpper());
         const RestoreFile* found = nullptr;
         for (const RestoreFile& file : plan.files)
-            if (colon > 0 && wire && file.drive == drive && file.device_name == *wire)
+            if (names_file(name, file.drive, file.device_name))
                 found = &file;
         if (!found) {
             not_held.append(name);

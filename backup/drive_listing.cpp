@@ -1,6 +1,6 @@
 #include "backup/drive_listing.h"
 
-#include "pclink/file_commands.h"
+#include "pclink/device_operations.h"
 
 #include <QSet>
 #include <algorithm>
@@ -17,11 +17,11 @@ bool names_a_file(const QByteArray& line) {
 
 } // namespace
 
-DriveListing list_drive(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                        const QString& response_path, const QByteArray& drive) {
+DriveListing list_drive(DeviceOperations& device, const QString& response_path,
+                        const QByteArray& drive) {
     DriveListing listing;
     const DeviceResult<QList<ListedFile>> listed =
-        list_files(channel, view, monitor, response_path, drive, QByteArrayLiteral("*.*"));
+        device.list(drive, QByteArrayLiteral("*.*"), response_path);
     if (!listed.ok) {
         listing.failure = listed.failure;
         if (listed.failure.cause == FailureCause::kNotFound)

@@ -9,9 +9,7 @@
 
 namespace korinte {
 
-class MonitorView;
-class PcLinkView;
-class SerialChannel;
+class DeviceOperations;
 
 // The outcome of listing one drive with CFF and RFF "*.*".
 struct DriveListing {
@@ -22,10 +20,10 @@ struct DriveListing {
 };
 
 // Lists one drive (drive as the device spells it, "S1:") the way the bench's RFF command does:
-// the lines go to the file list of view and the listing into response_path. A drive the device
+// the listing goes into response_path. A drive the device
 // answers Not Found for is Absent; Failed when the exchange broke off (cancel, time-out, a
 // refused command) or the response file could not be written. The port must be open.
-DriveListing list_drive(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                        const QString& response_path, const QByteArray& drive);
+DriveListing list_drive(DeviceOperations& device, const QString& response_path,
+                        const QByteArray& drive);
 
 } // namespace korinte

@@ -1,5 +1,6 @@
 // Looking after the backups on the PC: verify, backups and prune.
 #include "cli/cli_program.h"
+#include "pclink/device_operations.h"
 
 #include "backup/backup_catalog.h"
 #include "backup/backup_layout.h"
@@ -65,9 +66,8 @@ ExitCode CliProgram::verify() {
     for (const QString& drive : manifest_drives(*check.manifest)) {
         const QString spelled = drive + QLatin1Char(':');
         session_->channel().discard_input();
-        const DriveListing listing =
-            list_drive(session_->channel(), views_, progress_, session_->paths().response_path,
-                       to_cp932(spelled).value_or(QByteArray()));
+        const DriveListing listing = list_drive(session_->device(), session_->paths().response_path,
+                                                to_cp932(spelled).value_or(QByteArray()));
         if (listing.state == DriveListing::State::Failed)
             return failure(spelled);
         listings.insert(drive, listing);

@@ -1,5 +1,6 @@
 // Backup and restore.
 #include "cli/cli_program.h"
+#include "pclink/device_operations.h"
 
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
@@ -107,14 +108,16 @@ ExitCode CliProgram::backup() {
             tell(tr("no complete backup in %1 yet: every file is fetched").arg(root));
     }
     // A backup the device never answered leaves no dated folder for prune to puzzle over.
+    // (An interrupted one keeps its record of having been stopped.)
     if (const ExitCode code = open_link(); code != ExitCode::Done) {
-        if (!unfinished)
+        if (!unfinished && code != ExitCode::Interrupted)
             discard_unlisted_backup(backup_request.folder);
         return code;
     }
-    TransferContext ctx{session_->channel(), views_, progress_};
+    TransferContext ctx{session_->channel(), views_, progress_, session_->device()};
     const BackupOutcome outcome = run_backup(ctx, backup_request);
-    const bool discarded = !unfinished && !outcome.listed_any;
+    const bool discarded =
+        !unfinished && !outcome.listed_any && outcome.end != TransferEnd::Cancelled;
     if (discarded)
         discard_unlisted_backup(backup_request.folder);
     const QString kept_folder = discarded ? QString() : outcome.folder;
@@ -213,7 +216,7 @@ ExitCode CliProgram::restore() {
         return ExitCode::Usage;
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
-    TransferContext ctx{session_->channel(), views_, progress_};
+    TransferContext ctx{session_->channel(), views_, progress_, session_->device()};
     const RestoreOutcome outcome = run_restore(ctx, plan, session_->paths().response_path);
     progress_.finish_line();
     for (const QString& line : outcome.failures)

@@ -6,7 +6,7 @@
 #include "cli/cli_text.h"
 #include "cli/doctor_verdicts.h"
 #include "pclink/command_buttons.h"
-#include "pclink/command_exchange.h"
+#include "pclink/device_operations.h"
 #include "platform/port_diagnosis.h"
 #include "platform/port_names.h"
 #include "settings/settings_file.h"
@@ -138,8 +138,7 @@ ExitCode CliProgram::doctor() {
         took.start();
         SerialChannel& channel = session_->channel();
         channel.start_timeout(exchange_limit_ms(choice));
-        QByteArray answer;
-        const bool ok = send_command(channel, views_, command_packet(DeviceCommand::kCle), answer);
+        const bool ok = session_->device().command(DeviceCommand::kCle).ok;
         channel.stop_timeout();
         attempts.append({choice, ok, took.elapsed()});
         tell(tr("tried %1: %2 (%3 ms)")

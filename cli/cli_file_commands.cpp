@@ -9,10 +9,8 @@
 #include "pclink/command_buttons.h"
 #include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
-#include "pclink/download.h"
-#include "pclink/file_commands.h"
+#include "pclink/device_operations.h"
 #include "pclink/listed_file.h"
-#include "pclink/upload.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +52,7 @@ ExitCode CliProgram::reported(const QList<FileOutcome>& outcomes, ExitCode code)
 
 std::optional<QByteArray> CliProgram::check_exchange(const QByteArray& drive,
                                                      const QByteArray& name) {
-    const DeviceResult<DeviceAnswer> checked =
-        check_file(session_->channel(), views_, progress_, drive, name);
+    const DeviceResult<DeviceAnswer> checked = session_->device().check(drive, name);
     if (!checked.value.received)
         return std::nullopt;
     return checked.value.payload;
@@ -70,8 +67,8 @@ ExitCode CliProgram::list() {
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
     const QString subject = printable_device_name(*drive + *pattern);
-    const DeviceResult<QList<ListedFile>> listed = list_files(
-        session_->channel(), views_, progress_, session_->paths().response_path, *drive, *pattern);
+    const DeviceResult<QList<ListedFile>> listed =
+        session_->device().list(*drive, *pattern, session_->paths().response_path);
     if (!listed.ok) {
         // A pattern that matches nothing is an empty listing for a script.
         if (request_.json && listed.failure.cause == FailureCause::kNotFound)
@@ -226,8 +223,8 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
     session_->channel().reset_link_flags();
     if (interrupt_->interrupted())
         return failed(failure(subject));
-    const DeviceResult<QList<ListedFile>> listed = list_files(
-        session_->channel(), views_, progress_, session_->paths().response_path, drive, name);
+    const DeviceResult<QList<ListedFile>> listed =
+        session_->device().list(drive, name, session_->paths().response_path);
     if (!listed.ok && listed.failure.cause == FailureCause::kNotFound && !interrupt_->interrupted())
         return missing();
     if (!listed.ok)
@@ -248,8 +245,7 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
     qint32 none = 0;
     progress_.update_monitor(MonitorMode::kReceiveStart, none, monitor_bytes(listing->size), 0, 1);
     views_.clear_file_list();
-    const bool copied =
-        upload_file(session_->channel(), views_, progress_, drive, name, staged.path());
+    const bool copied = session_->device().fetch(drive, name, staged.path()).ok;
     progress_.finish_line();
     if (!copied) {
         const bool not_there = session_->channel().failure().cause == FailureCause::kNotFound &&
@@ -355,7 +351,7 @@ ExitCode CliProgram::put() {
         FileOutcome outcome{device_name, {}, size, {}, QStringLiteral("ok"), {}, path};
         qint32 none = 0;
         progress_.update_monitor(MonitorMode::kSendStart, none, monitor_bytes(size), 0, 1);
-        const bool sent = download_file(session_->channel(), views_, progress_, path, *drive);
+        const bool sent = session_->device().send(path, *drive).ok;
         progress_.finish_line();
         if (!sent) {
             const ExitCode code = failure(subject);
@@ -394,8 +390,7 @@ ExitCode CliProgram::erase() {
     for (const QByteArray& name : names) {
         const QString subject = printable_device_name(*drive + name);
         FileOutcome outcome{name, {}, -1, {}, QStringLiteral("ok"), {}, {}};
-        const DeviceResult<DeviceAnswer> deleted =
-            delete_file(session_->channel(), views_, progress_, *drive, name);
+        const DeviceResult<DeviceAnswer> deleted = session_->device().remove(*drive, name);
         if (!deleted.value.received) {
             const ExitCode code = failure(subject);
             outcome.state = QStringLiteral("failed");
@@ -427,11 +422,9 @@ ExitCode CliProgram::raw() {
     }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
-    QByteArray answer;
-    const bool accepted =
-        send_command(session_->channel(), views_, command_packet(*command), answer);
-    if (!answer.isEmpty())
-        result(from_cp932(answer) + QLatin1Char('\n'));
-    return accepted ? ExitCode::Done : failure(wanted);
+    const DeviceResult<QByteArray> answer = session_->device().command(*command);
+    if (!answer.value.isEmpty())
+        result(from_cp932(answer.value) + QLatin1Char('\n'));
+    return answer.ok ? ExitCode::Done : failure(wanted);
 }
 } // namespace korinte::cli

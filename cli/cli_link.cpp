@@ -4,6 +4,7 @@
 #include "cli/cli_text.h"
 #include "cli/port_listing.h"
 #include "link/port_messages.h"
+#include "pclink/device_operations.h"
 
 #include <QRegularExpression>
 
@@ -35,11 +36,9 @@ ExitCode CliProgram::ports() {
 }
 
 ExitCode CliProgram::open_link() {
-    session_->channel().reset_link_flags();
     dialogs_.clear();
-    if (!session_->channel().init_port(0))
+    if (!session_->device().open().ok)
         return port_failure();
-    session_->channel().discard_input();
     return ExitCode::Done;
 }
 

@@ -7,13 +7,11 @@
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
 #include "pclink/command_buttons.h"
-#include "pclink/command_exchange.h"
 #include "pclink/data_communication.h"
 #include "pclink/device_names.h"
+#include "pclink/device_operations.h"
 #include "pclink/download.h"
-#include "pclink/file_commands.h"
 #include "pclink/macro_commands.h"
-#include "pclink/upload.h"
 #include "services/dialogs.h"
 
 #include <algorithm>
@@ -76,10 +74,10 @@ private:
 
 } // namespace
 
-CommandRunner::CommandRunner(SerialChannel& channel, BenchView& bench, MonitorView& monitor,
-                             Dialogs& dialogs, Paths paths, const Settings& settings,
-                             DataCommunication& data)
-    : channel_(channel), bench_(bench), monitor_(monitor), dialogs_(dialogs),
+CommandRunner::CommandRunner(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
+                             MonitorView& monitor, Dialogs& dialogs, Paths paths,
+                             const Settings& settings, DataCommunication& data)
+    : channel_(channel), device_(device), bench_(bench), monitor_(monitor), dialogs_(dialogs),
       paths_(std::move(paths)), settings_(settings), data_(data) {}
 
 void CommandRunner::cmd_cmd_Click(int index) {
@@ -146,22 +144,15 @@ void CommandRunner::run(int index) {
     }
 }
 
-// Flags left by an earlier transfer (a cancel, a time-out) would end the first wait at once,
-// and the rest of a frame left by an exchange that was given up would be read as the answer.
 bool CommandRunner::common_start() {
     bench_.set_response({});
-    channel_.reset_link_flags();
-    if (!channel_.init_port(0))
-        return false;
-    channel_.discard_input();
-    return true;
+    return device_.open().ok;
 }
 
 void CommandRunner::single_command(DeviceCommand command) {
     bench_.set_response(QString::fromLatin1(command_name(command)));
-    QByteArray answer;
-    send_command(channel_, bench_, command_packet(command), answer);
-    bench_.set_response(from_cp932(answer));
+    const DeviceResult<QByteArray> answer = device_.command(command);
+    bench_.set_response(from_cp932(answer.value));
 }
 
 // The drive and pattern boxes as the device's bytes; nullopt, after a message, when one has none.
@@ -178,13 +169,13 @@ std::optional<std::pair<QByteArray, QByteArray>> CommandRunner::drive_and_patter
 // The answer shows in the response display; nothing else follows it.
 void CommandRunner::check() {
     if (const auto boxes = drive_and_pattern())
-        check_file(channel_, bench_, monitor_, boxes->first, boxes->second);
+        device_.check(boxes->first, boxes->second);
 }
 
 // The listing fills the file list and the response file.
 void CommandRunner::list() {
     if (const auto boxes = drive_and_pattern())
-        list_files(channel_, bench_, monitor_, paths_.response_path, boxes->first, boxes->second);
+        device_.list(boxes->first, boxes->second, paths_.response_path);
 }
 
 void CommandRunner::download_send_list() {
@@ -227,7 +218,7 @@ void CommandRunner::download_send_list() {
         bench_.set_row_selected(row, true);
         const QString& path = entries[row].text;
         bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + path);
-        if (!download_file(channel_, bench_, monitor_, path, *drive)) {
+        if (!device_.send(path, *drive).ok) {
             close_monitor_after_failure();
             return;
         }
@@ -262,7 +253,7 @@ void CommandRunner::delete_selected() {
         return;
     for (const int row : bench_.selected_rows()) {
         bench_.move_to_row(row);
-        if (!delete_file(channel_, bench_, monitor_, *drive, dos_name(entries[row])).ok)
+        if (!device_.remove(*drive, dos_name(entries[row])).ok)
             return;
         bench_.set_row_selected(row, false);
     }
@@ -296,7 +287,7 @@ void CommandRunner::upload_selected() {
         }
         bench_.set_response(shown_name);
         channel_.let_events_run();
-        if (!upload_file(channel_, bench_, monitor_, *drive, device_name, *path)) {
+        if (!device_.fetch(*drive, device_name, *path).ok) {
             close_monitor_after_failure();
             return;
         }

@@ -14,6 +14,7 @@ namespace korinte {
 
 class BenchView;
 class DataCommunication;
+class DeviceOperations;
 class Dialogs;
 class MacroCommands;
 class MonitorView;
@@ -25,8 +26,9 @@ class SerialChannel;
 // together, and it decides what the user sees of them.
 class CommandRunner {
 public:
-    CommandRunner(SerialChannel& channel, BenchView& bench, MonitorView& monitor, Dialogs& dialogs,
-                  Paths paths, const Settings& settings, DataCommunication& data);
+    CommandRunner(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
+                  MonitorView& monitor, Dialogs& dialogs, Paths paths, const Settings& settings,
+                  DataCommunication& data);
 
     // One command at a time: a click while a command runs is ignored (the buttons are off then).
     void cmd_cmd_Click(int index);
@@ -58,6 +60,7 @@ private:
     void close_monitor_after_failure();
 
     SerialChannel& channel_;
+    DeviceOperations& device_;
     BenchView& bench_;
     MonitorView& monitor_;
     Dialogs& dialogs_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/failure.h"
+#include "pclink/device_result.h"
 #include "pclink/listed_file.h"
 
 #include <QByteArray>
@@ -12,21 +12,6 @@ namespace korinte {
 class MonitorView;
 class PcLinkView;
 class SerialChannel;
-
-// What an operation on the device gives back: whether the device did what was asked, what it
-// sent back, and when it did not, why. Each operation begins the channel's failure record
-// afresh, so the channel's failure() after it is this operation's too.
-template <typename Value> struct DeviceResult {
-    bool ok = false;
-    Value value{};
-    Failure failure; // FailureCause::kNone when ok
-};
-
-// The device's answer to a check or a delete.
-struct DeviceAnswer {
-    bool received = false; // the exchange ran to its end; otherwise failure says why not
-    QByteArray payload;    // of the answer frame; "AFV" + the file's listing line for a check
-};
 
 // The listing of drive for pattern (CFF, then RFF): the lines go to the file list of view and
 // into response_path, and come back parsed, in the device's order. A drive or pattern the

@@ -3,7 +3,9 @@
 #include "backup/backup_macros.h"
 
 #include "datacomm/data_wizard.h"
+#include "pclink/bench_view.h"
 #include "pclink/command_runner.h"
+#include "pclink/pclink_device.h"
 #include "settings/port_probe.h"
 
 #include <QFile>
@@ -25,7 +27,8 @@ Session::Session(const SessionServices& services, LinkView& link_view, SettingsA
     : services_(services), access_(access),
       paths_(make_paths(services.settings_folder, services.working_folder)),
       channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
-                           settings_, link_view, services.dialogs}) {}
+                           settings_, link_view, services.dialogs}),
+      device_(std::make_unique<PcLinkDevice>(channel_, unwatched_)) {}
 
 Session::~Session() {
     runner_.reset();
@@ -64,11 +67,12 @@ void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorVie
                            BackupView* backup_view) {
     detach_views();
     wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
-    runner_ = std::make_unique<CommandRunner>(channel_, bench, monitor, services_.dialogs, paths_,
-                                              settings_, *wizard_);
+    attach_device(monitor, &bench);
+    runner_ = std::make_unique<CommandRunner>(channel_, *device_, bench, monitor, services_.dialogs,
+                                              paths_, settings_, *wizard_);
     if (backup_view != nullptr) {
-        backup_macros_ = std::make_unique<BackupMacros>(channel_, bench, monitor, services_.dialogs,
-                                                        *backup_view, paths_);
+        backup_macros_ = std::make_unique<BackupMacros>(channel_, *device_, bench, monitor,
+                                                        services_.dialogs, *backup_view, paths_);
         runner_->set_macro_commands(backup_macros_.get());
     }
 }
@@ -77,6 +81,14 @@ void Session::detach_views() {
     runner_.reset();
     backup_macros_.reset();
     wizard_.reset();
+}
+
+DeviceOperations& Session::device() {
+    return *device_;
+}
+
+void Session::attach_device(MonitorView& progress, PcLinkView* shown) {
+    device_ = std::make_unique<PcLinkDevice>(channel_, progress, shown);
 }
 
 void Session::answer_wizard(int answer) {

@@ -2,6 +2,7 @@
 
 #include "link/link_flags.h"
 #include "link/link_view.h"
+#include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "services/clock.h"
 #include "services/dialogs.h"
@@ -26,7 +27,9 @@ class BackupView;
 class BenchView;
 class CommandRunner;
 class DataWizard;
-class MonitorView;
+class DeviceOperations;
+class PcLinkDevice;
+class PcLinkView;
 class WizardView;
 
 // How a front end treats the settings file: the window creates it when it is missing and
@@ -62,6 +65,13 @@ public:
     void attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
                       BackupView* backup_view = nullptr);
     void detach_views();
+
+    // The device's operations on this session's channel, which every front end goes through.
+    // Their progress goes to the monitor and their answers show on the bench attach_views
+    // was given, or to what attach_device was given last; before either, nowhere. A reference
+    // held across attach_views or attach_device is no longer the session's device.
+    DeviceOperations& device();
+    void attach_device(MonitorView& progress, PcLinkView* shown = nullptr);
     // Null while no views are attached.
     CommandRunner* runner() { return runner_.get(); }
     DataWizard* wizard() { return wizard_.get(); }
@@ -97,6 +107,13 @@ private:
     Settings settings_;
     Paths paths_;
     SerialChannel channel_;
+    class Unwatched : public MonitorView {
+    public:
+        void update_monitor(MonitorMode, qint32&, qint32, qint32, qint16) override {}
+        void compute_rate(qint32, qint32, qint32) override {}
+    };
+    Unwatched unwatched_;
+    std::unique_ptr<PcLinkDevice> device_;
     std::unique_ptr<DataWizard> wizard_;
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<BackupMacros> backup_macros_;

@@ -2,6 +2,7 @@
 
 #include "backup/backup_macros.h"
 #include "backup/backup_view.h"
+#include "pclink/pclink_device.h"
 #include "settings/paths.h"
 #include "sim/core/virtual_device.h"
 #include "tests/sim/device_on_fake_port.h"
@@ -53,8 +54,8 @@ protected:
         world.settings.SPEED = 6;
         world.open_port();
         new_device(sample_files());
-        macros = std::make_unique<BackupMacros>(world.channel, bench, world.monitor, world.dialogs,
-                                                view, paths);
+        macros = std::make_unique<BackupMacros>(world.channel, pclink, bench, world.monitor,
+                                                world.dialogs, view, paths);
         macros->set_clock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
     }
     void TearDown() override {
@@ -137,6 +138,7 @@ protected:
     Paths paths;
     VirtualWorld world;
     RecordingWindow bench;
+    PcLinkDevice pclink{world.channel, world.monitor, &bench};
     RecordingBackupView view;
     std::unique_ptr<sim::VirtualDevice> device;
     std::unique_ptr<DeviceOnFakePort> host;

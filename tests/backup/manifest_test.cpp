@@ -209,9 +209,9 @@ TEST(ManifestTest, TheRecordOfARunThatNeverEndedLeavesOutALastLineCutShort) {
     }
 }
 
-// Every reader takes the same record: the part file of a run that continued the backup when one
-// lies beside manifest.tsv, neither when it is a link.
-TEST(ManifestTest, TheRecordIsThePartFileWhenOneIsThere) {
+// Every reader takes the same record: manifest.tsv when there is one, else the part file of a
+// run that never ended; neither when it is a link.
+TEST(ManifestTest, TheRecordIsTheManifestOrElseThePartFile) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const auto write = [&](const char* name, const QByteArray& text) {
@@ -222,16 +222,19 @@ TEST(ManifestTest, TheRecordIsThePartFileWhenOneIsThere) {
     BackupRecord none = read_backup_record(folder.path());
     EXPECT_FALSE(none.manifest.has_value());
     EXPECT_FALSE(none.present);
-    write(kManifestName, kHeader + kRow + "#end\tunfinished\n");
-    EXPECT_EQ(read_backup_record(folder.path()).manifest->entries.size(), 1);
-    EXPECT_FALSE(read_backup_record(folder.path()).unended);
     write(kManifestPartName, kHeader + kRow + kRow);
-    const BackupRecord later = read_backup_record(folder.path());
-    ASSERT_TRUE(later.manifest.has_value());
-    EXPECT_TRUE(later.unended);
-    EXPECT_EQ(later.manifest->entries.size(), 2);
+    const BackupRecord unended = read_backup_record(folder.path());
+    ASSERT_TRUE(unended.manifest.has_value());
+    EXPECT_TRUE(unended.unended);
+    EXPECT_EQ(unended.manifest->entries.size(), 2);
+    write(kManifestName, kHeader + kRow + "#end\tunfinished\n");
+    const BackupRecord ended = read_backup_record(folder.path());
+    ASSERT_TRUE(ended.manifest.has_value());
+    EXPECT_FALSE(ended.unended);
+    EXPECT_EQ(ended.manifest->entries.size(), 1);
+    QFile::remove(folder.filePath(QLatin1String(kManifestName)));
     QFile::remove(folder.filePath(QLatin1String(kManifestPartName)));
-    ASSERT_TRUE(QFile::link(folder.filePath(QLatin1String(kManifestName)),
+    ASSERT_TRUE(QFile::link(folder.filePath("elsewhere.tsv"),
                             folder.filePath(QLatin1String(kManifestPartName))));
     const BackupRecord linked = read_backup_record(folder.path());
     EXPECT_FALSE(linked.manifest.has_value());

@@ -3,6 +3,7 @@
 
 #include "datacomm/data_wizard.h"
 #include "pclink/command_runner.h"
+#include "pclink/pclink_device.h"
 #include "settings/paths.h"
 #include "sim/core/device_name.h"
 #include "sim/core/virtual_device.h"
@@ -27,8 +28,8 @@ protected:
     void use_paths(const Paths& p) {
         paths = p;
         wizard = std::make_unique<DataWizard>(w.channel, w.monitor, window, paths);
-        runner = std::make_unique<CommandRunner>(w.channel, window, w.monitor, w.dialogs, paths,
-                                                 w.settings, *wizard);
+        runner = std::make_unique<CommandRunner>(w.channel, pclink, window, w.monitor, w.dialogs,
+                                                 paths, w.settings, *wizard);
     }
     static sim::DeviceFiles sample() {
         sim::DeviceFiles files;
@@ -52,6 +53,7 @@ protected:
     Paths paths;
     VirtualWorld w;
     RecordingWindow window;
+    PcLinkDevice pclink{w.channel, w.monitor, &window};
     std::unique_ptr<DataWizard> wizard;
     std::unique_ptr<CommandRunner> runner;
     sim::VirtualDevice device{sample()};

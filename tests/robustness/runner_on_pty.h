@@ -5,6 +5,7 @@
 
 #include "datacomm/data_wizard.h"
 #include "pclink/command_runner.h"
+#include "pclink/pclink_device.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
@@ -87,8 +88,8 @@ protected:
         paths = make_paths(dir.path(), dir.path());
         settings.SPEED = 5;
         wizard = std::make_unique<DataWizard>(channel, monitor, window, paths);
-        runner = std::make_unique<CommandRunner>(channel, window, monitor, dialogs, paths, settings,
-                                                 *wizard);
+        runner = std::make_unique<CommandRunner>(channel, pclink, window, monitor, dialogs, paths,
+                                                 settings, *wizard);
         // A user who gives up after a while: without it a wait that never ends would hang.
         user_gives_up.setSingleShot(true);
         QObject::connect(&user_gives_up, &QTimer::timeout, [this] {
@@ -142,6 +143,7 @@ protected:
     RecordingMonitor monitor;
     SerialChannel channel{LinkContext{port, pump, clock, timer, flags, settings, view, dialogs}};
     RecordingWindow window;
+    PcLinkDevice pclink{channel, monitor, &window};
     std::unique_ptr<DataWizard> wizard;
     std::unique_ptr<CommandRunner> runner;
     QByteArray data = QByteArray(2000, 'z');

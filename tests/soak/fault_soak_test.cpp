@@ -6,6 +6,7 @@
 #include "datacomm/data_wizard.h"
 #include "link/cp932.h"
 #include "pclink/command_runner.h"
+#include "pclink/pclink_device.h"
 #include "settings/paths.h"
 #include "sim/core/device_name.h"
 #include "sim/core/virtual_device.h"
@@ -120,8 +121,8 @@ protected:
         files.now_for_new_files = QDateTime(QDate(2024, 1, 2), QTime(3, 4));
         files.add_drive(QStringLiteral("S1"));
         wizard = std::make_unique<DataWizard>(w.channel, w.monitor, window, paths);
-        runner = std::make_unique<CommandRunner>(w.channel, window, w.monitor, w.dialogs, paths,
-                                                 w.settings, *wizard);
+        runner = std::make_unique<CommandRunner>(w.channel, pclink, window, w.monitor, w.dialogs,
+                                                 paths, w.settings, *wizard);
     }
     ~FaultSoak() override {
         host.reset();
@@ -519,6 +520,7 @@ protected:
     Paths paths;
     VirtualWorld w;
     RecordingWindow window;
+    PcLinkDevice pclink{w.channel, w.monitor, &window};
     std::unique_ptr<DataWizard> wizard;
     std::unique_ptr<CommandRunner> runner;
     sim::DeviceFiles files;
