@@ -287,8 +287,10 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
         ctx.bench.set_file_name_line(core_text("送信ファイル名：%1").arg(file.drive + file.name));
-        const bool ok =
-            ctx.device.send(file.local_path, to_cp932(file.drive).value_or(QByteArray())).ok;
+        const bool ok = ctx.device
+                            .send_as(file.local_path, to_cp932(file.drive).value_or(QByteArray()),
+                                     file.device_name) // as listed: a restorable name is upper case
+                            .ok;
         const Failure failure = ctx.channel.failure();
         QString local_error;
         if (!ok && failure.cause == FailureCause::kFileError)
