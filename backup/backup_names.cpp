@@ -104,14 +104,7 @@ bool is_restorable_device_name(const QByteArray& device_name) {
 }
 
 QString printable_name(const QByteArray& device_name) {
-    QString shown;
-    for (const QChar c : from_cp932(device_name)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
+    return printable_device_name(device_name);
 }
 
 std::optional<QString> create_fresh_folder(const QString& parent, const QString& base) {

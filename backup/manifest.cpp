@@ -223,8 +223,9 @@ std::optional<Manifest> read_manifest(const QString& path, QString* why) {
     return parse_manifest(file.readAll(), why);
 }
 
-ManifestWriter::ManifestWriter(QString folder)
-    : folder_(std::move(folder)), part_(BackupLayout(folder_).manifest_part()) {}
+ManifestWriter::ManifestWriter(QString folder, DiskSync sync)
+    : folder_(std::move(folder)), part_(BackupLayout(folder_).manifest_part()),
+      sync_(std::move(sync)) {}
 
 bool ManifestWriter::open() {
     if (!part_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -251,9 +252,13 @@ bool ManifestWriter::finish(bool complete) {
     if (!part_.isOpen())
         return false;
     bool ok = write(complete ? kEndComplete : kEndUnfinished);
-    if (ok && ::fsync(part_.handle()) != 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
+    if (ok) {
+        errno = 0;
+        if (!sync_(part_)) {
+            error_ =
+                errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : part_.errorString();
+            ok = false;
+        }
     }
     part_.close();
     if (!ok)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/disk_sync.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -51,10 +53,11 @@ QByteArray whole_lines_of_unended(const QByteArray& text);
 
 // The manifest of a backup in progress: written line by line into manifest.tsv.part beside the
 // final name, so a backup that stops without ending still leaves its record, and renamed to
-// manifest.tsv by finish(), whatever the end.
+// manifest.tsv by finish(), whatever the end. The record is on the disk (sync, which tests
+// replace) before the rename makes it the manifest.
 class ManifestWriter {
 public:
-    explicit ManifestWriter(QString folder);
+    explicit ManifestWriter(QString folder, DiskSync sync = sync_to_disk);
     bool open();
     bool add(const ManifestEntry& entry);
     bool finish(bool complete);
@@ -64,6 +67,7 @@ private:
     bool write(const QString& line);
     QString folder_;
     QFile part_;
+    DiskSync sync_;
     QString error_;
 };
 

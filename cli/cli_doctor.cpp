@@ -144,8 +144,12 @@ ExitCode CliProgram::doctor() {
         tell(tr("tried %1: %2 (%3 ms)")
                  .arg(choice_text(choice), ok ? tr("answered") : tr("no answer"))
                  .arg(took.elapsed()));
-        if (interrupt_->interrupted())
-            return ExitCode::Interrupted;
+        if (interrupt_->interrupted()) {
+            error(tr("doctor: interrupted while trying %1; the speed hunt stopped")
+                      .arg(choice_text(choice)));
+            session_->channel().close_port();
+            return finish(ExitCode::Interrupted);
+        }
         if (ok) {
             answered = choice;
             break;

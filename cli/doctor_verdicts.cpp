@@ -1,6 +1,7 @@
 #include "cli/doctor_verdicts.h"
 
 #include "cli/cli_text.h"
+#include "pclink/device_names.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -135,9 +136,34 @@ DoctorLine holder_line(const PortFacts& facts) {
             tr("unless that is the device's own end (korinte-sim), end that program")};
 }
 
+// The facts with every text from outside (the user's argument, links and names under /dev,
+// what sysfs says a USB adapter calls itself, lock files, other processes, the system's error)
+// made printable, so that none can drive the terminal.
+PortFacts printable_facts(PortFacts facts) {
+    for (QString* text : {&facts.link, &facts.link_target, &facts.node, &facts.owner_name,
+                          &facts.group_name, &facts.user_name, &facts.open_error})
+        *text = printable_text(*text);
+    for (QString& name : facts.by_id)
+        name = printable_text(name);
+    if (facts.usb)
+        for (QString* text :
+             {&facts.usb->vendor_id, &facts.usb->product_id, &facts.usb->manufacturer,
+              &facts.usb->product, &facts.usb->serial, &facts.usb->driver})
+            *text = printable_text(*text);
+    if (facts.lock) {
+        facts.lock->path = printable_text(facts.lock->path);
+        facts.lock->program = printable_text(facts.lock->program);
+    }
+    for (OpenHolder& holder : facts.open_by)
+        holder.program = printable_text(holder.program);
+    return facts;
+}
+
 } // namespace
 
-QList<DoctorLine> port_lines(const PortFacts& facts, const QString& port_name) {
+QList<DoctorLine> port_lines(const PortFacts& outside_facts, const QString& outside_port_name) {
+    const PortFacts facts = printable_facts(outside_facts);
+    const QString port_name = printable_text(outside_port_name);
     QList<DoctorLine> lines{port_line(facts, port_name)};
     if (lines.last().verdict == Verdict::Failed)
         return lines;
@@ -150,7 +176,8 @@ QList<DoctorLine> port_lines(const PortFacts& facts, const QString& port_name) {
 
 DoctorLine line_line(const PortFacts& facts) {
     if (!facts.opened)
-        return {"line", Verdict::Failed, tr("it does not open: %1").arg(facts.open_error),
+        return {"line", Verdict::Failed,
+                tr("it does not open: %1").arg(printable_text(facts.open_error)),
                 tr("see the steps above; unplug and plug the adapter in again")};
     if (!facts.modem)
         return {"line",

@@ -2,7 +2,8 @@
 
 // What the doctor command concludes from the facts it gathered: one line per step with its
 // verdict and, for anything wrong, what to do. Pure functions of the facts, in the user's
-// language, so every case can be tried without a machine that has it.
+// language, so every case can be tried without a machine that has it. Every text among the
+// facts came from outside (sysfs, lock files, other processes) and is shown printable.
 
 #include "platform/port_diagnosis.h"
 #include "settings/settings.h"

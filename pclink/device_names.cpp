@@ -63,8 +63,9 @@ QString printable_device_name(const QByteArray& device_name) {
     for (qsizetype i = 0; i < device_name.size();) {
         const uchar b = static_cast<uchar>(device_name[i]);
         // The code page maps some control bytes onto other control characters (0x7F reads as
-        // U+001A): the byte itself is what the device holds and what is shown.
-        if (b < 0x20 || b == 0x7F) {
+        // U+001A): the byte itself is what the device holds and what is shown. A backslash is
+        // escaped too, so that no name's own text can look like an escape.
+        if (b < 0x20 || b == 0x7F || b == '\\') {
             shown += hex_escape(b);
             ++i;
             continue;
@@ -85,8 +86,12 @@ QString printable_device_name(const QByteArray& device_name) {
 QString printable_text(const QString& text) {
     QString shown;
     shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (is_control(c.unicode()))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A backslash before an x would read as the start of an escape: it is escaped itself.
+        const bool looks_like_escape =
+            c == QLatin1Char('\\') && i + 1 < text.size() && text[i + 1] == QLatin1Char('x');
+        if (is_control(c.unicode()) || looks_like_escape)
             shown += hex_escape(c.unicode());
         else
             shown += c;

@@ -19,12 +19,13 @@ QString dos_name_text(const FileListEntry& entry);
 
 // A device name for a terminal or a message: decoded from code page 932, with every byte that
 // does not decode (and re-encode) to itself, every control character and TAB written as \xNN,
-// so nothing in a name can drive the terminal or split a tab-separated line, and two different
-// names never print alike.
+// so nothing in a name can drive the terminal or split a tab-separated line; a backslash is
+// written \x5c, so two different names never print alike.
 QString printable_device_name(const QByteArray& device_name);
 
 // Text from outside (a path, a name typed or read) for a message: control characters and TAB
-// written as \xNN, everything else as it is.
+// written as \xNN, and a backslash that an x follows as \x5c (so no text prints like another),
+// everything else as it is.
 QString printable_text(const QString& text);
 
 // The file name part of a PC path: everything after the last backslash or slash.

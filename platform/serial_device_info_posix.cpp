@@ -15,10 +15,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace korinte {
@@ -108,8 +110,10 @@ std::optional<qint64> process_number(const QByteArray& line) {
     for (const char c : digits)
         if (c < '0' || c > '9')
             return std::nullopt;
+    // Ten digits reach past pid_t: such a number names no process this system can have.
     const qint64 pid = digits.toLongLong();
-    return pid > 0 ? std::optional<qint64>(pid) : std::nullopt;
+    const bool in_range = pid > 0 && pid <= std::numeric_limits<pid_t>::max();
+    return in_range ? std::optional<qint64>(pid) : std::nullopt;
 }
 
 } // namespace

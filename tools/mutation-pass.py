@@ -1,19 +1,30 @@
 #!/usr/bin/env python3
 """A mutation pass: does the test suite notice a realistic one-line fault?
 
-Applies one change at a time to the sources named (a flipped comparison, a dropped negation, a
-swapped boolean result, an off-by-one, a removed early return), rebuilds, runs the CTest suite,
-and puts the source back. A mutant is caught when the build succeeds and a test fails; one that
-does not build is left out of the count.
+Applies one change at a time to the sources named, rebuilds, runs the CTest suite, and puts the
+source back. The changes: a flipped comparison, a dropped negation, a swapped logical operator or
+boolean result, an off-by-one, a deleted statement (a call such as a sync, a rename, a lock
+setting, a timer start), one operand of && or || dropped, a changed constant, two arguments of a
+call swapped, an early return removed.
 
-Usage: tools/mutation-pass.py [--build DIR] [--max N] [--seed S] [--jobs J] [--list] [PATH ...]
-  PATH     files or folders to mutate (default: backup/ cli/ files/ platform/qt_serial_port.cpp)
-  --build  an already configured build folder (default: build-mutation, configured if missing)
-  --max    the number of mutants to try, spread evenly over the candidates (default 60)
-  --list   print the candidates chosen and stop
+A mutant is caught when the build succeeds, a test fails, and that test passes again on the
+unmutated tree (each failing test is re-run once the source is back; a test that fails either way
+proves nothing). A mutant that does not build is left out of the count.
 
-It writes tools/mutation-report.txt (every mutant with its result) and prints the tally. Run it
-on a clean work tree: it restores each file from its own copy, never from git.
+Usage: tools/mutation-pass.py [--build DIR] [--per-room N | --max N] [--seed S] [--jobs J]
+                              [--list] [PATH ...]
+  PATH        files or folders to mutate, .cpp and .h (default: backup/ cli/ files/ platform/
+              pclink/ link/)
+  --build     an already configured build folder (default: build-mutation, configured if missing)
+  --per-room  the number of mutants to try in each top-level folder (default 40)
+  --max       instead: the number of mutants in all, spread evenly over the candidates
+  --seed      the sample's seed; by default a fresh one, printed and written to the report, so a
+              score is never taken on a sample whose misses tests were written for
+  --report    where the report goes (default tools/mutation-report.txt)
+  --list      print the candidates chosen and stop
+
+It writes the report (every mutant with its result, and the tally per room) and prints the tally.
+Run it on a clean work tree: it restores each file from its own copy, never from git.
 """
 import argparse
 import os
@@ -25,26 +36,41 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_PATHS = ['backup', 'cli', 'files', 'platform/qt_serial_port.cpp']
+DEFAULT_PATHS = ['backup', 'cli', 'files', 'platform', 'pclink', 'link']
 
-# (name, pattern, replacement): each applied to one match on one line.
+# (name, pattern, replacement): each applied to one match on one line. The comparisons ask for
+# a space on both sides, as the house style writes them, so template brackets
+# (std::optional<X> y, a->b, a >> b) never match.
 OPERATORS = [
-    ('== to !=', r'(?<![=!<>])==(?!=)', '!='),
-    ('!= to ==', r'!=', '=='),
-    ('< to <=', r'(?<![<-])<(?![<=])(?=\s)', '<='),
-    ('<= to <', r'<=', '<'),
-    ('> to >=', r'(?<![->])>(?![>=])(?=\s)', '>='),
-    ('>= to >', r'>=', '>'),
-    ('&& to ||', r'&&', '||'),
-    ('|| to &&', r'\|\|', '&&'),
+    ('== to !=', r'(?<=\s)==(?=\s)', '!='),
+    ('!= to ==', r'(?<=\s)!=(?=\s)', '=='),
+    ('< to <=', r'(?<=\s)<(?=\s)', '<='),
+    ('<= to <', r'(?<=\s)<=(?=\s)', '<'),
+    ('> to >=', r'(?<=\s)>(?=\s)', '>='),
+    ('>= to >', r'(?<=\s)>=(?=\s)', '>'),
+    ('&& to ||', r'(?<=\s)&&(?=\s)', '||'),
+    ('|| to &&', r'(?<=\s)\|\|(?=\s)', '&&'),
     ('true to false', r'\breturn true;', 'return false;'),
     ('false to true', r'\breturn false;', 'return true;'),
-    ('drop !', r'if \(!(?!=)', 'if ('),
+    ('drop !', r'\bif \(!(?!=)', 'if ('),
     ('+ 1 to - 1', r'\+ 1\b', '- 1'),
-    ('- 1 to + 1', r'- 1\b', '+ 1'),
+    ('- 1 to + 1', r'(?<=\s)- 1\b', '+ 1'),
 ]
 
-SKIP_LINE = re.compile(r'^\s*(//|#include|\*|/\*)|static_assert|Q_ASSERT|template\s*<')
+SKIP_LINE = re.compile(r'^\s*(//|#|\*|/\*)|static_assert|Q_ASSERT|template\s*<|\bQ_OBJECT\b|'
+                       r'^\s*(public|private|protected|signals|slots)\s*:')
+STRING = re.compile(r'"(?:[^"\\]|\\.)*"|\'(?:[^\'\\]|\\.)+\'')
+KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'static_cast', 'reinterpret_cast',
+            'const_cast', 'dynamic_cast', 'decltype', 'alignof', 'noexcept', 'catch', 'co_return',
+            'QStringLiteral', 'QLatin1String', 'QByteArrayLiteral', 'core_text', 'tr',
+            'QT_TRANSLATE_NOOP', 'Q_UNUSED', 'defined'}
+STATEMENT_START = re.compile(r'^(\s*)([A-Za-z_][\w:]*(?:(?:\.|->)[A-Za-z_]\w*)*)\s*\(')
+CONSTANT = re.compile(r'(?<![\w.\'])(\d+)(?![\w.\'])')
+# Files that compile only on another system: a mutant there would count as missed.
+OTHER_PLATFORM = re.compile(r'_(win|mac|darwin)\.(cpp|h)$')
+# A parameter of a declaration, not an argument: a type and a name, or a type alone.
+PARAMETER = re.compile(r'^(const\s+)?[\w:<>]+(\s*[&*]+\s*|\s+)\w*$')
+EARLY_IF = re.compile(r'\bif \((.*)\)\s*(\{)?\s*(return\b.*)?$')
 
 
 def sources(paths):
@@ -52,12 +78,184 @@ def sources(paths):
     for p in paths:
         full = os.path.join(ROOT, p)
         if os.path.isdir(full):
-            for name in sorted(os.listdir(full)):
-                if name.endswith('.cpp'):
-                    files.append(os.path.join(p, name))
+            for folder, _, names in sorted(os.walk(full)):
+                for name in sorted(names):
+                    if (name.endswith('.cpp') or name.endswith('.h')) and \
+                            not OTHER_PLATFORM.search(name):
+                        files.append(os.path.relpath(os.path.join(folder, name), ROOT))
         elif os.path.isfile(full):
             files.append(p)
     return files
+
+
+def room_of(path):
+    return path.split(os.sep)[0]
+
+
+def blank_strings(line):
+    code = STRING.sub(lambda m: ' ' * len(m.group(0)), line)
+    cut = code.find('//')
+    return code if cut < 0 else code[:cut] + ' ' * (len(code) - cut)
+
+
+def matching_close(code, open_at):
+    depth = 0
+    for i in range(open_at, len(code)):
+        if code[i] in '([{':
+            depth += 1
+        elif code[i] in ')]}':
+            depth -= 1
+            if depth == 0:
+                return i
+    return -1
+
+
+def operand_bounds(code, at, width):
+    """The operands either side of the logical operator at code[at:at + width]: (left start,
+    right end), each operand ending at an unmatched bracket, another && or ||, or the line's
+    start or end."""
+    depth, i = 0, at - 1
+    while i >= 0:
+        c = code[i]
+        if c in ')]':
+            depth += 1
+        elif c in '([':
+            if depth == 0:
+                break
+            depth -= 1
+        elif depth == 0 and (code[i - 1:i + 1] in ('&&', '||') or c in ';,?:=' and
+                             code[i - 1:i + 1] not in ('::', '==', '!=', '<=', '>=') and
+                             code[i:i + 2] not in ('::', '==')):
+            break
+        i -= 1
+    left = i + 1
+    depth, j = 0, at + width
+    while j < len(code):
+        c = code[j]
+        if c in '([':
+            depth += 1
+        elif c in ')]':
+            if depth == 0:
+                break
+            depth -= 1
+        elif depth == 0 and (code[j:j + 2] in ('&&', '||') or c in ';,?' or
+                             c == ':' and code[j:j + 2] != '::' and code[j - 1:j + 1] != '::'):
+            break
+        j += 1
+    return left, j
+
+
+def balanced(code):
+    depth = 0
+    for c in code:
+        depth += 1 if c in '([{' else -1 if c in ')]}' else 0
+        if depth < 0:
+            return False
+    return depth == 0
+
+
+def dropped_operands(line, code):
+    found = []
+    stripped = code.strip()
+    if not balanced(code.replace('{', ' ').replace('}', ' ')) or \
+            stripped.endswith(('&&', '||')) or stripped.startswith(('&&', '||')):
+        return found
+    for match in re.finditer(r'(?<=\s)(&&|\|\|)(?=\s)', code):
+        left, right = operand_bounds(code, match.start(), 2)
+        lhs = code[left:match.start()].strip()
+        rhs = code[match.end():right].strip()
+        if not lhs or not rhs:
+            continue
+        # Keep the left: cut from the operator to the right operand's end.
+        found.append((f'drop right of {match.group(1)}',
+                      line[:match.start()].rstrip() + line[right:]))
+        # Keep the right.
+        start = left + (len(code[left:match.start()]) - len(code[left:match.start()].lstrip()))
+        found.append((f'drop left of {match.group(1)}',
+                      line[:start] + line[match.end():].lstrip()))
+    return found
+
+
+def deleted_statement(lines, number, code):
+    """A call that stands alone as a statement on one line, deleted (an empty block in its
+    place, so an if's body stays a body)."""
+    before = [blank_strings(l).strip() for l in lines[:number - 1] if blank_strings(l).strip()]
+    if before and not before[-1].endswith((';', '{', '}', ')', 'else', ':')):
+        return []
+    stripped = code.strip()
+    if not stripped.endswith(');') or stripped.startswith('}'):
+        return []
+    head = STATEMENT_START.match(code)
+    if not head or head.group(2).split('::')[-1] in KEYWORDS or '=' in code[:head.end()]:
+        return []
+    close = matching_close(code, head.end() - 1)
+    if close < 0 or code[close + 1:].strip() != ';':
+        return []
+    return [('delete statement', head.group(1) + '{}')]
+
+
+def changed_constants(line, code):
+    found = []
+    for match in CONSTANT.finditer(code):
+        # An array's extent, a bit field's width or a version is rarely behaviour; a case label
+        # or an enumerator's value often does not build changed.
+        before = code[:match.start()].rstrip()
+        if before.endswith('case') or before.endswith('[') or before.endswith(':'):
+            continue
+        value = int(match.group(1))
+        new = 1 if value == 0 else 0 if value == 1 else value + 1
+        found.append(('change constant',
+                      line[:match.start()] + str(new) + line[match.end():]))
+    return found
+
+
+def swapped_arguments(line, code):
+    found = []
+    for match in re.finditer(r'\b([A-Za-z_]\w*)\(', code):
+        if match.group(1) in KEYWORDS:
+            continue
+        open_at = match.end() - 1
+        close = matching_close(code, open_at)
+        if close < 0:
+            continue
+        inner = code[open_at + 1:close]
+        commas, depth = [], 0
+        for i, c in enumerate(inner):
+            if c in '([{<':
+                depth += 1 if c != '<' or i and inner[i - 1] not in ' ' else 0
+            elif c in ')]}':
+                depth -= 1
+            elif c == ',' and depth == 0:
+                commas.append(i)
+        if len(commas) != 1:
+            continue
+        a = line[open_at + 1:open_at + 1 + commas[0]].strip()
+        b = line[open_at + 2 + commas[0]:close].strip()
+        if not a or not b or a == b or '{' in a or '{' in b or PARAMETER.match(a) or \
+                PARAMETER.match(b):
+            continue
+        found.append(('swap arguments', line[:open_at + 1] + b + ', ' + a + line[close:]))
+    return found
+
+
+def removed_early_returns(lines, number, code):
+    """An `if (...)` whose body returns at once (on the line, or the first of the next), made
+    never to return."""
+    match = EARLY_IF.search(code)
+    if not match:
+        return []
+    condition_open = code.find('(', match.start())
+    close = matching_close(code, condition_open)
+    if close < 0:
+        return []
+    rest = code[close + 1:].strip()
+    body_returns = rest.startswith('return')
+    if not body_returns and rest in ('', '{') and number < len(lines):
+        body_returns = lines[number].strip().startswith('return')
+    if not body_returns:
+        return []
+    line = lines[number - 1]
+    return [('remove early return', line[:condition_open + 1] + 'false' + line[close:])]
 
 
 def candidates(files):
@@ -66,14 +264,22 @@ def candidates(files):
         with open(os.path.join(ROOT, path), encoding='utf-8') as f:
             lines = f.read().split('\n')
         for number, line in enumerate(lines, 1):
-            if SKIP_LINE.search(line) or '"' in line and line.count('"') >= 2 and \
-                    re.sub(r'"(?:[^"\\]|\\.)*"', '', line).strip() == '':
+            if SKIP_LINE.search(line):
                 continue
-            code = re.sub(r'"(?:[^"\\]|\\.)*"', lambda m: ' ' * len(m.group(0)), line)
-            code = code.split('//')[0]
+            code = blank_strings(line)
+            if not code.strip():
+                continue
+            mutants = []
             for name, pattern, replacement in OPERATORS:
                 for match in re.finditer(pattern, code):
-                    mutated = line[:match.start()] + replacement + line[match.end():]
+                    mutants.append((name, line[:match.start()] + replacement + line[match.end():]))
+            mutants += dropped_operands(line, code)
+            mutants += deleted_statement(lines, number, code)
+            mutants += changed_constants(line, code)
+            mutants += swapped_arguments(line, code)
+            mutants += removed_early_returns(lines, number, code)
+            for name, mutated in mutants:
+                if mutated != line:
                     found.append((path, number, name, line, mutated))
     return found
 
@@ -87,83 +293,135 @@ def run(command, timeout):
         return None, (e.stdout or b'').decode() if isinstance(e.stdout, bytes) else (e.stdout or '')
 
 
+def failed_tests(out):
+    return re.findall(r'\d+ - (\S+) \((?:Failed|Timeout|Subprocess|SEGFAULT|Exception|'
+                      r'Child aborted|ILLEGAL|BUS|Not Run)', out)
+
+
+def choose(everything, args, seed):
+    random.Random(seed).shuffle(everything)
+    if args.max is not None:
+        chosen = everything[:args.max]
+    else:
+        per_room = {}
+        chosen = []
+        for c in everything:
+            room = room_of(c[0])
+            if per_room.get(room, 0) < args.per_room:
+                per_room[room] = per_room.get(room, 0) + 1
+                chosen.append(c)
+    return sorted(chosen, key=lambda c: (c[0], c[1], c[2]))
+
+
 def main():
     # SIGTERM unwinds like Ctrl-C, so the file being mutated is always put back.
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     parser = argparse.ArgumentParser(add_help=True)
     parser.add_argument('paths', nargs='*', default=DEFAULT_PATHS)
     parser.add_argument('--build', default='build-mutation')
-    parser.add_argument('--max', type=int, default=60)
-    parser.add_argument('--seed', type=int, default=1)
-    parser.add_argument('--jobs', type=int, default=os.cpu_count() or 2)
+    parser.add_argument('--per-room', type=int, default=40)
+    parser.add_argument('--max', type=int, default=None)
+    parser.add_argument('--seed', type=int, default=None)
+    parser.add_argument('--jobs', type=int, default=min(6, os.cpu_count() or 2))
+    parser.add_argument('--report', default=os.path.join(ROOT, 'tools', 'mutation-report.txt'))
     parser.add_argument('--list', action='store_true')
     args = parser.parse_args()
+    seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), 'big')
 
-    everything = candidates(sources(args.paths))
-    random.Random(args.seed).shuffle(everything)
-    chosen = sorted(everything[:args.max], key=lambda c: (c[0], c[1]))
+    chosen = choose(candidates(sources(args.paths)), args, seed)
+    print(f'seed {seed}: {len(chosen)} mutants', flush=True)
     if args.list:
         for path, number, name, _, mutated in chosen:
             print(f'{path}:{number}: {name}: {mutated.strip()}')
         return 0
 
     build = os.path.join(ROOT, args.build)
+    jobs = str(args.jobs)
     if not os.path.isdir(build):
         code, out = run(['cmake', '-S', '.', '-B', build, '-G', 'Ninja',
                          '-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DKORINTE_WERROR=ON'], 600)
         if code != 0:
             print(out)
             return 2
-    code, out = run(['cmake', '--build', build, '-j', str(args.jobs)], 3600)
+    code, out = run(['cmake', '--build', build, '-j', jobs], 3600)
     if code != 0:
         print('the unmutated tree does not build:\n' + out[-3000:])
         return 2
-    code, out = run(['ctest', '--test-dir', build, '-j', str(args.jobs), '--timeout', '120'], 1800)
+    code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout', '300'], 3600)
     if code != 0:
         print('the unmutated suite fails; fix it first:\n' + out[-3000:])
         return 2
 
     report = []
-    caught = missed = unbuilt = 0
+    tally = {}  # room -> [caught, missed, unbuilt, unproven]
     for index, (path, number, name, original, mutated) in enumerate(chosen, 1):
         full = os.path.join(ROOT, path)
+        counts = tally.setdefault(room_of(path), [0, 0, 0, 0])
         with open(full, encoding='utf-8') as f:
             text = f.read()
         lines = text.split('\n')
         lines[number - 1] = mutated
         started = time.time()
+        failing = []
         try:
             with open(full, 'w', encoding='utf-8') as f:
                 f.write('\n'.join(lines))
-            code, _ = run(['cmake', '--build', build, '-j', str(args.jobs)], 1800)
+            code, _ = run(['cmake', '--build', build, '-j', jobs], 1800)
             if code != 0:
                 verdict = 'does not build'
-                unbuilt += 1
+                counts[2] += 1
             else:
-                code, out = run(['ctest', '--test-dir', build, '-j', str(args.jobs),
-                                 '--timeout', '120', '--stop-on-failure'], 1800)
+                code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout', '300',
+                                 '--stop-on-failure'], 3600)
                 if code == 0:
                     verdict = 'MISSED'
-                    missed += 1
+                    counts[1] += 1
                 else:
-                    failed = re.findall(r'\d+ - (\S+) \((?:Failed|Timeout|Subprocess|SEGFAULT|Exception)', out)
-                    verdict = 'caught by ' + (', '.join(failed[:3]) or 'a time-out')
-                    caught += 1
+                    failing = failed_tests(out) or ['?']
         finally:
             with open(full, 'w', encoding='utf-8') as f:
                 f.write(text)
-        line = f'{path}:{number}: {name}: {mutated.strip()}  -> {verdict} ({time.time() - started:.0f} s)'
+        if failing:
+            # Only a test that passes on the unmutated tree proves the kill.
+            run(['cmake', '--build', build, '-j', jobs], 1800)
+            proven = []
+            for test in failing:
+                if test == '?':
+                    continue
+                code, _ = run(['ctest', '--test-dir', build, '--timeout', '300', '-R',
+                               '^' + re.escape(test) + '$'], 900)
+                if code == 0:
+                    proven.append(test)
+            if proven:
+                verdict = 'caught by ' + ', '.join(proven[:3])
+                counts[0] += 1
+            else:
+                verdict = 'UNPROVEN: failed ' + ', '.join(failing[:3]) + \
+                    ', which also fail(s) unmutated'
+                counts[3] += 1
+        line = f'{path}:{number}: {name}: {mutated.strip()}  -> {verdict} ' \
+               f'({time.time() - started:.0f} s)'
         print(f'[{index}/{len(chosen)}] {line}', flush=True)
         report.append(line)
     # Leave the build matching the sources again.
-    run(['cmake', '--build', build, '-j', str(args.jobs)], 3600)
+    run(['cmake', '--build', build, '-j', jobs], 3600)
 
-    tried = caught + missed
-    summary = (f'{caught} of {tried} mutants caught ({100.0 * caught / tried:.0f} %), '
-               f'{unbuilt} did not build') if tried else 'no mutant built'
-    with open(os.path.join(ROOT, 'tools', 'mutation-report.txt'), 'w', encoding='utf-8') as f:
-        f.write(summary + '\n\n' + '\n'.join(report) + '\n')
+    rows = []
+    all_caught = all_tried = 0
+    for room in sorted(tally):
+        caught, missed, unbuilt, unproven = tally[room]
+        tried = caught + missed
+        all_caught += caught
+        all_tried += tried
+        share = f'{100.0 * caught / tried:.0f} %' if tried else '-'
+        rows.append(f'{room:10} {caught:4} of {tried:4} caught ({share}), {unbuilt} did not build, '
+                    f'{unproven} unproven')
+    share = f'{100.0 * all_caught / all_tried:.0f} %' if all_tried else '-'
+    summary = f'seed {seed}: {all_caught} of {all_tried} mutants caught ({share})'
+    with open(args.report, 'w', encoding='utf-8') as f:
+        f.write(summary + '\n\n' + '\n'.join(rows) + '\n\n' + '\n'.join(report) + '\n')
     print(summary)
+    print('\n'.join(rows))
     return 0
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on) and
-# runs each for a while, a few at a time, starting from the seed corpus in fuzz/corpus/<name>/.
+# runs each for a while, a few at a time, starting from the seed corpus in fuzz/corpus/<name>/
+# and, where there is one, the dictionary fuzz/dictionaries/<name>.dict.
 # Usage: tools/run-fuzz.sh [seconds per target, default 60] [targets at a time, default 4]
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_TARGETS (names, default all).
 # A crashing input is kept as <build dir>/fuzz-<name>/crash-*; the exit status is 1 then.
@@ -21,10 +22,13 @@ run_one() {
     scratch=$(mktemp -d)
     cp -r fuzz/corpus/"$t"/. "$work/corpus"/ 2>/dev/null || true
     # The targets write into temporary folders of their own; keep them apart from the user's.
-    local rc=0
+    local rc=0 dict=()
+    if [ -f "fuzz/dictionaries/$t.dict" ]; then
+        dict=(-dict="fuzz/dictionaries/$t.dict")
+    fi
     TMPDIR=$scratch "$build_dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" \
-        >"$work/log" 2>&1 || rc=$?
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" "${dict[@]}" \
+        "$work/corpus" >"$work/log" 2>&1 || rc=$?
     rm -rf "$scratch"
     return $rc
 }

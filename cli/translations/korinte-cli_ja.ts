@@ -192,6 +192,10 @@
             <translation>応答なし</translation>
         </message>
         <message>
+            <source>doctor: interrupted while trying %1; the speed hunt stopped</source>
+            <translation>doctor: %1 を試している間に中断されました。速度の探索をやめました</translation>
+        </message>
+        <message>
             <source>nothing answered, so nothing was saved</source>
             <translation>どの設定でも応答がなかったので、何も保存していません</translation>
         </message>

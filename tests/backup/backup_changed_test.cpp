@@ -201,6 +201,33 @@ TEST_F(BackupChangedTest, AChangedBackupStandsAloneAfterItsEarlierBackupIsGone) 
     EXPECT_EQ(check.plan->files.size(), 4);
 }
 
+// An earlier backup's file replaced by a symbolic link (to a copy outside it, byte for byte
+// what its row records) is never linked into the new backup: the link would lead outside it.
+TEST_F(BackupChangedTest, AReferenceFileThatIsASymbolicLinkIsFetchedAgain) {
+    new_device(dated_files(kPcNow));
+    const QString first = folder(QStringLiteral("2024-05-06_070809"));
+    ASSERT_TRUE(backup(first).complete());
+    const QString earlier_game = BackupLayout(first).file("FM0", "GAME.BAS").value();
+    const QString outside = work.filePath(QStringLiteral("outside-GAME.BAS"));
+    ASSERT_TRUE(QFile::rename(earlier_game, outside));
+    ASSERT_TRUE(QFile::link(outside, earlier_game));
+
+    const QString second = folder(QStringLiteral("2024-05-07_070809"));
+    const BackupOutcome outcome =
+        backup(second, std::nullopt,
+               EarlierBackup{first, QStringLiteral("2024-05-06_070809"), manifest(first)});
+    ASSERT_TRUE(outcome.complete());
+    const QString game = BackupLayout(second).file("FM0", "GAME.BAS").value();
+    EXPECT_FALSE(QFileInfo(game).isSymLink()) << "the new backup leads outside itself";
+    EXPECT_NE(inode(game), inode(outside));
+    EXPECT_EQ(read(game), binary(600));
+    EXPECT_TRUE(entry(manifest(second), "FM0", "GAME.BAS")->from_backup.isEmpty())
+        << "a file behind a link counted as taken from the earlier backup";
+    EXPECT_EQ(entry(manifest(second), "S1", "MEMO.TXT")->from_backup,
+              QStringLiteral("2024-05-06_070809"))
+        << "the other unchanged files are still taken";
+}
+
 // Where no hard link can be made (the earlier backup on another file system), the file is copied,
 // checked, and given the device's date.
 TEST_F(BackupChangedTest, AcrossFileSystemsTheUnchangedFileIsACheckedCopy) {

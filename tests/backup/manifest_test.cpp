@@ -2,10 +2,15 @@
 #include "backup/backup_names.h"
 #include "backup/backup_record.h"
 #include "backup/manifest.h"
+#include "pclink/device_names.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace korinte {
 namespace {
@@ -16,6 +21,26 @@ QByteArray absent_drive(const QString& drive) {
     entry.drive = drive;
     entry.state = ManifestEntry::State::Absent;
     return manifest_line(entry).toUtf8() + "\n#end\tcomplete\n";
+}
+
+// The manifest's text column once showed every undecodable byte as the same replacement
+// character and passed C1 control characters through.
+TEST(ManifestTest, TheNameColumnShowsEveryNameApartAndWithoutControlCharacters) {
+    const struct {
+        QByteArray device_name;
+        const char* shown;
+    } cases[] = {
+        {"\x81.TXT", "\\x81.TXT"},
+        {"\x82.TXT", "\\x82.TXT"},
+        {"\x80\x9b.TXT", "\\x80\\x9b.TXT"},
+        {"\\x81.TXT", "\\x5cx81.TXT"},
+        {"\x97\x5c\x92\xe8.TXT", "予定.TXT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printable_name(c.device_name), QString::fromUtf8(c.shown))
+            << c.device_name.toHex().toStdString();
+        EXPECT_EQ(printable_name(c.device_name), printable_device_name(c.device_name));
+    }
 }
 
 TEST(ManifestTest, ADriveFieldIsTheFoldersNameExactly) {
@@ -289,6 +314,58 @@ TEST(ManifestTest, TheNoteColumnNamesAnEarlierBackupOrAKeptPart) {
         EXPECT_EQ(again->entries[0].from_backup, m->entries[0].from_backup) << c.what;
         EXPECT_EQ(again->entries[0].part_name, m->entries[0].part_name) << c.what;
     }
+}
+
+} // namespace
+} // namespace korinte
+
+namespace korinte {
+namespace {
+
+// The record reaches the disk before the rename makes it the manifest: a crash just after the
+// rename must never leave an empty manifest.tsv where a whole one was written.
+TEST(ManifestWriterTest, TheRecordIsOnTheDiskBeforeItBecomesTheManifest) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const BackupLayout layout(folder.path());
+    int syncs = 0;
+    bool manifest_at_sync = true;
+    QByteArray part_at_sync;
+    ManifestWriter writer(folder.path(), [&](QFileDevice& file) {
+        ++syncs;
+        const bool ok = sync_to_disk(file);
+        manifest_at_sync = QFileInfo::exists(layout.manifest());
+        QFile part(layout.manifest_part());
+        part_at_sync = part.open(QIODevice::ReadOnly) ? part.readAll() : QByteArray();
+        return ok;
+    });
+    ASSERT_TRUE(writer.open());
+    ManifestEntry absent;
+    absent.drive = QStringLiteral("S2");
+    absent.state = ManifestEntry::State::Absent;
+    ASSERT_TRUE(writer.add(absent));
+    ASSERT_TRUE(writer.finish(true)) << writer.error_string().toStdString();
+    EXPECT_EQ(syncs, 1);
+    EXPECT_FALSE(manifest_at_sync) << "renamed before the sync";
+    EXPECT_TRUE(part_at_sync.endsWith("#end\tcomplete\n")) << part_at_sync.toStdString();
+    const std::optional<Manifest> manifest = read_manifest(layout.manifest());
+    ASSERT_TRUE(manifest.has_value());
+    EXPECT_TRUE(manifest->complete);
+}
+
+TEST(ManifestWriterTest, ARecordTheDiskDidNotTakeNeverBecomesTheManifest) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const BackupLayout layout(folder.path());
+    ManifestWriter writer(folder.path(), [](QFileDevice&) {
+        errno = EIO;
+        return false;
+    });
+    ASSERT_TRUE(writer.open());
+    EXPECT_FALSE(writer.finish(true));
+    EXPECT_EQ(writer.error_string(), QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_FALSE(QFileInfo::exists(layout.manifest()));
+    EXPECT_TRUE(QFileInfo::exists(layout.manifest_part())) << "the record of what was done went";
 }
 
 } // namespace

@@ -57,6 +57,22 @@ TEST_F(CliBackupAdminTest, VerifyPassesAGoodBackupAndNamesEachFileThatNoLongerMa
     EXPECT_TRUE(none.err_text().contains("cannot be verified"));
 }
 
+// A backup killed between two files leaves only its record in progress, every row in it whole
+// and every file it names good: still not a backup that may pass.
+TEST_F(CliBackupAdminTest, VerifyOfAnUnfinishedBackupWithOnlyWholeRowsFails) {
+    const QString folder = backup();
+    QByteArray record = read_all(folder + "/manifest.tsv");
+    ASSERT_TRUE(record.endsWith("#end\tcomplete\n")) << record.toStdString();
+    record.chop(QByteArray("#end\tcomplete\n").size());
+    ASSERT_TRUE(write_all(folder + "/manifest.tsv.part", record));
+    ASSERT_TRUE(QFile::remove(folder + "/manifest.tsv"));
+
+    const CliResult r = run_cli({"verify", folder});
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains("not complete")) << r.err.toStdString();
+    EXPECT_TRUE(r.err_text().contains(" 0 problems")) << r.err.toStdString();
+}
+
 TEST_F(CliBackupAdminTest, VerifyDeviceListsWhatChangedOnTheDeviceAndCopiesNothing) {
     const QString folder = backup();
     const CliResult same = run_cli({"verify", folder, "--device"});

@@ -9,6 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+
+#include <csignal>
 
 #include <grp.h>
 #include <pwd.h>
@@ -245,6 +248,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoctorTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DoctorCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// Ctrl-C while the doctor tries speed after speed on a device that never answers: the hunt
+// stops at the choice it was trying, and the program ends with 130 and says so.
+class DoctorInterruptTest : public CliProcessTest {};
+
+TEST_F(DoctorInterruptTest, ASignalDuringTheSpeedHuntEndsItWith130) {
+    ASSERT_TRUE(write_all(settings_folder + QStringLiteral("KORINTE2.INI"), kSettings19200));
+    start_sim({"--device-speed", "38400"}); // a speed the doctor never tries
+    QProcess cli;
+    prepare(cli, {"doctor"});
+    QByteArray err;
+    QObject::connect(&cli, &QProcess::readyReadStandardError,
+                     [&] { err += cli.readAllStandardError(); });
+    cli.start();
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForStarted(5000));
+    ASSERT_TRUE(wait_for([&] { return err.contains("tried "); }, 30000)) << err.toStdString();
+    QThread::msleep(200); // into the next choice's exchange
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(5000)) << "still hunting after the signal";
+    err += cli.readAllStandardError();
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains("interrupted")) << err.toStdString();
+    EXPECT_LE(err.count("tried "), 2) << "the hunt went on after the signal:\n"
+                                      << err.toStdString();
+}
 
 } // namespace
 } // namespace korinte::testing

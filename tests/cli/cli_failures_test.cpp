@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +240,38 @@ TEST_F(CliFailuresTest, AnInterruptedBackupIsContinuedInItsFolder) {
         << resumed.err.toStdString();
     EXPECT_EQ(read_all(folder + "/S1/BIG.DAT"), QByteArray(8000, 'b'));
     EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A disk that takes no more stops the backup at the file it could not write: every file after it
+// would fail the same way, and fetching them would only keep the device busy for nothing.
+TEST_F(CliFailuresTest, ABackupStoppedByAFullDiskFetchesNoFurtherFile) {
+    ASSERT_TRUE(write_all(device_file("S1/BIG.DAT"), QByteArray(8000, 'b')));
+    start_sim({"--pace", "off"});
+    const QString root = temp.filePath("backups");
+    QProcess cli;
+    prepare(cli, {"backup", "-o", root});
+    // Room for 2 000 bytes a file: BIG.DAT does not fit (EFBIG, as the fault matrix's full
+    // disk), every file of the sample device does.
+    cli.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{2000, 2000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(99);
+    });
+    cli.start();
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForStarted(5000));
+    const CliResult r = finish(cli, 60000);
+    EXPECT_EQ(r.exit_code, 5) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains("BIG.DAT")) << r.err.toStdString();
+    // What the sim said comes in as events run; the backup has ended, so all of it is on its way.
+    EXPECT_TRUE(wait_for([&] { return sim_log.contains("RFU S1:BIG.DAT"); }, 10000));
+    wait_for([] { return false; }, 300);
+    const qsizetype big = sim_log.indexOf("upload of S1:BIG.DAT begins");
+    ASSERT_GE(big, 0) << sim_log.constData() << ::testing::PrintToString(r);
+    EXPECT_EQ(sim_log.indexOf("upload of", big + 1), -1)
+        << "a file was fetched after the disk was full:\n"
+        << sim_log.mid(big).constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::Values(SIGINT, SIGTERM));

@@ -64,6 +64,28 @@ TEST_F(CliFilesTest, ListAsJsonCarriesTheRawNameBytes) {
               QFileInfo(device_file(QStringLiteral("S1/MEMO.TXT"))).size());
 }
 
+// A size of 0 is a size: only a size the listing does not give is null.
+class CliEmptyFileTest : public CliProcessTest {};
+
+TEST_F(CliEmptyFileTest, ListAsJsonGivesAnEmptyFileTheSizeZero) {
+    ASSERT_TRUE(write_all(device_file(QStringLiteral("S1/EMPTY.TXT")), QByteArray()));
+    start_sim({"--pace", "off"});
+    const CliResult r = run_cli({"list", "S1:", "*.TXT", "--json"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out);
+    ASSERT_TRUE(doc.isArray()) << r.out.toStdString();
+    bool found = false;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject file = v.toObject();
+        if (file.value("name").toString() != QLatin1String("EMPTY.TXT"))
+            continue;
+        found = true;
+        EXPECT_TRUE(file.value("size").isDouble()) << r.out.toStdString();
+        EXPECT_EQ(file.value("size").toInteger(-1), 0) << r.out.toStdString();
+    }
+    EXPECT_TRUE(found) << r.out.toStdString();
+}
+
 TEST_F(CliFilesTest, ListOfADriveTheDeviceDoesNotHaveIsNotFound) {
     const CliResult r = run_cli({"list", "S5"});
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);

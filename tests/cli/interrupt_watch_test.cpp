@@ -50,5 +50,27 @@ TEST(InterruptWatchDeathTest, TheSecondSignalEndsTheProgramAtOnce) {
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// Ctrl-C twice is the usual way out of a program that does not react: whichever of the two
+// signals comes first, the second ends it by its own signal.
+TEST(InterruptWatchDeathTest, AnySecondSignalEndsAStuckProgram) {
+    const struct {
+        int first;
+        int second;
+    } cases[] = {{SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGTERM, SIGTERM}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                InterruptWatch watch({});
+                ::raise(c.first);
+                if (!watch.interrupted())
+                    ::_exit(3); // the first signal must count, not end the program
+                ::raise(c.second);
+                ::_exit(0);
+            },
+            ::testing::KilledBySignal(c.second), "")
+            << c.first << " then " << c.second;
+    }
+}
+
 } // namespace
 } // namespace korinte::cli

@@ -177,6 +177,26 @@ TEST_F(StagedFileTest, OnlyFoldersOfTheSameTargetWhoseOwnerEndedAreRemoved) {
     EXPECT_EQ(read(path("B.DAT")), "earlier");
 }
 
+// At 300 bit/s one file takes minutes: its owner's lock grows old while the owner runs, and a
+// lock's age alone never makes another program take the folder away.
+TEST_F(StagedFileTest, ARunningOwnersLockIsNeverStaleHoweverOldItIs) {
+    StagedFile running(path("SLOW.DAT"));
+    ASSERT_TRUE(running.prepare());
+    write(running.path(), "three hours in");
+    QFile lock(QFileInfo(running.path()).absolutePath() + "/.owner.lock");
+    ASSERT_TRUE(lock.exists());
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600),
+                                 QFileDevice::FileModificationTime));
+    lock.close();
+
+    StagedFile next(path("SLOW.DAT"));
+    ASSERT_TRUE(next.prepare()) << next.error_string().toStdString();
+    EXPECT_EQ(read(running.path()), "three hours in") << "the running owner's folder went";
+    ASSERT_TRUE(running.put_in_place()) << running.error_string().toStdString();
+    EXPECT_EQ(read(path("SLOW.DAT")), "three hours in");
+}
+
 TEST_F(StagedFileTest, AFolderThatTakesNoNewFileFailsWithItsCause) {
     StagedFile staged(path("no/such/folder/NEW.TXT"));
     EXPECT_FALSE(staged.prepare());

@@ -119,11 +119,23 @@ TEST(PrintableDeviceNameTest, EscapesControlTabAndUndecodableBytes) {
         {"\x81", "\\x81"},                              // a lead byte at the end
         {"\x97\x5c\x92\xe8\x95\x5c.TXT", "予定表.TXT"}, // two-byte characters
         {"\xb1\xb2.TXT", "ｱｲ.TXT"},                     // single-byte katakana
+        {"\\x01.TXT", "\\x5cx01.TXT"},                  // a backslash of the name's own
+        {"\x80.TXT", "\\x80.TXT"},                      // a C1 control character
     };
     for (const Row& row : table)
         EXPECT_EQ(printable_device_name(row.name), QString::fromUtf8(row.shown))
             << row.name.toHex().toStdString();
     EXPECT_NE(printable_device_name("\x81\x7f.TXT"), printable_device_name("\xff\xfd.TXT"));
+}
+
+// A name whose own text reads like an escape once printed the same as the byte it names.
+TEST(PrintableDeviceNameTest, ANameThatLooksLikeAnEscapeNeverPrintsAsTheByte) {
+    EXPECT_NE(printable_device_name("\\x01"), printable_device_name("\x01"));
+    EXPECT_NE(printable_text(QStringLiteral("\\x1b[2J")),
+              printable_text(QStringLiteral("\x1b[2J")));
+    EXPECT_EQ(printable_text(QStringLiteral("C:\\Users\\xavier")),
+              QStringLiteral("C:\\Users\\x5cxavier"));
+    EXPECT_EQ(printable_text(QStringLiteral("C:\\Users\\me")), QStringLiteral("C:\\Users\\me"));
 }
 
 TEST(PrintableDeviceNameTest, TextFromOutsideKeepsAllButControlCharacters) {
