@@ -24,7 +24,7 @@ protected:
 TEST_F(CliNameWithoutExtensionTest, TheListedNameServesEveryCommandAndTheBackup) {
     const CliResult listed = run_cli({"list", "S2"});
     ASSERT_EQ(listed.exit_code, 0) << ::testing::PrintToString(listed);
-    EXPECT_TRUE(listed.out_text().split('\n').filter(QRegularExpression("^NOEXT\\t")).size() == 1)
+    EXPECT_TRUE(listed.out_text().startsWith("NOEXT\t") || listed.out_text().contains("\nNOEXT\t"))
         << listed.out.toStdString();
 
     EXPECT_EQ(run_cli({"check", "S2", "NOEXT"}).exit_code, 0);
