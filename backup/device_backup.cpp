@@ -394,11 +394,10 @@ private:
         ctx_.bench.set_file_name_line(core_text("受信ファイル名：%1").arg(shown));
         ctx_.bench.set_response(entry.name);
         ctx_.channel.discard_input();
-        const bool received =
-            ctx_.device
-                .fetch(to_cp932(file.drive).value_or(QByteArray()), file.listed.device_name, part)
-                .ok;
-        const Failure failure = ctx_.channel.failure();
+        const DeviceStatus fetched = ctx_.device.fetch(to_cp932(file.drive).value_or(QByteArray()),
+                                                       file.listed.device_name, part);
+        const bool received = fetched.ok;
+        const Failure failure = fetched.failure;
         if (const std::optional<FileDigest> digest = file_digest(part)) {
             entry.received_size = digest->size;
             entry.sha256 = digest->sha256;

@@ -218,8 +218,8 @@ void CommandRunner::download_send_list() {
         bench_.set_row_selected(row, true);
         const QString& path = entries[row].text;
         bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + path);
-        if (!device_.send(path, *drive).ok) {
-            close_monitor_after_failure();
+        if (const DeviceStatus sent = device_.send(path, *drive); !sent.ok) {
+            close_monitor_after_failure(sent.failure);
             return;
         }
     }
@@ -282,13 +282,13 @@ void CommandRunner::upload_selected() {
         bench_.set_file_name_line(QStringLiteral("受信ファイル名：") + shown_name);
         const std::optional<QString> path = writable_local_path(device_name, shown_name);
         if (!path) {
-            close_monitor_after_failure();
+            close_monitor_after_failure(channel_.failure());
             return;
         }
         bench_.set_response(shown_name);
         channel_.let_events_run();
-        if (!device_.fetch(*drive, device_name, *path).ok) {
-            close_monitor_after_failure();
+        if (const DeviceStatus fetched = device_.fetch(*drive, device_name, *path); !fetched.ok) {
+            close_monitor_after_failure(fetched.failure);
             return;
         }
         bench_.set_row_selected(row, false);
@@ -372,8 +372,8 @@ void CommandRunner::close_monitor(const QString& status) {
 }
 
 // What stopped a multi-file command, in the monitor's status line, with the way back.
-void CommandRunner::close_monitor_after_failure() {
-    close_monitor(failure_status(channel_.failure()));
+void CommandRunner::close_monitor_after_failure(const Failure& failure) {
+    close_monitor(failure_status(failure));
 }
 
 } // namespace korinte

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/failure.h"
 #include "pclink/command_buttons.h"
 #include "pclink/pclink_view.h"
 #include "settings/paths.h"
@@ -57,7 +58,7 @@ private:
     std::optional<QString> writable_local_path(const QByteArray& device_name,
                                                const QString& shown_name);
     void close_monitor(const QString& status);
-    void close_monitor_after_failure();
+    void close_monitor_after_failure(const Failure& failure);
 
     SerialChannel& channel_;
     DeviceOperations& device_;
