@@ -364,7 +364,7 @@ void QtSerialPort::drain() {
     // then freeze the window, so there the line time alone decides.
     if (!port_.isOpen() || line_.flow == FlowControl::XonXoff)
         return;
-    if (!drain_driver(port_.handle()))
+    if (!(drain_ ? drain_(port_.handle()) : drain_driver(port_.handle())))
         qCDebug(lcSerial) << "no drain for" << device_path_;
 }
 

@@ -54,6 +54,10 @@ public:
         present_ = std::move(present);
     }
 
+    // How drain() waits for the driver's last byte (default: drain_driver). Tests count the
+    // calls: on a pseudo-terminal a drain never waits, so only a count shows one was skipped.
+    void set_driver_drain(std::function<bool(qintptr)> drain) { drain_ = std::move(drain); }
+
     // Looks for other programs' lock files in this folder instead of the system's lock folder
     // (tests; QSerialPort still keeps its own lock where it always does).
     void set_lock_folder(const QString& folder) { lock_folder_ = folder; }
@@ -102,6 +106,7 @@ private:
     bool close_queued_ = false;
     int last_write_error_ = 0;
     std::function<bool(const QString&)> present_;
+    std::function<bool(qintptr)> drain_;
 };
 
 } // namespace korinte

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace korinte {
@@ -178,13 +179,21 @@ TEST_F(StagedFileTest, OnlyFoldersOfTheSameTargetWhoseOwnerEndedAreRemoved) {
 }
 
 // At 300 bit/s one file takes minutes: its owner's lock grows old while the owner runs, and a
-// lock's age alone never makes another program take the folder away.
+// lock's age alone never makes another program take the folder away. Where the file system
+// keeps no file locks (some network mounts), only what the lock file says tells a live owner: the
+// lock here is its owner's text in a file no one holds, three hours old.
 TEST_F(StagedFileTest, ARunningOwnersLockIsNeverStaleHoweverOldItIs) {
     StagedFile running(path("SLOW.DAT"));
     ASSERT_TRUE(running.prepare());
     write(running.path(), "three hours in");
-    QFile lock(QFileInfo(running.path()).absolutePath() + "/.owner.lock");
-    ASSERT_TRUE(lock.exists());
+    const QString lock_path = QFileInfo(running.path()).absolutePath() + "/.owner.lock";
+    const QByteArray says = read(lock_path);
+    ASSERT_FALSE(says.isEmpty());
+    write(lock_path + ".unheld", says);
+    ASSERT_EQ(::rename(QFile::encodeName(lock_path + ".unheld").constData(),
+                       QFile::encodeName(lock_path).constData()),
+              0);
+    QFile lock(lock_path);
     ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
     ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600),
                                  QFileDevice::FileModificationTime));

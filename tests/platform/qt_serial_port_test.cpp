@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -106,6 +107,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LineCase>& param_info) {
         return std::string(param_info.param.name);
     });
+
+// With XON/XOFF the device may hold the PC's output for as long as it likes: a drain then would
+// freeze the program, so none is made. The device sends XOFF and the line is held (on the
+// pseudo-terminal as on a cable); the drain is skipped, and nothing else is.
+TEST_F(PtyPortTest, WithXonXoffADrainThatWouldWaitOnAHeldLineIsSkipped) {
+    const struct {
+        const char* name;
+        FlowControl flow;
+        int drains;
+    } cases[] = {{"XON/XOFF", FlowControl::XonXoff, 0}, {"no flow control", FlowControl::None, 1}};
+    for (const auto& c : cases) {
+        int drains = 0;
+        port.set_driver_drain([&](qintptr) {
+            ++drains;
+            return true;
+        });
+        ASSERT_TRUE(port.open(1, {9600, Parity::None, c.flow}).ok()) << c.name;
+        if (c.flow == FlowControl::XonXoff) {
+            ASSERT_TRUE(pty.write_master(QByteArray("\x13", 1))); // XOFF: hold the line
+            QThread::msleep(100);
+        }
+        const QByteArray data(512, 'd');
+        ASSERT_TRUE(port.write(data)) << c.name;
+        if (c.flow == FlowControl::XonXoff) {
+            EXPECT_TRUE(pty.read_master(data.size(), 300ms).isEmpty())
+                << "the line was not held: the case shows nothing";
+        }
+        QElapsedTimer took;
+        took.start();
+        port.drain();
+        EXPECT_LT(took.elapsed(), 100) << c.name;
+        EXPECT_EQ(drains, c.drains) << c.name;
+        if (c.flow == FlowControl::XonXoff) {
+            ASSERT_TRUE(pty.write_master(QByteArray("\x11", 1))); // XON: let it go
+        }
+        QByteArray got;
+        for (int i = 0; i < 100 && got.size() < data.size(); ++i) {
+            got += pty.read_master(data.size() - got.size(), 20ms);
+            pump.wait_for_activity(10);
+        }
+        EXPECT_EQ(got, data) << c.name << ": what was held did not go once released";
+        port.close();
+    }
+}
 
 TEST_F(PtyPortTest, OpeningAnOpenPortReopensIt) {
     ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
