@@ -644,12 +644,16 @@
             <translation>このポートを共有するマシンがほかになければ、ロックファイルを削除してください</translation>
         </message>
         <message>
-            <source>the lock file %1 is left from process %2, which has ended; opening the port replaces it</source>
-            <translation>ロックファイル %1 は終了したプロセス %2 の残りです。ポートを開くと置き換えられます</translation>
-        </message>
-        <message>
             <source>no lock file</source>
             <translation>ロックファイルなし</translation>
+        </message>
+        <message>
+            <source>the lock file %1 is left by %2: process %3 now runs another program; opening the port replaces it</source>
+            <translation>ロックファイル %1 は %2 が残したものです：プロセス %3 は今は別のプログラムです。ポートを開くと置き換わります</translation>
+        </message>
+        <message>
+            <source>the lock file %1 is left from process %2, which has ended; opening the port replaces it</source>
+            <translation>ロックファイル %1 は終了したプロセス %2 の残りです。ポートを開くと置き換えられます</translation>
         </message>
         <message>
             <source>no other program has it open</source>
