@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QMap>
 
 namespace korinte::cli {
@@ -31,34 +32,58 @@ ExitCode CliProgram::verify() {
     const QString folder = QDir(request_.arguments.value(0)).absolutePath();
     const FolderCheck check = check_backup_files(folder);
     if (!check.manifest) {
-        error(tr("%1 cannot be verified: %2").arg(folder, check.manifest_error));
+        error(tr("%1 cannot be verified: %2").arg(folder, check.manifest_error),
+              check.manifest_error);
         return ExitCode::Refused;
     }
     QString text;
-    for (const FolderFinding& finding : check.findings)
+    QJsonArray problems;
+    for (const FolderFinding& finding : check.findings) {
         text += QStringLiteral("%1\t%2\t%3\n")
                     .arg(finding_name(finding.kind), finding.path, finding.detail);
+        problems.append(QJsonObject{{QStringLiteral("kind"), finding_name(finding.kind)},
+                                    {QStringLiteral("path"), finding.path},
+                                    {QStringLiteral("detail"), finding.detail}});
+    }
     // A shared file is no problem in itself, but its damage is every sharing backup's.
-    for (const SharedFile& shared : check.shared)
+    QJsonArray shared_files;
+    for (const SharedFile& shared : check.shared) {
         text +=
             QStringLiteral("shared\t%1\t%2\n")
                 .arg(shared.path,
                      shared.other_backups.isEmpty()
                          ? tr("%1 links").arg(shared.links)
                          : tr("also in %1").arg(shared.other_backups.join(QStringLiteral(", "))));
-    result(text);
+        shared_files.append(QJsonObject{
+            {QStringLiteral("path"), shared.path},
+            {QStringLiteral("links"), shared.links},
+            {QStringLiteral("also_in"), QJsonArray::fromStringList(shared.other_backups)}});
+    }
+    QJsonObject document{{QStringLiteral("folder"), folder},
+                         {QStringLiteral("complete"), check.manifest->complete},
+                         {QStringLiteral("files_matching"), check.files_matching},
+                         {QStringLiteral("bytes_matching"), check.bytes_matching},
+                         {QStringLiteral("problems"), problems},
+                         {QStringLiteral("shared"), shared_files},
+                         {QStringLiteral("device_changes"), QJsonValue()}};
+    const auto report = [&](ExitCode code) {
+        if (request_.json)
+            result(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+        return code;
+    };
+    if (!request_.json)
+        result(text);
     if (!check.manifest->complete)
         tell(tr("this backup is not complete"));
-    tell(tr("%1 files match their manifest (%2 bytes), %3 problems")
-             .arg(check.files_matching)
-             .arg(check.bytes_matching)
+    tell(tr("%1 match their manifest (%2), %3 problems")
+             .arg(files_text(check.files_matching), bytes_text(check.bytes_matching))
              .arg(check.findings.size()));
     if (!check.shared.isEmpty())
         tell(tr("%1 files are shared with other backups: damage to one is damage to each")
                  .arg(check.shared.size()));
     const ExitCode folder_code = check.all_match() ? ExitCode::Done : ExitCode::Refused;
     if (!request_.device_listing)
-        return folder_code;
+        return report(folder_code);
 
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
@@ -75,13 +100,24 @@ ExitCode CliProgram::verify() {
     progress_.finish_line();
     const QList<DeviceChange> changes = compare_with_device(*check.manifest, listings);
     text.clear();
-    for (const DeviceChange& change : changes)
+    QJsonArray changed;
+    for (const DeviceChange& change : changes) {
         text += QStringLiteral("%1\t%2:%3\t%4\n")
                     .arg(change_name(change.kind), change.drive, printable_name(change.device_name),
                          change.detail);
-    result(text);
+        changed.append(QJsonObject{
+            {QStringLiteral("kind"), change_name(change.kind)},
+            {QStringLiteral("drive"), change.drive + QLatin1Char(':')},
+            {QStringLiteral("name"), from_cp932(change.device_name)},
+            {QStringLiteral("name_hex"), QString::fromLatin1(change.device_name.toHex())},
+            {QStringLiteral("detail"),
+             change.detail.isEmpty() ? QJsonValue() : QJsonValue(change.detail)}});
+    }
+    document.insert(QStringLiteral("device_changes"), changed);
+    if (!request_.json)
+        result(text);
     tell(tr("%1 changes on the device since this backup").arg(changes.size()));
-    return folder_code;
+    return report(folder_code);
 }
 
 ExitCode CliProgram::backups() {
@@ -132,31 +168,63 @@ ExitCode CliProgram::prune() {
     const QString root = request_.output.isEmpty() ? backup_root(session_->paths().app_dir)
                                                    : QDir(request_.output).absolutePath();
     const PrunePlan plan = plan_prune(backup_catalog(root), keep);
+    QJsonArray removed;
+    QJsonArray failed;
+    // With --json the one document names what was removed, what stays and what was left alone.
+    const auto report = [&](ExitCode code) {
+        if (!request_.json)
+            return code;
+        QJsonArray kept;
+        for (const BackupSummary& backup : plan.keep)
+            kept.append(backup.path);
+        QJsonArray left_alone;
+        for (const BackupSummary& backup : plan.left_alone)
+            left_alone.append(QJsonObject{{QStringLiteral("folder"), backup.path},
+                                          {QStringLiteral("problem"), backup.why}});
+        const QJsonObject document{{QStringLiteral("folder"), root},
+                                   {QStringLiteral("removed"), removed},
+                                   {QStringLiteral("failed"), failed},
+                                   {QStringLiteral("kept"), kept},
+                                   {QStringLiteral("left_alone"), left_alone}};
+        result(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+        return code;
+    };
     for (const BackupSummary& backup : plan.left_alone)
         tell(tr("left alone, not known to be a backup: %1 (%2)").arg(backup.path, backup.why));
     if (plan.remove.isEmpty()) {
         tell(tr("nothing to remove under %1: %2 backups stay").arg(root).arg(plan.keep.size()));
-        return ExitCode::Done;
+        return report(ExitCode::Done);
     }
     for (const BackupSummary& backup : plan.remove)
         tell(tr("to remove: %1 (%2)").arg(backup.path, state_name(backup.state)));
-    if (!confirm(tr("Remove %1 backups under %2, keeping %3?")
-                     .arg(plan.remove.size())
-                     .arg(root)
-                     .arg(plan.keep.size()),
-                 "prune"))
+    switch (confirm(tr("Remove %1 backups under %2, keeping %3?")
+                        .arg(plan.remove.size())
+                        .arg(root)
+                        .arg(plan.keep.size()),
+                    "prune")) {
+    case Answer::kYes:
+        break;
+    case Answer::kNo:
+        tell(tr("nothing removed"));
+        return report(ExitCode::Done);
+    case Answer::kNotAsked:
         return ExitCode::Usage;
+    }
     ExitCode code = ExitCode::Done;
     for (const BackupSummary& backup : plan.remove) {
         QString why;
         if (!remove_backup_folder(root, backup.path, why)) {
-            error(tr("cannot remove %1: %2").arg(backup.path, why));
+            error(tr("cannot remove %1: %2").arg(backup.path, why), why);
+            failed.append(QJsonObject{{QStringLiteral("folder"), backup.path},
+                                      {QStringLiteral("cause"), why}});
             code = ExitCode::PcFileError;
             continue;
         }
-        result(backup.path + QLatin1Char('\n'));
+        removed.append(backup.path);
+        if (!request_.json)
+            result(backup.path + QLatin1Char('\n'));
     }
-    return code;
+    return report(code);
 }
 
 } // namespace korinte::cli

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <algorithm>
 
 namespace korinte::cli {
@@ -22,6 +23,11 @@ namespace {
 
 QString json_text(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+// A cause in JSON: null when there is none, as in every other command's output.
+QJsonValue cause_json(const QString& cause) {
+    return cause.isEmpty() ? QJsonValue() : QJsonValue(cause);
 }
 
 QJsonObject backed_up_json(const BackedUpFile& file) {
@@ -33,7 +39,7 @@ QJsonObject backed_up_json(const BackedUpFile& file) {
                        {QStringLiteral("received_size"), e.received_size},
                        {QStringLiteral("date"), listed_date_iso(e.listed_date)},
                        {QStringLiteral("state"), state_name(e.state)},
-                       {QStringLiteral("cause"), file.cause}};
+                       {QStringLiteral("cause"), cause_json(file.cause)}};
     if (!e.from_backup.isEmpty())
         object.insert(QStringLiteral("from"), e.from_backup);
     if (!e.part_name.isEmpty())
@@ -47,7 +53,7 @@ QJsonObject restored_json(const RestoredFile& file) {
             {QStringLiteral("name_hex"), QString::fromLatin1(file.file->device_name.toHex())},
             {QStringLiteral("size"), file.file->size},
             {QStringLiteral("state"), restored_state_name(file.state)},
-            {QStringLiteral("cause"), file.cause}};
+            {QStringLiteral("cause"), cause_json(file.cause)}};
 }
 
 } // namespace
@@ -58,13 +64,14 @@ ExitCode CliProgram::transfer_end(TransferEnd end, const QString& local_error, i
     case TransferEnd::Cancelled:
         return failure(QString::fromLatin1(request_.command.toLatin1()));
     case TransferEnd::NoAnswer:
-        error(tr("%1: the device did not answer").arg(request_.command));
-        return ExitCode::NoAnswer;
+        return no_answer(request_.command);
     case TransferEnd::Refused:
-        error(tr("%1: the device refused the request").arg(request_.command));
+        error(tr("%1: the device refused the request").arg(request_.command),
+              tr("the device refused the request"));
         return ExitCode::Refused;
     case TransferEnd::LocalError:
-        error(request_.command + QStringLiteral(": ") + one_line(local_error));
+        error(request_.command + QStringLiteral(": ") + one_line(local_error),
+              one_line(local_error));
         return ExitCode::PcFileError;
     case TransferEnd::Complete:
         break;
@@ -150,7 +157,7 @@ ExitCode CliProgram::restore() {
     const QString folder = QDir(request_.arguments.value(0)).absolutePath();
     const BackupInventory inventory = inventory_of(folder);
     if (!inventory.plan) {
-        error(tr("%1 cannot be restored; nothing was sent").arg(folder));
+        error(tr("%1 cannot be restored; nothing was sent").arg(folder), inventory.record_problem);
         error(inventory.record_problem);
         return ExitCode::PcFileError;
     }
@@ -160,7 +167,8 @@ ExitCode CliProgram::restore() {
         // Only the named files are judged: the rest of the backup may be in any state.
         const NamedSelection chosen = select_named_files(inventory, names);
         for (const QString& name : chosen.not_held)
-            error(tr("%1 is not a file this backup holds; nothing was sent").arg(name));
+            error(tr("%1 is not a file this backup holds; nothing was sent").arg(name),
+                  tr("not in the backup"));
         if (!chosen.not_held.isEmpty())
             return ExitCode::Usage;
         for (const QString& line : chosen.refused)
@@ -208,12 +216,21 @@ ExitCode CliProgram::restore() {
     }
     if (!plan.complete && request_.arguments.size() == 1)
         tell(tr("this backup is not complete: only the files it received whole are restored"));
-    if (!confirm(tr("Write %1 files (%2 bytes) to %3? Files of the same name are replaced.")
-                     .arg(plan.files.size())
-                     .arg(plan.total_bytes)
-                     .arg(plan.drives.join(QStringLiteral(", "))),
-                 "restore"))
+    switch (confirm(tr("Write %1 (%2) to %3? Files of the same name are replaced.")
+                        .arg(files_text(plan.files.size()), bytes_text(plan.total_bytes),
+                             plan.drives.join(QStringLiteral(", "))),
+                    "restore")) {
+    case Answer::kYes:
+        break;
+    case Answer::kNo:
+        tell(tr("nothing restored"));
+        if (request_.json)
+            result(json_text(
+                {{QStringLiteral("folder"), folder}, {QStringLiteral("files"), QJsonArray()}}));
+        return ExitCode::Done;
+    case Answer::kNotAsked:
         return ExitCode::Usage;
+    }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
     TransferContext ctx{session_->channel(), views_, progress_, session_->device()};

@@ -71,6 +71,11 @@ ExitCode CliProgram::data_transfer(bool receive) {
         outcome.cause = last_error_;
         return reported({outcome}, ExitCode::PcFileError);
     }
+    // The window waits for its start button; the command line starts at once.
+    views_.set_start_step(receive ? tr("touch Execute on the Zaurus: korinte-cli is already "
+                                       "waiting for its data")
+                                  : tr("nothing to press here: korinte-cli starts sending by "
+                                       "itself"));
     session_->attach_views(views_, views_, progress_);
     DataWizard& wizard = *session_->wizard();
     wizard.set_transfer_mode(transfer_mode(receive, session_->settings().TYPE));

@@ -187,6 +187,9 @@ ExitCode CliProgram::doctor() {
     }
     if (!answered)
         return finish(ExitCode::NoAnswer);
+    // Settings that --save has just put right are no longer other settings.
+    if (!saved_to.isEmpty())
+        return finish(ExitCode::Done);
     return finish(*answered == order.first() ? ExitCode::Done : ExitCode::AnsweredElsewhere);
 }
 

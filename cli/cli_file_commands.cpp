@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTemporaryDir>
 
 namespace korinte::cli {
 
@@ -26,6 +30,14 @@ QByteArray without_final_dot(QByteArray name) {
     if (name.endsWith('.'))
         name.chop(1);
     return name;
+}
+
+// One file as list prints it: name, size and date, separated by tabs.
+QString listing_text(const ListedFile& file) {
+    return QStringLiteral("%1\t%2\t%3\n")
+        .arg(printable_device_name(without_final_dot(file.device_name)))
+        .arg(std::max<qint64>(file.size, 0))
+        .arg(printable_text(file.date));
 }
 
 bool has_wildcard(const QString& name) {
@@ -85,10 +97,7 @@ ExitCode CliProgram::list() {
                 name, {}, file.size, listed_date_time(file.date), QStringLiteral("ok"), {}, {}};
             outcomes << outcome;
         } else {
-            text += QStringLiteral("%1\t%2\t%3\n")
-                        .arg(printable_device_name(name))
-                        .arg(std::max<qint64>(file.size, 0))
-                        .arg(printable_text(file.date));
+            text += listing_text(file);
         }
     }
     if (request_.json)
@@ -122,7 +131,7 @@ ExitCode CliProgram::check() {
         outcome.date = listed_date_time(file.date);
         outcome.state = QStringLiteral("ok");
         if (!request_.json)
-            result(printable_device_name(line) + QLatin1Char('\n'));
+            result(listing_text(file));
         return reported({outcome}, ExitCode::Done);
     }
     // A CAN-marked "ANG" is the device refusing the check, not an answer about the file.
@@ -176,9 +185,14 @@ ExitCode CliProgram::get() {
         }
         QString cause;
         if (const int code = check_writable(*path, &cause); code != file_error::kNone) {
-            error(tr("%1: cannot write %2: %3 (error %4)")
-                      .arg(shown, shown_path(*path), cause)
-                      .arg(code));
+            // The program's own number for the failure is for a support log, not for the user.
+            if (request_.trace_path.isEmpty())
+                error(tr("%1: cannot write %2: %3").arg(shown, shown_path(*path), cause), cause);
+            else
+                error(tr("%1: cannot write %2: %3 (error %4)")
+                          .arg(shown, shown_path(*path), cause)
+                          .arg(code),
+                      cause);
             return ExitCode::PcFileError;
         }
         wanted.append({*device_name, *path});
@@ -190,7 +204,10 @@ ExitCode CliProgram::get() {
     // other failure ends the command.
     QList<FileOutcome> outcomes;
     ExitCode ending = ExitCode::Done;
-    for (const Wanted& w : wanted) {
+    for (qsizetype at = 0; at < wanted.size(); ++at) {
+        const Wanted& w = wanted[at];
+        progress_.set_label(printable_device_name(*drive + w.name));
+        progress_.set_batch(static_cast<int>(at) + 1, static_cast<int>(wanted.size()));
         FileOutcome outcome;
         const ExitCode code = get_one(*drive, w.name, w.path, outcome);
         outcomes << outcome;
@@ -273,7 +290,7 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
     outcome.size = arrived;
     outcome.state = QStringLiteral("ok");
     if (!env_.stderr_is_terminal)
-        tell(tr("%1: %2 bytes").arg(subject).arg(arrived));
+        tell(QStringLiteral("%1: %2").arg(subject, bytes_text(arrived)));
     if (staged.removed_part())
         tell(tr("%1: removed %2, the part an earlier copy left")
                  .arg(subject, shown_path(staged.part_path())));
@@ -309,6 +326,7 @@ ExitCode CliProgram::put() {
         return ExitCode::Usage;
     // Every file and every name is checked before anything is sent.
     QStringList paths;
+    QList<QByteArray> names; // the device name of each, the file's own or the one given
     for (const QString& typed : request_.arguments.mid(1)) {
         const QString path = QFileInfo(typed).absoluteFilePath();
         const QString shown = printable_text(typed);
@@ -325,7 +343,8 @@ ExitCode CliProgram::put() {
             error(tr("%1: cannot read: %2").arg(shown, checked.cause));
             return ExitCode::PcFileError;
         }
-        const QString file_name = QFileInfo(path).fileName();
+        const QString file_name =
+            request_.device_name.isEmpty() ? QFileInfo(path).fileName() : request_.device_name;
         const std::optional<QByteArray> device_name = to_cp932(file_name.toUpper());
         if (!device_name) {
             error(tr("%1 cannot be written in the device's character set")
@@ -333,26 +352,76 @@ ExitCode CliProgram::put() {
             return ExitCode::Usage;
         }
         if (!is_restorable_device_name(*device_name)) {
-            error(tr("%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the "
-                     "device's character set, without spaces, wildcards or separators)")
-                      .arg(printable_text(file_name)));
+            const qsizetype dot = device_name->lastIndexOf('.');
+            const qsizetype base = dot < 0 ? device_name->size() : dot;
+            const qsizetype extension = dot < 0 ? 0 : device_name->size() - dot - 1;
+            error(tr("%1: not a device file name: at most 8 characters (or 4 in kana/kanji), a "
+                     "full stop and 3 more (or 1 in kana/kanji); kana and kanji take two bytes "
+                     "each, and this name takes %2 and %3; no spaces, wildcards or separators")
+                      .arg(printable_text(file_name), bytes_text(base), bytes_text(extension)),
+                  tr("not a device file name"));
             return ExitCode::Usage;
         }
         paths << path;
+        names << *device_name;
     }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
 
     QList<FileOutcome> outcomes;
-    for (const QString& path : paths) {
-        const QByteArray device_name = to_cp932(QFileInfo(path).fileName().toUpper()).value();
+    for (qsizetype at = 0; at < paths.size(); ++at) {
+        const QString& path = paths[at];
+        const QByteArray& device_name = names[at];
         const QString subject = printable_device_name(*drive + device_name);
+        progress_.set_label(subject);
+        progress_.set_batch(static_cast<int>(at) + 1, static_cast<int>(paths.size()));
         const qint64 size = QFileInfo(path).size();
         FileOutcome outcome{device_name, {}, size, {}, QStringLiteral("ok"), {}, path};
         qint32 none = 0;
         progress_.update_monitor(MonitorMode::kSendStart, none, monitor_bytes(size), 0, 1);
-        const bool sent = session_->device().send(path, *drive).ok;
+        // The device name is the sent file's own: a file sent under another one goes as a
+        // copy of that name in a private folder.
+        QTemporaryDir renamed;
+        QString sent_path = path;
+        if (!request_.device_name.isEmpty()) {
+            sent_path = renamed.filePath(from_cp932(device_name));
+            if (!renamed.isValid() || !QFile::copy(path, sent_path)) {
+                error(tr("%1: cannot make the copy sent under %2: %3")
+                          .arg(printable_text(path), subject, renamed.errorString()),
+                      renamed.errorString());
+                return ExitCode::PcFileError;
+            }
+        }
+        const DeviceStatus sending = session_->device().send(sent_path, *drive);
+        const bool sent = sending.ok;
         progress_.finish_line();
+        if (!sent && sending.failure.cause == FailureCause::kRefused &&
+            !interrupt_->interrupted()) {
+            // The device answers a file for a drive it does not have as it answers one it
+            // refuses; whether the drive lists anything says which it may be. The send has
+            // closed the line; the listing opens it again.
+            const bool reopened = open_link() == ExitCode::Done;
+            const DeviceResult<QList<ListedFile>> listed =
+                reopened ? session_->device().list(*drive, QByteArrayLiteral("*.*"),
+                                                   session_->paths().response_path)
+                         : DeviceResult<QList<ListedFile>>{false, {}, {}};
+            const QString shown_drive = printable_device_name(*drive);
+            if (!listed.ok && listed.failure.cause == FailureCause::kNotFound)
+                error(
+                    tr("%1: no such drive: the device refused the file and lists no file on %2 (it "
+                       "may have no drive %2, or the drive is empty and cannot take the file)")
+                        .arg(subject, shown_drive),
+                    tr("no such drive"));
+            else
+                error(tr("%1: the device refused the file (%2 may be full or protected, or a "
+                         "protected file has that name)")
+                          .arg(subject, shown_drive),
+                      tr("the device refused the request"));
+            outcome.state = QStringLiteral("refused");
+            outcome.cause = last_cause_;
+            outcomes << outcome;
+            return reported(outcomes, ExitCode::Refused);
+        }
         if (!sent) {
             const ExitCode code = failure(subject);
             outcome.state = QStringLiteral("failed");
@@ -362,7 +431,7 @@ ExitCode CliProgram::put() {
         }
         outcomes << outcome;
         if (!env_.stderr_is_terminal)
-            tell(tr("%1: %2 bytes").arg(subject).arg(size));
+            tell(QStringLiteral("%1: %2").arg(subject, bytes_text(size)));
         if (!request_.json)
             result(subject + QLatin1Char('\n'));
     }
@@ -380,10 +449,22 @@ ExitCode CliProgram::erase() {
             return ExitCode::Usage;
         names << *name;
     }
-    if (!confirm(tr("Delete %1 from the device? Deleted files cannot be restored.")
-                     .arg(printable_text(request_.arguments.mid(1).join(QStringLiteral(", ")))),
-                 "delete"))
+    switch (confirm(tr("Delete %1 from the device? Deleted files cannot be restored.")
+                        .arg(printable_text(request_.arguments.mid(1).join(QStringLiteral(", ")))),
+                    "delete")) {
+    case Answer::kYes:
+        break;
+    case Answer::kNo: {
+        tell(tr("nothing deleted"));
+        QList<FileOutcome> kept;
+        for (const QByteArray& name : names)
+            kept << FileOutcome{name, {}, -1, {}, QStringLiteral("skipped"), tr("not confirmed"),
+                                {}};
+        return reported(kept, ExitCode::Done);
+    }
+    case Answer::kNotAsked:
         return ExitCode::Usage;
+    }
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
     QList<FileOutcome> outcomes;
@@ -399,10 +480,29 @@ ExitCode CliProgram::erase() {
             return reported(outcomes, code);
         }
         if (!deleted.ok) {
-            error(tr("%1: the device refused to delete it (%2)")
-                      .arg(subject, QString::fromLatin1(answer_code(deleted.value.payload))));
-            outcome.state = QStringLiteral("refused");
-            outcome.cause = cause_in(last_error_, subject);
+            // The device answers a delete of a missing file as it answers a refused one; a check
+            // of the name tells the two apart.
+            const QString answered = QString::fromLatin1(answer_code(deleted.value.payload));
+            const std::optional<QByteArray> checked = check_exchange(*drive, name);
+            const QByteArray check_code = checked ? answer_code(*checked) : QByteArray();
+            if (check_code == "ANG" &&
+                session_->channel().failure().cause != FailureCause::kRefused) {
+                error(tr("%1: not found").arg(subject), tr("not found"));
+                outcome.state = QStringLiteral("missing");
+            } else if (check_code == "AFV") {
+                error(tr("%1: the device refused to delete it (%2): the file is there, but the "
+                         "device keeps it (protected, or in use)")
+                          .arg(subject, answered),
+                      tr("refused (%1)").arg(answered));
+                outcome.state = QStringLiteral("refused");
+            } else {
+                error(tr("%1: the device refused to delete it (%2): the file may not exist, or "
+                         "the device keeps it")
+                          .arg(subject, answered),
+                      tr("refused (%1)").arg(answered));
+                outcome.state = QStringLiteral("refused");
+            }
+            outcome.cause = last_cause_;
             outcomes << outcome;
             return reported(outcomes, ExitCode::Refused);
         }
@@ -423,8 +523,16 @@ ExitCode CliProgram::raw() {
     if (const ExitCode code = open_link(); code != ExitCode::Done)
         return code;
     const DeviceResult<QByteArray> answer = session_->device().command(*command);
-    if (!answer.value.isEmpty())
+    if (request_.json && (answer.ok || !answer.value.isEmpty())) {
+        const QJsonObject document{
+            {QStringLiteral("command"), wanted},
+            {QStringLiteral("accepted"), answer.ok},
+            {QStringLiteral("answer"),
+             answer.value.isEmpty() ? QJsonValue() : QJsonValue(from_cp932(answer.value))}};
+        result(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+    } else if (!answer.value.isEmpty()) {
         result(from_cp932(answer.value) + QLatin1Char('\n'));
+    }
     return answer.ok ? ExitCode::Done : failure(wanted);
 }
 } // namespace korinte::cli

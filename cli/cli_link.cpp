@@ -2,10 +2,15 @@
 #include "cli/cli_program.h"
 
 #include "cli/cli_text.h"
+#include "cli/no_answer_hint.h"
 #include "cli/port_listing.h"
 #include "link/port_messages.h"
 #include "pclink/device_operations.h"
+#include "platform/port_names.h"
 
+#include <algorithm>
+
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace korinte::cli {
@@ -16,7 +21,7 @@ ExitCode CliProgram::ports() {
                                             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = com.match(request_.arguments.value(0));
         if (!m.hasMatch()) {
-            error(tr("ports --assign: give COM1 to COM8, then the device path"));
+            error(tr("ports --assign: give COM1 to COM8, then the device path"), tr("usage error"));
             return ExitCode::Usage;
         }
         const QString why =
@@ -97,12 +102,58 @@ ExitCode CliProgram::port_failure() {
     }
     // A device given by its path is named by it alone; COMn is the settings' port.
     if (!request_.device_path.isEmpty())
-        error(tr("cannot open the serial port %1: %2").arg(one_line(request_.device_path), cause));
+        error(tr("cannot open the serial port %1: %2").arg(one_line(request_.device_path), cause),
+              cause);
     else
         error(tr("cannot open the serial port COM%1 (%2): %3")
                   .arg(session_->settings().PORT + 1)
-                  .arg(one_line(path), cause));
+                  .arg(one_line(path), cause),
+              cause);
     return ExitCode::PortFailed;
+}
+
+ExitCode CliProgram::no_answer(const QString& subject) {
+    if (const std::optional<int> loss = platform_.serial_port.loss_error()) {
+        const QString device = one_line(platform_.serial_port.device_path());
+        const QString cause = *loss != 0 ? tr("the port went away (%1)").arg(qt_error_string(*loss))
+                                         : tr("the port went away (the line hung up)");
+        error(QStringLiteral("%1: %2").arg(subject, cause), cause);
+        env_.err(QStringLiteral("  ") +
+                 tr("%1 closed during the transfer: check the cable or the adapter, and that "
+                    "no other program closed it")
+                     .arg(device) +
+                 QLatin1Char('\n'));
+        return ExitCode::NoAnswer;
+    }
+    const QString cause = tr("the device did not answer");
+    error(QStringLiteral("%1: %2").arg(subject, cause), cause);
+
+    const Settings& settings = session_->settings();
+    const bool settings_file = QFileInfo::exists(session_->paths().settings_path);
+    const SettingSource from_file =
+        settings_file ? SettingSource::kSettingsFile : SettingSource::kDefault;
+    LineInUse line;
+    const int number = settings.PORT + 1;
+    line.device = one_line(platform_.serial_port.device_path());
+    if (!request_.device_path.isEmpty()) {
+        line.port = one_line(request_.device_path);
+        line.port_from = SettingSource::kOption;
+    } else {
+        line.port = QStringLiteral("COM%1").arg(number);
+        line.port_from = request_.port_number ? SettingSource::kOption : from_file;
+        line.default_device = com_port_link_target(number, env_.settings_folder).isEmpty();
+    }
+    static const QRegularExpression uart(QStringLiteral("^/dev/ttyS[0-9]+$"));
+    line.machine_uart = uart.match(line.device).hasMatch();
+    line.infrared = settings.TYPE == 1;
+    line.baud = 300 << std::clamp<int>(settings.SPEED, 0, 6);
+    line.speed_from = (line.infrared ? request_.infrared : request_.speed_index.has_value())
+                          ? SettingSource::kOption
+                          : from_file;
+    line.settings_path = one_line(session_->paths().settings_path);
+    for (const QString& hint : no_answer_hints(line))
+        env_.err(QStringLiteral("  ") + hint + QLatin1Char('\n'));
+    return ExitCode::NoAnswer;
 }
 
 // What stopped an operation, from the channel's failure record: its message, and its exit
@@ -116,23 +167,24 @@ ExitCode CliProgram::failure(const QString& subject, const QString& local_error)
         why = {FailureCause::kFileError, local_error};
     switch (why.cause) {
     case FailureCause::kCancelled:
-        error(tr("%1: interrupted").arg(subject));
+        error(tr("%1: interrupted").arg(subject), tr("interrupted"));
         break;
     case FailureCause::kTimedOut:
-        error(tr("%1: the device did not answer").arg(subject));
-        break;
+        return no_answer(subject);
     case FailureCause::kPortFailed:
         return port_failure();
-    case FailureCause::kFileError:
-        error(subject + QStringLiteral(": ") +
-              one_line(why.text.isEmpty() ? local_error : why.text));
+    case FailureCause::kFileError: {
+        const QString cause = one_line(why.text.isEmpty() ? local_error : why.text);
+        error(subject + QStringLiteral(": ") + cause, cause);
         break;
+    }
     case FailureCause::kNotFound:
-        error(tr("%1: not found").arg(subject));
+        error(tr("%1: not found").arg(subject), tr("not found"));
         break;
     case FailureCause::kRefused:
     case FailureCause::kNone:
-        error(tr("%1: the device refused the request").arg(subject));
+        error(tr("%1: the device refused the request").arg(subject),
+              tr("the device refused the request"));
         break;
     }
     return exit_code_for(why.cause);

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/exit_codes.h"
+#include "cli/help_wrap.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -52,10 +53,11 @@ const QList<CommandSpec>& command_specs() {
          2,
          -1},
         {"put",
-         "DRIVE FILE...",
+         "DRIVE FILE... [--as NAME]",
          QT_TRANSLATE_NOOP("korinte-cli",
-                           "copies PC files into a drive; every file is checked first"),
-         {"json"},
+                           "copies PC files into a drive; every file is checked first; with "
+                           "--as, one file under a device name of your choosing"),
+         {"json", "as"},
          2,
          -1},
         {"delete",
@@ -82,11 +84,11 @@ const QList<CommandSpec>& command_specs() {
          1,
          -1},
         {"verify",
-         "DIR [--device]",
+         "DIR [--device] [--json]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "re-hashes the files of a backup folder against its manifest; with "
                            "--device, also lists what changed on the device since"),
-         {"device"},
+         {"device", "json"},
          1,
          1},
         {"backups",
@@ -96,11 +98,11 @@ const QList<CommandSpec>& command_specs() {
          0,
          0},
         {"prune",
-         "--keep N [-o DIR] [--yes]",
+         "--keep N [-o DIR] [--yes] [--json]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "removes all but the newest N complete backups under DIR; asks first "
                            "unless --yes is given"),
-         {"keep", "output", "yes"},
+         {"keep", "output", "yes", "json"},
          0,
          0},
         {"receive-data",
@@ -129,7 +131,7 @@ const QList<CommandSpec>& command_specs() {
         {"raw",
          "CFV|CFF|CFD|CFC|CFU|CLE",
          QT_TRANSLATE_NOOP("korinte-cli", "sends one command and prints the device's answer"),
-         {},
+         {"json"},
          1,
          1},
     };
@@ -184,6 +186,9 @@ struct Options {
                               tr("verify: also compares the backup with the device")};
     QCommandLineOption keep{QStringLiteral("keep"), tr("prune: how many complete backups to keep"),
                             QStringLiteral("N")};
+    QCommandLineOption as{QStringLiteral("as"),
+                          tr("put: the device name the one file is sent under"),
+                          QStringLiteral("NAME")};
     QCommandLineOption save{QStringLiteral("save"),
                             tr("doctor: writes the connection and speed that answered into the "
                                "settings file")};
@@ -191,14 +196,14 @@ struct Options {
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
         for (const QCommandLineOption& o : {json, output, yes, resume, changed, skip_damaged,
-                                            unfinished, kind, assign, save, device, keep})
+                                            unfinished, kind, assign, save, device, keep, as})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json,       output, yes,    resume, changed, skip_damaged,
-                unfinished, kind,   assign, save,   device,  keep};
+        return {json,   output, yes,    resume, changed, skip_damaged, unfinished, kind,
+                assign, save,   device, keep,   as};
     }
 };
 
@@ -259,19 +264,25 @@ QString help_text(const Options& options, const CommandSpec* spec) {
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions(options.common());
+    QList<QCommandLineOption> listed = options.common();
     if (spec) {
         for (const QString& name : spec->options)
-            parser.addOption(options.by_name(name));
-        parser.setApplicationDescription(tr(spec->summary));
-        parser.addPositionalArgument(
-            QString::fromLatin1(spec->name), QString::fromLatin1(spec->syntax),
-            QString::fromLatin1(spec->name) + QLatin1Char(' ') + QString::fromLatin1(spec->syntax));
+            listed << options.by_name(name);
     } else {
-        parser.addOptions(options.command_only());
+        listed << options.command_only();
+    }
+    const QString positional = spec ? QString::fromLatin1(spec->name) + QLatin1Char(' ') +
+                                          QString::fromLatin1(spec->syntax)
+                                    : QStringLiteral("COMMAND [ARGS]");
+    parser.addOptions(wrapped_for_help(listed));
+    if (spec) {
+        parser.setApplicationDescription(tr(spec->summary));
+        parser.addPositionalArgument(QString::fromLatin1(spec->name),
+                                     QString::fromLatin1(spec->syntax), positional);
+    } else {
         parser.setApplicationDescription(overview());
         parser.addPositionalArgument(QStringLiteral("COMMAND"), tr("one of the commands above"),
-                                     QStringLiteral("COMMAND [ARGS]"));
+                                     positional);
     }
     // Qt's usage line names the program by the path it was started by.
     QString text = parser.helpText();
@@ -289,6 +300,8 @@ QString help_text(const Options& options, const CommandSpec* spec) {
 ParseOutcome usage_error(const QString& text) {
     ParseOutcome outcome;
     outcome.error = true;
+    outcome.message = text;
+    outcome.cause = tr("usage error");
     outcome.exit_code = to_int(ExitCode::Usage);
     outcome.text = QStringLiteral("korinte-cli: ") + text + QLatin1Char('\n') +
                    tr("Try 'korinte-cli --help'.") + QLatin1Char('\n');
@@ -302,6 +315,8 @@ std::optional<int> speed_index(const QString& text) {
     return std::nullopt;
 }
 
+ParseOutcome parse_arguments(const QStringList& arguments);
+
 } // namespace
 
 QStringList command_names() {
@@ -312,6 +327,16 @@ QStringList command_names() {
 }
 
 ParseOutcome parse_command_line(const QStringList& arguments) {
+    ParseOutcome parsed = parse_arguments(arguments);
+    // --json counts wherever it stands before "--", even on a line that did not parse.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    parsed.json = arguments.mid(1, end < 0 ? -1 : end - 1).contains(QStringLiteral("--json"));
+    return parsed;
+}
+
+namespace {
+
+ParseOutcome parse_arguments(const QStringList& arguments) {
     const Options options;
     QCommandLineParser parser;
     const QCommandLineOption help = parser.addHelpOption();
@@ -391,10 +416,15 @@ ParseOutcome parse_command_line(const QStringList& arguments) {
     request.save = parser.isSet(options.save);
     request.device_listing = parser.isSet(options.device);
     request.keep = parser.value(options.keep);
+    request.device_name = parser.value(options.as);
+    if (parser.isSet(options.as) && request.arguments.size() != 2)
+        return usage_error(tr("put --as NAME sends one file; give one"));
     if (parser.isSet(options.kind) && !is_kind_letter(request.kind))
         return usage_error(tr("--kind %1: give one of P, D, M, R, S, T or B").arg(request.kind));
     outcome.request = request;
     return outcome;
 }
+
+} // namespace
 
 } // namespace korinte::cli

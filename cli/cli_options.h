@@ -30,6 +30,7 @@ struct CliRequest {
     bool device_listing = false;    // verify --device
     QString keep;                   // prune --keep, checked by the command
     bool save = false;              // doctor --save
+    QString device_name;            // put --as: the device name for the one file
 };
 
 // What parsing ended with: a request to run, or text to print and the exit code.
@@ -38,6 +39,11 @@ struct ParseOutcome {
     QString text;       // help or version on stdout, an error on stderr
     bool error = false; // text goes to stderr
     int exit_code = 0;
+    // For a usage error: the error alone, and whether --json was asked for (the error then also
+    // goes to standard output as a JSON document).
+    QString message;
+    QString cause;
+    bool json = false;
 };
 
 // The commands korinte-cli knows, in the order --help lists them.

@@ -1,7 +1,9 @@
 #include "cli/cli_program.h"
 
 #include "cli/cli_text.h"
+#include "cli/json_error.h"
 #include "link/cp932.h"
+#include "pclink/device_names.h"
 
 #include <unistd.h>
 
@@ -12,7 +14,10 @@ CliProgram::CliProgram(CliRequest request, CliEnvironment environment)
       platform_(env_.settings_folder, env_.working_folder), port_(platform_.wire_port),
       dialogs_(request_.yes), views_([this](const QString& text) { tell(text); }),
       progress_(env_.stderr_is_terminal && !request_.quiet,
-                [this](const QString& text) { env_.err(text); }) {}
+                [this](const QString& text) { env_.err(text); }) {
+    views_.set_file_name_sink(
+        [this](const QString& text) { progress_.set_label(printable_text(text)); });
+}
 
 CliProgram::~CliProgram() {
     if (session_)
@@ -23,7 +28,9 @@ int CliProgram::run() {
     if (!request_.trace_path.isEmpty()) {
         QString why;
         if (!port_.start_trace(request_.trace_path, env_.started, why)) {
-            error(tr("cannot write the trace file %1: %2").arg(request_.trace_path, why));
+            error(tr("cannot write the trace file %1: %2").arg(request_.trace_path, why), why);
+            if (request_.json)
+                result(error_json(first_error_, first_cause_, to_int(ExitCode::PcFileError)));
             return to_int(ExitCode::PcFileError);
         }
     }
@@ -58,14 +65,17 @@ int CliProgram::run() {
             session_->request_cancel();
     });
 
-    const ExitCode code = dispatch();
+    ExitCode code = dispatch();
     progress_.finish_line();
     session_->channel().close_port();
     keep_cancelled_.stop();
     // An operation that succeeded keeps its 0 although a signal came as it ended; any other end
     // after a signal is the signal's.
     if (code != ExitCode::Done && interrupt_->interrupted())
-        return to_int(ExitCode::Interrupted);
+        code = ExitCode::Interrupted;
+    // A script that asked for JSON gets one document however the command ended.
+    if (request_.json && !results_printed_)
+        result(error_json(first_error_, first_cause_, to_int(code)));
     return to_int(code);
 }
 
@@ -112,8 +122,13 @@ void CliProgram::tell(const QString& text) {
     env_.err(text + QLatin1Char('\n'));
 }
 
-void CliProgram::error(const QString& text) {
+void CliProgram::error(const QString& text, const QString& cause) {
     last_error_ = text;
+    last_cause_ = cause;
+    if (first_error_.isEmpty()) {
+        first_error_ = text;
+        first_cause_ = cause;
+    }
     progress_.finish_line();
     env_.err(QStringLiteral("korinte-cli: ") + text + QLatin1Char('\n'));
 }
@@ -133,23 +148,25 @@ std::optional<QByteArray> CliProgram::device_drive() {
     return device_text(drive);
 }
 
-bool CliProgram::confirm(const QString& question, const char* command) {
+CliProgram::Answer CliProgram::confirm(const QString& question, const char* command) {
     if (request_.yes)
-        return true;
+        return Answer::kYes;
     if (!env_.stdin_is_terminal) {
         error(tr("%1: not asked on a terminal; give --yes to go ahead without asking")
-                  .arg(QLatin1String(command)));
-        return false;
+                  .arg(QLatin1String(command)),
+              tr("not asked on a terminal"));
+        return Answer::kNotAsked;
     }
     env_.err(question + QStringLiteral(" [y/N] "));
     // Ctrl-C ends the question at once, as it would end any other program's.
     if (!interrupt_->wait_for_input(STDIN_FILENO)) {
         env_.err(QStringLiteral("\n"));
-        error(tr("%1: interrupted").arg(QLatin1String(command)));
-        return false;
+        error(tr("%1: interrupted").arg(QLatin1String(command)), tr("interrupted"));
+        return Answer::kNotAsked;
     }
     const std::optional<QString> answer = env_.read_line();
     const QString a = answer.value_or(QString()).trimmed().toLower();
-    return a == QLatin1String("y") || a == QLatin1String("yes") || a == tr("y");
+    const bool yes = a == QLatin1String("y") || a == QLatin1String("yes") || a == tr("y");
+    return yes ? Answer::kYes : Answer::kNo;
 }
 } // namespace korinte::cli

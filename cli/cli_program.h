@@ -72,16 +72,24 @@ private:
     ExitCode transfer_end(TransferEnd end, const QString& local_error, int failed);
     ExitCode failure(const QString& subject, const QString& local_error = {});
     ExitCode port_failure();
+    // The device fell silent, or its port went away under the command: what to check next.
+    ExitCode no_answer(const QString& subject);
     std::optional<QByteArray> device_drive();
     std::optional<QByteArray> device_text(const QString& text);
     // CFV and RFV: the device's answer to a check of name, or nullopt when the exchange failed.
     std::optional<QByteArray> check_exchange(const QByteArray& drive, const QByteArray& name);
-    // The question before deleting or restoring: --yes, or yes typed on a terminal.
-    bool confirm(const QString& question, const char* command);
+    // The question before deleting or restoring: yes with --yes or yes typed on a terminal; no
+    // typed; or not asked (no terminal, interrupted), which error() has said.
+    enum class Answer { kYes, kNo, kNotAsked };
+    Answer confirm(const QString& question, const char* command);
 
-    void tell(const QString& text);  // a message, unless -q
-    void error(const QString& text); // always
-    void result(const QString& text) { env_.out(text); }
+    void tell(const QString& text); // a message, unless -q
+    // An error, always shown; cause is its reason alone, for --json (empty: none known).
+    void error(const QString& text, const QString& cause = {});
+    void result(const QString& text) {
+        results_printed_ = true;
+        env_.out(text);
+    }
     // The results of a file command: each outcome as one JSON document with --json.
     ExitCode reported(const QList<FileOutcome>& outcomes, ExitCode code);
 
@@ -97,6 +105,10 @@ private:
     std::unique_ptr<InterruptWatch> interrupt_;
     QTimer keep_cancelled_; // after a signal: the cancel, asked for again during every wait
     QString last_error_;    // the text of the last error(), without the program's name
+    QString last_cause_;    // its reason alone, when it has one
+    QString first_error_;   // the run's first error and its reason: what --json reports
+    QString first_cause_;
+    bool results_printed_ = false;
 };
 
 } // namespace korinte::cli

@@ -11,6 +11,10 @@ inline QString tr(const char* text) {
     return QCoreApplication::translate("korinte-cli", text);
 }
 
+// A count of files or bytes with its noun in the right number.
+QString files_text(qint64 count);
+QString bytes_text(qint64 count);
+
 // A message of the logic (which may run over several lines) on one line.
 inline QString one_line(const QString& text) {
     QStringList parts;

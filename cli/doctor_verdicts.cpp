@@ -93,6 +93,11 @@ DoctorLine permission_line(const PortFacts& facts) {
     else if (group_may)
         fix = tr("join the group %1: sudo usermod -aG %1 %2, then log out and in again")
                   .arg(group, user);
+    else if (facts.pseudo_terminal)
+        // No udev rule makes a pseudo-terminal: whoever made it owns it.
+        fix = tr("a pseudo-terminal belongs to the user who made it: run the program that made "
+                 "it (such as korinte-sim) as %1, or this program as its owner %2")
+                  .arg(user, owner);
     else if (facts.owner == 0)
         fix = tr("only root can open it; joining a group does not help. Ask the administrator "
                  "for a udev rule that gives the device a group such as dialout");
@@ -128,13 +133,26 @@ DoctorLine holder_line(const PortFacts& facts) {
                  "replaces it")
                   .arg(facts.lock->path)
                   .arg(facts.lock->pid);
-    if (facts.open_by.isEmpty())
+    // On a pseudo-terminal, korinte-sim holding it is the simulated device itself.
+    QStringList devices;
+    QList<OpenHolder> others;
+    for (const OpenHolder& holder : facts.open_by) {
+        if (facts.pseudo_terminal && holder.program == QLatin1String("korinte-sim"))
+            devices << tr("%1 (process %2)").arg(holder.program).arg(holder.pid);
+        else
+            others << holder;
+    }
+    if (!devices.isEmpty())
+        text +=
+            QStringLiteral("; ") +
+            tr("the simulated device %1 has its end open").arg(devices.join(QStringLiteral(", ")));
+    if (others.isEmpty())
         return {"holder",
                 Verdict::Ok,
                 text + QStringLiteral("; ") + tr("no other program has it open"),
                 {}};
     QStringList holders;
-    for (const OpenHolder& holder : facts.open_by)
+    for (const OpenHolder& holder : others)
         holders << tr("%1 (process %2)").arg(holder.program).arg(holder.pid);
     return {"holder", Verdict::Warning,
             text + QStringLiteral("; ") +
@@ -199,13 +217,13 @@ DoctorLine line_line(const PortFacts& facts) {
         return {
             "line", Verdict::Warning,
             tr("opened; %1: nothing is connected at the far end, or the device is off").arg(lines),
-            tr("seat the cable at both ends (a null-modem cable between two adapters) and "
-               "switch the device on")};
+            tr("switch the device on and open its PC link; then seat the cable at both ends (a "
+               "null-modem cable between two adapters)")};
     if (!facts.modem->dsr)
         return {"line", Verdict::Warning,
                 tr("opened; %1: no DSR, so the cable may not be connected or the device is off")
                     .arg(lines),
-                tr("seat the cable at both ends and switch the device on")};
+                tr("switch the device on and open its PC link; then seat the cable at both ends")};
     return {"line", Verdict::Ok, tr("opened; %1: something is connected").arg(lines), {}};
 }
 

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_program.h"
 #include "cli/cli_text.h"
+#include "cli/json_error.h"
 #include "platform/app_folders.h"
 #include "platform/support_log.h"
 
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
     QElapsedTimer started;
     started.start();
     QCoreApplication app(argc, argv);
-    // The serial layer's notes are for the window's log; the command line has --trace.
-    QLoggingCategory::setFilterRules(QStringLiteral("korinte.*.info=false\nkorinte.*.debug=false"));
+    // The serial layer's notes and warnings are for the window's log; the command line says what
+    // went wrong in its own words, and has --trace (or QT_LOGGING_RULES) for the rest.
+    QLoggingCategory::setFilterRules(QStringLiteral(
+        "korinte.*.info=false\nkorinte.*.debug=false\nkorinte.serial.warning=false"));
     QCoreApplication::setApplicationName(QStringLiteral("korinte-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORINTE_VERSION));
 
@@ -51,17 +54,26 @@ int main(int argc, char** argv) {
                         QStringLiteral(":/i18n")) ||
         translator.load(QStringLiteral("korinte-core_en"), QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&translator);
-    // Qt's own texts in --help ("Usage:", "Options:") from the system's Qt catalogue.
+    // Qt's own texts in --help ("Usage:", "Options:") from the system's Qt catalogue, and the
+    // few of its parser's that the catalogue lacks from the program's own supplement to it.
     QTranslator qt_texts;
-    if (QLocale().language() == QLocale::Japanese &&
-        qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qt_texts);
+    QTranslator qt_supplement;
+    if (QLocale().language() == QLocale::Japanese) {
+        if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qt_texts);
+        if (qt_supplement.load(QLocale(), QStringLiteral("qtbase-supplement"), QStringLiteral("_"),
+                               QStringLiteral(":/i18n")))
+            QCoreApplication::installTranslator(&qt_supplement);
+    }
 
     const korinte::cli::ParseOutcome parsed =
         korinte::cli::parse_command_line(QCoreApplication::arguments());
     if (!parsed.request) {
         write_to(parsed.error ? stderr : stdout, parsed.text);
+        if (parsed.error && parsed.json)
+            write_to(stdout,
+                     korinte::cli::error_json(parsed.message, parsed.cause, parsed.exit_code));
         return parsed.exit_code;
     }
 

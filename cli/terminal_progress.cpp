@@ -2,6 +2,7 @@
 
 #include "link/monitor_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korinte::cli {
@@ -36,8 +37,21 @@ QString TerminalProgress::progress_line(qint64 done, qint64 total, double second
     return line;
 }
 
-void TerminalProgress::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32,
-                                      qint16) {
+QString TerminalProgress::heading() const {
+    QString text = label_.isEmpty() ? QString() : label_ + QLatin1Char(' ');
+    int index = batch_index_;
+    int count = batch_count_;
+    if (files_total_ > 1) {
+        index = std::min(files_done_ + 1, files_total_);
+        count = files_total_;
+    }
+    if (count > 1)
+        text += QStringLiteral("%1/%2 ").arg(index).arg(count);
+    return text;
+}
+
+void TerminalProgress::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes,
+                                      qint32 count, qint16 total_count) {
     if (on_report_)
         on_report_();
     switch (mode) {
@@ -45,6 +59,8 @@ void TerminalProgress::update_monitor(MonitorMode mode, qint32& bytes, qint32 to
     case MonitorMode::kReceiveStart:
         done_ = 0;
         total_ = total_bytes;
+        files_done_ = 0;
+        files_total_ = total_count;
         started_.start();
         last_draw_ms_ = -1;
         draw(true);
@@ -53,6 +69,7 @@ void TerminalProgress::update_monitor(MonitorMode mode, qint32& bytes, qint32 to
     case MonitorMode::kReceiveProgress:
         if (!started_.isValid())
             started_.start();
+        files_done_ += count;
         done_ += bytes;
         bytes = monitor_bytes(done_);
         draw(false);
@@ -70,7 +87,7 @@ void TerminalProgress::draw(bool force) {
     if (!force && last_draw_ms_ >= 0 && now - last_draw_ms_ < kRedrawMs)
         return;
     last_draw_ms_ = now;
-    write_(QStringLiteral("\r\x1b[K") +
+    write_(QStringLiteral("\r\x1b[K") + heading() +
            progress_line(done_, total_, static_cast<double>(now) / 1000.0));
     drawn_ = true;
 }

@@ -25,6 +25,15 @@ public:
     void set_on_report(std::function<void()> on_report) { on_report_ = std::move(on_report); }
     // Ends the line drawn in place, so the next message starts on a line of its own.
     void finish_line();
+    // What the line names before its figures: the file being moved, and where it stands in a
+    // batch (index counts from 1; a count of 1 or less shows no batch).
+    void set_label(const QString& label) { label_ = label; }
+    void set_batch(int index, int count) {
+        batch_index_ = index;
+        batch_count_ = count;
+    }
+    // The label and the batch as the line begins with them ("S1:MEMO.TXT 3/10 ").
+    QString heading() const;
     qint64 done_bytes() const { return done_; }
 
     // The line drawn for these figures; width is the bar's width in characters.
@@ -41,6 +50,12 @@ private:
     qint64 done_ = 0;
     qint64 total_ = 0;
     bool drawn_ = false;
+    QString label_;
+    int batch_index_ = 0;
+    int batch_count_ = 0;
+    // A batch the logic counts itself (a backup, a restore): the files it has reported done.
+    int files_done_ = 0;
+    int files_total_ = 0;
 };
 
 } // namespace korinte::cli

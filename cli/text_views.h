@@ -5,6 +5,7 @@
 #include "pclink/bench_view.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,7 +44,12 @@ public:
     QList<int> selected_rows() const override { return {}; }
     void move_to_row(int) override {}
     void set_row_selected(int, bool) override {}
-    void set_file_name_line(const QString&) override {}
+    // The logic's line naming the file it moves ("receiving S1:MEMO.TXT") labels the progress.
+    void set_file_name_line(const QString& text) override {
+        if (file_name_)
+            file_name_(text);
+    }
+    void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
     bool pick_file(const QString&, qint16, QString& chosen) override {
         chosen.clear();
         return false;
@@ -55,8 +61,9 @@ public:
     void show_status(const QString& text) override { status_ = text; }
     void set_cancel_closing() override {}
 
-    // WizardView
-    void set_instructions(const QString& text) override { tell_(text); }
+    // WizardView: the window's step that names its start button becomes the terminal's own.
+    void set_instructions(const QString& text) override { tell_(terminal_steps(text)); }
+    void set_start_step(const QString& text) { start_step_ = text; }
     int wizard_answer() const override { return wizard_answer_; }
     void set_wizard_answer(int answer) override { wizard_answer_ = answer == 0 ? 1 : answer; }
 
@@ -67,7 +74,25 @@ public:
     void cancel_wizard() { wizard_answer_ = 2; }
 
 private:
+    // The steps with the one that names the window's start button, "(G)", put as the terminal
+    // has it: its number kept, its words start_step_.
+    QString terminal_steps(const QString& text) const {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        static const QRegularExpression number(QStringLiteral("^\\s*[0-9０-９]+(\\.|．)\\s*"));
+        for (QString& line : lines) {
+            if (!line.contains(QStringLiteral("(G)")) || start_step_.isEmpty())
+                continue;
+            const QRegularExpressionMatch m = number.match(line);
+            const bool ends_in_cr = line.endsWith(QLatin1Char('\r'));
+            line = (m.hasMatch() ? m.captured(0) : QString()) + start_step_ +
+                   (ends_in_cr ? QStringLiteral("\r") : QString());
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
     MessageSink tell_;
+    MessageSink file_name_;
+    QString start_step_;
     QString response_;
     QList<FileListEntry> file_list_;
     QString status_;

@@ -74,8 +74,12 @@ QtSerialPort::QtSerialPort(EventPump& pump, QString settings_folder)
         const int error_number = errno; // of the call that failed, before anything else runs
         if (e == QSerialPort::NoError)
             return;
-        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && port_.isOpen() &&
-            !close_queued_ && !serial_device_lost(port_.handle(), device_path_, error_number)) {
+        const bool port_error = e == QSerialPort::ResourceError || e == QSerialPort::ReadError;
+        const std::optional<int> loss =
+            port_error && port_.isOpen() && !close_queued_
+                ? serial_device_loss(port_.handle(), device_path_, error_number)
+                : std::nullopt;
+        if (port_error && port_.isOpen() && !close_queued_ && !loss) {
             // Output held back (XOFF, a full driver queue): QSerialPort keeps the bytes and
             // writes them when the port takes them again.
             qCDebug(lcSerial) << "device" << device_path_ << "holds back:" << port_.errorString();
@@ -83,13 +87,15 @@ QtSerialPort::QtSerialPort(EventPump& pump, QString settings_folder)
             pump_.wake();
             return;
         }
-        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && port_.isOpen() &&
-            !close_queued_) {
+        if (loss) {
             // The device went away (adapter unplugged, far end closed): QSerialPort then reports
             // read errors without end, so every wait would spin. Closed, waits idle until the user
             // cancels. The close runs later, not inside the notifier that reported the error.
             close_queued_ = true;
-            qCWarning(lcSerial) << "device" << device_path_ << "lost:" << port_.errorString();
+            loss_error_ = loss;
+            qCWarning(lcSerial) << "device" << device_path_ << "lost:"
+                                << (*loss != 0 ? qt_error_string(*loss)
+                                               : QStringLiteral("hung up"));
             QMetaObject::invokeMethod(
                 &port_,
                 [this] {
@@ -112,6 +118,7 @@ QString QtSerialPort::device_path_for(int port_number, const QString& settings_f
 
 OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     close();
+    loss_error_.reset();
     QString path = device_path_for(port_number, settings_folder_);
     if (!fixed_device_.isEmpty()) {
         const QString canonical = QFileInfo(fixed_device_).canonicalFilePath();

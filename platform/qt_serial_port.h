@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace korinte {
 
@@ -65,6 +66,10 @@ public:
     // The device file of the last open() (for logs and tests).
     QString device_path() const { return device_path_; }
 
+    // Set when the device went away while open (see serial_device_loss): the system's error
+    // number that told, 0 for a hang-up without one. Forgotten by the next open().
+    std::optional<int> loss_error() const { return loss_error_; }
+
 private:
     // Applies a setting the device may refuse after open; a pseudo-terminal's refusal is logged
     // and ignored, a real port's is a failure.
@@ -104,6 +109,7 @@ private:
     LineSettings line_;
     LineTime line_time_;
     bool close_queued_ = false;
+    std::optional<int> loss_error_;
     int last_write_error_ = 0;
     std::function<bool(const QString&)> present_;
     std::function<bool(qintptr)> drain_;

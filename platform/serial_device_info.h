@@ -62,6 +62,10 @@ bool serial_device_present(const QString& path);
 // device file has vanished, or the descriptor reports a hang-up. Output held back (EAGAIN while
 // the far end's XOFF or the driver holds it) leaves the device where it was.
 bool serial_device_lost(qintptr descriptor, const QString& path, int error_number);
+// The same, with the error number that tells why: error_number itself when it is EIO, ENXIO or
+// ENODEV, the failed look-up's (ENOENT) when the device file has vanished, 0 for a hang-up that
+// has none; nullopt while the device is still there.
+std::optional<int> serial_device_loss(qintptr descriptor, const QString& path, int error_number);
 
 // The lock file QSerialPort keeps for an open device (`LCK..name` in the first usable lock
 // folder, or in folder when one is given). Empty where ports are not locked by file.

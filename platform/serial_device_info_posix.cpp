@@ -108,18 +108,25 @@ bool serial_device_present(const QString& path) {
     return serial_device_present(path, listed);
 }
 
-bool serial_device_lost(qintptr descriptor, const QString& path, int error_number) {
+std::optional<int> serial_device_loss(qintptr descriptor, const QString& path, int error_number) {
     if (error_number == EIO || error_number == ENXIO || error_number == ENODEV)
-        return true;
+        return error_number;
     struct stat info {};
-    if (::stat(path.toLocal8Bit().constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
-        return true;
+    if (::stat(path.toLocal8Bit().constData(), &info) != 0) {
+        const int looked_up = errno;
+        if (looked_up == ENOENT || looked_up == ENOTDIR)
+            return looked_up;
+    }
     // A hung-up terminal (the adapter unplugged, a pseudo-terminal's far end closed) reads as
     // end of file with no error number of its own; poll tells.
     pollfd fd{static_cast<int>(descriptor), 0, 0};
     if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        return true;
-    return false;
+        return 0;
+    return std::nullopt;
+}
+
+bool serial_device_lost(qintptr descriptor, const QString& path, int error_number) {
+    return serial_device_loss(descriptor, path, error_number).has_value();
 }
 
 namespace {

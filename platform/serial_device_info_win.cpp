@@ -21,6 +21,10 @@ bool serial_device_lost(qintptr, const QString&, int) {
     return true; // QSerialPort reports a resource error on Windows only for a port that went away
 }
 
+std::optional<int> serial_device_loss(qintptr, const QString&, int error_number) {
+    return error_number;
+}
+
 std::optional<LockHolder> parse_lock_file(const QByteArray&, const QString&) {
     return std::nullopt;
 }

@@ -20,8 +20,8 @@
             <translation>このバックアップは完全ではありません</translation>
         </message>
         <message>
-            <source>%1 files match their manifest (%2 bytes), %3 problems</source>
-            <translation>%1 ファイルが記録と一致しました（%2 バイト）。問題 %3 件</translation>
+            <source>%1 match their manifest (%2), %3 problems</source>
+            <translation>%1 がマニフェストと一致します（%2）。問題は %3 件です</translation>
         </message>
         <message>
             <source>%1 files are shared with other backups: damage to one is damage to each</source>
@@ -60,16 +60,20 @@
             <translation>%2 のバックアップ %1 件を削除し、%3 件を残しますか？</translation>
         </message>
         <message>
+            <source>nothing removed</source>
+            <translation>何も削除していません</translation>
+        </message>
+        <message>
             <source>cannot remove %1: %2</source>
             <translation>%1 を削除できません：%2</translation>
         </message>
         <message>
-            <source>%1: the device did not answer</source>
-            <translation>%1：ザウルスが応答しません</translation>
-        </message>
-        <message>
             <source>%1: the device refused the request</source>
             <translation>%1：ザウルスが要求を受け付けませんでした</translation>
+        </message>
+        <message>
+            <source>the device refused the request</source>
+            <translation>ザウルスが要求を拒否しました</translation>
         </message>
         <message>
             <source>continuing the unfinished backup %1</source>
@@ -98,6 +102,10 @@
         <message>
             <source>%1 is not a file this backup holds; nothing was sent</source>
             <translation>%1 はこのバックアップにありません。何も送っていません</translation>
+        </message>
+        <message>
+            <source>not in the backup</source>
+            <translation>バックアップにありません</translation>
         </message>
         <message>
             <source>%1; nothing was sent</source>
@@ -140,8 +148,12 @@
             <translation>このバックアップは完全ではありません：完全に受信したファイルだけを戻します</translation>
         </message>
         <message>
-            <source>Write %1 files (%2 bytes) to %3? Files of the same name are replaced.</source>
-            <translation>%1 ファイル（%2 バイト）を %3 に書き込みますか？同じ名前のファイルは上書きされます。</translation>
+            <source>Write %1 (%2) to %3? Files of the same name are replaced.</source>
+            <translation>%1（%2）を %3 に書き込みますか？同じ名前のファイルは置き換えられます。</translation>
+        </message>
+        <message>
+            <source>nothing restored</source>
+            <translation>何もレストアしていません</translation>
         </message>
         <message>
             <source>%1 of %2 files restored, %3 bytes</source>
@@ -168,8 +180,16 @@
             <translation>%1：%2 に書き込めません：%3</translation>
         </message>
         <message>
+            <source>touch Execute on the Zaurus: korinte-cli is already waiting for its data</source>
+            <translation>ザウルスの実行にタッチしてください。korinte-cli はもうデータを待っています</translation>
+        </message>
+        <message>
+            <source>nothing to press here: korinte-cli starts sending by itself</source>
+            <translation>ここで押すものはありません。korinte-cli が自分で送信を始めます</translation>
+        </message>
+        <message>
             <source>what to do: %1</source>
-            <translation>対処: %1</translation>
+            <translation>対処：%1</translation>
         </message>
         <message>
             <source>the port did not open for %1</source>
@@ -181,7 +201,7 @@
         </message>
         <message>
             <source>tried %1: %2 (%3 ms)</source>
-            <translation>%1 を試しました: %2（%3 ミリ秒）</translation>
+            <translation>%1 を試しました：%2（%3 ミリ秒）</translation>
         </message>
         <message>
             <source>answered</source>
@@ -201,7 +221,7 @@
         </message>
         <message>
             <source>cannot write the settings file %1: %2</source>
-            <translation>設定ファイル %1 を書き込めません: %2</translation>
+            <translation>設定ファイル %1 を書き込めません：%2</translation>
         </message>
         <message>
             <source>%1 written into %2</source>
@@ -232,10 +252,6 @@
             <translation>%1：%2 バイトを受信しましたが、機器の一覧では %3 バイトです。コピーは不完全です</translation>
         </message>
         <message>
-            <source>%1: %2 bytes</source>
-            <translation>%1：%2 バイト</translation>
-        </message>
-        <message>
             <source>%1: removed %2, the part an earlier copy left</source>
             <translation>%1：以前のコピーが残した %2 を削除しました</translation>
         </message>
@@ -260,36 +276,76 @@
             <translation>%1 はザウルスの文字コードで表せません</translation>
         </message>
         <message>
-            <source>%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the device's character set, without spaces, wildcards or separators)</source>
-            <translation>%1：機器のファイル名になりません（機器の文字コードで 8 バイト以内、ピリオド、3 バイト以内。空白・ワイルドカード・区切り文字は使えません）</translation>
+            <source>%1: not a device file name: at most 8 characters (or 4 in kana/kanji), a full stop and 3 more (or 1 in kana/kanji); kana and kanji take two bytes each, and this name takes %2 and %3; no spaces, wildcards or separators</source>
+            <translation>%1：ザウルスのファイル名になりません。名前は 8 文字（かな・漢字なら 4 文字）まで、ピリオドの後は 3 文字（かな・漢字なら 1 文字）までです。かなと漢字は 1 文字 2 バイトで、この名前は %2 と %3 です。空白・ワイルドカード・区切り文字は使えません</translation>
+        </message>
+        <message>
+            <source>not a device file name</source>
+            <translation>ザウルスのファイル名になりません</translation>
+        </message>
+        <message>
+            <source>%1: cannot make the copy sent under %2: %3</source>
+            <translation>%1：%2 として送るコピーを作れません：%3</translation>
+        </message>
+        <message>
+            <source>%1: no such drive: the device refused the file and lists no file on %2 (it may have no drive %2, or the drive is empty and cannot take the file)</source>
+            <translation>%1：そのドライブはありません。ザウルスはファイルを拒否し、%2 のファイルを一つも示しません（ドライブ %2 がないか、ドライブが空でファイルを受け付けられない可能性があります）</translation>
+        </message>
+        <message>
+            <source>no such drive</source>
+            <translation>そのドライブはありません</translation>
+        </message>
+        <message>
+            <source>%1: the device refused the file (%2 may be full or protected, or a protected file has that name)</source>
+            <translation>%1：ザウルスがファイルを拒否しました（%2 が一杯か書き込み禁止か、同じ名前の保護されたファイルがある可能性があります）</translation>
         </message>
         <message>
             <source>Delete %1 from the device? Deleted files cannot be restored.</source>
             <translation>ザウルスから %1 を削除しますか？削除したファイルは元に戻りません。</translation>
         </message>
         <message>
-            <source>%1: the device refused to delete it (%2)</source>
-            <translation>%1：ザウルスが削除を受け付けませんでした（%2）</translation>
+            <source>nothing deleted</source>
+            <translation>何も削除していません</translation>
+        </message>
+        <message>
+            <source>not confirmed</source>
+            <translation>確認されませんでした</translation>
+        </message>
+        <message>
+            <source>%1: the device refused to delete it (%2): the file is there, but the device keeps it (protected, or in use)</source>
+            <translation>%1：ザウルスが削除を拒否しました（%2）。ファイルはありますが、ザウルスが保持しています（保護されているか使用中です）</translation>
+        </message>
+        <message>
+            <source>refused (%1)</source>
+            <translation>拒否されました（%1）</translation>
+        </message>
+        <message>
+            <source>%1: the device refused to delete it (%2): the file may not exist, or the device keeps it</source>
+            <translation>%1：ザウルスが削除を拒否しました（%2）。ファイルがないか、ザウルスが保持している可能性があります</translation>
         </message>
         <message>
             <source>raw: give one of CFV, CFF, CFD, CFC, CFU, CLE</source>
-            <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定して下さい</translation>
+            <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定してください</translation>
         </message>
         <message>
             <source>ports --assign: give COM1 to COM8, then the device path</source>
-            <translation>ports --assign：COM1～COM8 とデバイスのパスを指定して下さい</translation>
+            <translation>ports --assign：COM1～COM8 とデバイスのパスを指定してください</translation>
+        </message>
+        <message>
+            <source>usage error</source>
+            <translation>使い方の誤り</translation>
         </message>
         <message>
             <source>no permission (%1); add yourself to the %2 group (sudo usermod -aG %2 $USER) and log in again</source>
-            <translation>権限がありません（%1）。%2 グループに加えて（sudo usermod -aG %2 $USER）ログインし直して下さい</translation>
+            <translation>権限がありません（%1）。%2 グループに加えて（sudo usermod -aG %2 $USER）ログインし直してください</translation>
         </message>
         <message>
             <source>no permission (%1); you are in the %2 group, but this session is not yet: log in again</source>
-            <translation>権限がありません（%1）。%2 グループには入っていますが、このセッションにはまだ反映されていません。ログインし直して下さい</translation>
+            <translation>権限がありません（%1）。%2 グループには入っていますが、このセッションにはまだ反映されていません。ログインし直してください</translation>
         </message>
         <message>
             <source>no permission (%1); no group you could join may use it: the system's administrator must give you access (a udev rule)</source>
-            <translation>権限がありません（%1）。グループに参加しても使えません。管理者に権限を設定してもらって下さい（udev の規則など）</translation>
+            <translation>権限がありません（%1）。グループに参加しても使えません。管理者に権限を設定してもらってください（udev の規則など）</translation>
         </message>
         <message>
             <source>no permission</source>
@@ -324,8 +380,28 @@
             <translation>シリアルポート COM%1（%2）を開けません：%3</translation>
         </message>
         <message>
+            <source>the port went away (%1)</source>
+            <translation>ポートがなくなりました（%1）</translation>
+        </message>
+        <message>
+            <source>the port went away (the line hung up)</source>
+            <translation>ポートがなくなりました（回線が切れました）</translation>
+        </message>
+        <message>
+            <source>%1 closed during the transfer: check the cable or the adapter, and that no other program closed it</source>
+            <translation>転送中に %1 が閉じました。ケーブルかアダプタと、他のプログラムが閉じていないかを確かめてください</translation>
+        </message>
+        <message>
+            <source>the device did not answer</source>
+            <translation>ザウルスが応答しません</translation>
+        </message>
+        <message>
             <source>%1: interrupted</source>
             <translation>%1：中断しました</translation>
+        </message>
+        <message>
+            <source>interrupted</source>
+            <translation>中断しました</translation>
         </message>
         <message>
             <source>COM1 to COM8 with the device each opens, and the machine's serial ports; with --assign, points COMn at PATH</source>
@@ -344,8 +420,8 @@
             <translation>ザウルスのファイルを DIR（既定は現在のフォルダ）へ受信します</translation>
         </message>
         <message>
-            <source>copies PC files into a drive; every file is checked first</source>
-            <translation>パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）</translation>
+            <source>copies PC files into a drive; every file is checked first; with --as, one file under a device name of your choosing</source>
+            <translation>パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）。--as では 1 つのファイルを指定した名前で送ります</translation>
         </message>
         <message>
             <source>deletes device files; asks first unless --yes is given</source>
@@ -452,8 +528,12 @@
             <translation>prune：残す完全なバックアップの数</translation>
         </message>
         <message>
+            <source>put: the device name the one file is sent under</source>
+            <translation>put：1 つのファイルを送るときのザウルスでの名前</translation>
+        </message>
+        <message>
             <source>doctor: writes the connection and speed that answered into the settings file</source>
-            <translation>doctor: 応答した接続方法と速度を設定ファイルに書き込む</translation>
+            <translation>doctor：応答した接続方法と速度を設定ファイルに書き込みます</translation>
         </message>
         <message>
             <source>PC Link</source>
@@ -505,7 +585,7 @@
         </message>
         <message>
             <source>Try 'korinte-cli --help'.</source>
-            <translation>「korinte-cli --help」を参照して下さい。</translation>
+            <translation>「korinte-cli --help」を参照してください。</translation>
         </message>
         <message>
             <source>no command given</source>
@@ -525,11 +605,15 @@
         </message>
         <message>
             <source>--port %1: give COM1 to COM8 or a device path</source>
-            <translation>--port %1：COM1～COM8 またはデバイスのパスを指定して下さい</translation>
+            <translation>--port %1：COM1～COM8 またはデバイスのパスを指定してください</translation>
         </message>
         <message>
             <source>--speed %1: give 300, 600, 1200, 2400, 4800, 9600 or 19200</source>
-            <translation>--speed %1：300、600、1200、2400、4800、9600、19200 のどれかを指定して下さい</translation>
+            <translation>--speed %1：300、600、1200、2400、4800、9600、19200 のどれかを指定してください</translation>
+        </message>
+        <message>
+            <source>put --as NAME sends one file; give one</source>
+            <translation>put --as NAME で送れるファイルは 1 つです。1 つだけ指定してください</translation>
         </message>
         <message>
             <source>--kind %1: give one of P, D, M, R, S, T or B</source>
@@ -545,11 +629,31 @@
         </message>
         <message>
             <source>%1: not asked on a terminal; give --yes to go ahead without asking</source>
-            <translation>%1：端末ではないので確認できません。確認なしで実行するには --yes を指定して下さい</translation>
+            <translation>%1：端末ではないので確認できません。確認なしで実行するには --yes を指定してください</translation>
+        </message>
+        <message>
+            <source>not asked on a terminal</source>
+            <translation>端末がないので確認できません</translation>
         </message>
         <message>
             <source>y</source>
             <translation>はい</translation>
+        </message>
+        <message>
+            <source>1 file</source>
+            <translation>1 ファイル</translation>
+        </message>
+        <message>
+            <source>%1 files</source>
+            <translation>%1 ファイル</translation>
+        </message>
+        <message>
+            <source>1 byte</source>
+            <translation>1 バイト</translation>
+        </message>
+        <message>
+            <source>%1 bytes</source>
+            <translation>%1 バイト</translation>
         </message>
         <message>
             <source>plug the adapter in, or point %1 at the right device: 'korinte-cli ports' lists the machine's serial ports, 'korinte-cli ports --assign %1 PATH' points %1 at one</source>
@@ -609,7 +713,11 @@
         </message>
         <message>
             <source>join the group %1: sudo usermod -aG %1 %2, then log out and in again</source>
-            <translation>グループ %1 に参加してください: sudo usermod -aG %1 %2 を実行し、ログインし直します</translation>
+            <translation>グループ %1 に参加してください：sudo usermod -aG %1 %2 を実行し、ログインし直します</translation>
+        </message>
+        <message>
+            <source>a pseudo-terminal belongs to the user who made it: run the program that made it (such as korinte-sim) as %1, or this program as its owner %2</source>
+            <translation>疑似端末は作ったユーザーのものです。作ったプログラム（korinte-sim など）を %1 として動かすか、このプログラムを所有者 %2 として動かしてください</translation>
         </message>
         <message>
             <source>only root can open it; joining a group does not help. Ask the administrator for a udev rule that gives the device a group such as dialout</source>
@@ -656,12 +764,16 @@
             <translation>ロックファイル %1 は終了したプロセス %2 の残りです。ポートを開くと置き換えられます</translation>
         </message>
         <message>
-            <source>no other program has it open</source>
-            <translation>ほかに開いているプログラムはありません</translation>
-        </message>
-        <message>
             <source>%1 (process %2)</source>
             <translation>%1（プロセス %2）</translation>
+        </message>
+        <message>
+            <source>the simulated device %1 has its end open</source>
+            <translation>模擬デバイス %1 が相手側を開いています</translation>
+        </message>
+        <message>
+            <source>no other program has it open</source>
+            <translation>ほかに開いているプログラムはありません</translation>
         </message>
         <message>
             <source>also open in %1</source>
@@ -673,7 +785,7 @@
         </message>
         <message>
             <source>it does not open: %1</source>
-            <translation>開けません: %1</translation>
+            <translation>開けません：%1</translation>
         </message>
         <message>
             <source>opened; the adapter reports no modem lines (DSR, CTS, DCD), so they tell nothing about the cable</source>
@@ -696,16 +808,16 @@
             <translation>開きました。%1: 相手側に何もつながっていないか、ザウルスの電源が切れています</translation>
         </message>
         <message>
-            <source>seat the cable at both ends (a null-modem cable between two adapters) and switch the device on</source>
-            <translation>ケーブルを両端でしっかり差し込み（アダプター同士ならクロスケーブル）、ザウルスの電源を入れてください</translation>
+            <source>switch the device on and open its PC link; then seat the cable at both ends (a null-modem cable between two adapters)</source>
+            <translation>ザウルスの電源を入れて PCリンクを開き、それからケーブルを両端でしっかり差し込んでください（アダプタ同士ならヌルモデムケーブル）</translation>
         </message>
         <message>
             <source>opened; %1: no DSR, so the cable may not be connected or the device is off</source>
             <translation>開きました。%1: DSR がないので、ケーブルがつながっていないか、ザウルスの電源が切れているようです</translation>
         </message>
         <message>
-            <source>seat the cable at both ends and switch the device on</source>
-            <translation>ケーブルを両端でしっかり差し込み、ザウルスの電源を入れてください</translation>
+            <source>switch the device on and open its PC link; then seat the cable at both ends</source>
+            <translation>ザウルスの電源を入れて PCリンクを開き、それからケーブルを両端でしっかり差し込んでください</translation>
         </message>
         <message>
             <source>opened; %1: something is connected</source>
@@ -781,23 +893,19 @@
         </message>
         <message>
             <source>the device refused, or the file was not found; doctor: the device answered only at other settings</source>
-            <translation>ザウルスが受け付けなかったか、ファイルが見つからない。doctor: ほかの設定でだけ応答した</translation>
-        </message>
-        <message>
-            <source>usage error</source>
-            <translation>使い方の誤り</translation>
+            <translation>ザウルスが拒否したか、ファイルが見つかりません。doctor：ほかの設定でだけ応答しました</translation>
         </message>
         <message>
             <source>the serial port cannot be opened</source>
-            <translation>シリアルポートを開けない</translation>
+            <translation>シリアルポートを開けません</translation>
         </message>
         <message>
             <source>the device did not answer (doctor: at any speed)</source>
-            <translation>ザウルスが応答しない（doctor: どの速度でも）</translation>
+            <translation>ザウルスが応答しません（doctor：どの速度でも）</translation>
         </message>
         <message>
             <source>a file on the PC could not be read or written</source>
-            <translation>パソコンのファイルを読み書きできない</translation>
+            <translation>パソコンのファイルを読み書きできません</translation>
         </message>
         <message>
             <source>interrupted (SIGINT, SIGTERM)</source>
@@ -810,6 +918,46 @@
         <message>
             <source>cannot write the support log %1; the run goes on without it</source>
             <translation>サポートログ %1 に書き込めません（ログなしで続けます）</translation>
+        </message>
+        <message>
+            <source>from %1</source>
+            <translation>%1 で指定</translation>
+        </message>
+        <message>
+            <source>from the settings file %1</source>
+            <translation>設定ファイル %1 から</translation>
+        </message>
+        <message>
+            <source>the default, as there is no settings file</source>
+            <translation>設定ファイルがないので既定値です</translation>
+        </message>
+        <message>
+            <source>check that the device is connected and waiting in its PC Link mode</source>
+            <translation>ザウルスがつながっていて、PCリンクのモードで待っているかを確かめてください</translation>
+        </message>
+        <message>
+            <source>port: %1 (%2)</source>
+            <translation>ポート：%1（%2）</translation>
+        </message>
+        <message>
+            <source>port: %1 (%2), opened as %3</source>
+            <translation>ポート：%1（%2）、%3 として開きました</translation>
+        </message>
+        <message>
+            <source>speed: 9600 bit/s (8O1) through the infrared adapter (%1)</source>
+            <translation>速度：赤外線アダプタで 9600 bit/s（8O1）（%1）</translation>
+        </message>
+        <message>
+            <source>speed: %1 bit/s over the cable (%2)</source>
+            <translation>速度：ケーブルで %1 bit/s（%2）</translation>
+        </message>
+        <message>
+            <source>%1 has no link of its own, so it is this machine's serial port %2, which opened but where nothing answered; for a USB adapter, point %1 at it (korinte-cli ports --assign %1 /dev/ttyUSB0)</source>
+            <translation>%1 にはリンクがないので、このマシンのシリアルポート %2 を使いました。開けましたが何も応答しません。USB アダプタを使うときは %1 をそれに向けてください（korinte-cli ports --assign %1 /dev/ttyUSB0）</translation>
+        </message>
+        <message>
+            <source>'korinte-cli doctor' checks the port and finds the connection and speed the device answers at</source>
+            <translation>「korinte-cli doctor」でポートを確かめ、ザウルスが応答する接続と速度を探せます</translation>
         </message>
         <message>
             <source>exists</source>
@@ -858,6 +1006,50 @@
         <message>
             <source>this backup is not complete: only the files it received are restored</source>
             <translation type="vanished">このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
+        </message>
+        <message>
+            <source>nothing to press here: korinte-cli is already waiting for the device</source>
+            <translation type="vanished">ここで押すものはありません。korinte-cli はもうザウルスを待っています</translation>
+        </message>
+        <message>
+            <source>touch Execute on the Zaurus: korinte-cli is already sending</source>
+            <translation type="vanished">ザウルスの実行にタッチしてください。korinte-cli はもう送信を始めています</translation>
+        </message>
+        <message>
+            <source>%1: not a device file name (at most 8 bytes, a full stop and 3 more, in the device's character set, without spaces, wildcards or separators)</source>
+            <translation type="vanished">%1：機器のファイル名になりません（機器の文字コードで 8 バイト以内、ピリオド、3 バイト以内。空白・ワイルドカード・区切り文字は使えません）</translation>
+        </message>
+        <message>
+            <source>copies PC files into a drive; every file is checked first</source>
+            <translation type="vanished">パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）</translation>
+        </message>
+        <message>
+            <source>seat the cable at both ends (a null-modem cable between two adapters) and switch the device on</source>
+            <translation type="vanished">ケーブルを両端でしっかり差し込み（アダプター同士ならクロスケーブル）、ザウルスの電源を入れてください</translation>
+        </message>
+        <message>
+            <source>seat the cable at both ends and switch the device on</source>
+            <translation type="vanished">ケーブルを両端でしっかり差し込み、ザウルスの電源を入れてください</translation>
+        </message>
+        <message>
+            <source>%1 files match their manifest (%2 bytes), %3 problems</source>
+            <translation type="vanished">%1 ファイルが記録と一致しました（%2 バイト）。問題 %3 件</translation>
+        </message>
+        <message>
+            <source>%1: the device did not answer</source>
+            <translation type="vanished">%1：ザウルスが応答しません</translation>
+        </message>
+        <message>
+            <source>Write %1 files (%2 bytes) to %3? Files of the same name are replaced.</source>
+            <translation type="vanished">%1 ファイル（%2 バイト）を %3 に書き込みますか？同じ名前のファイルは上書きされます。</translation>
+        </message>
+        <message>
+            <source>%1: %2 bytes</source>
+            <translation type="vanished">%1：%2 バイト</translation>
+        </message>
+        <message>
+            <source>%1: the device refused to delete it (%2)</source>
+            <translation type="vanished">%1：ザウルスが削除を受け付けませんでした（%2）</translation>
         </message>
         <message>
             <source>%1 of %2 files saved (%3 kept from before), %4 failed, %5 bytes, on %6 drives</source>

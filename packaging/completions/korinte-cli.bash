@@ -21,9 +21,10 @@ _korinte_cli_command_options() {
     delete) echo "--yes --json" ;;
     restore) echo "--yes --json --skip-damaged --unfinished" ;;
     backup) echo "-o --output --continue --changed --json" ;;
-    verify) echo "--device" ;;
+    verify) echo "--device --json" ;;
     backups) echo "-o --output --json" ;;
-    prune) echo "--keep -o --output --yes" ;;
+    prune) echo "--keep -o --output --yes --json" ;;
+    raw) echo "--json" ;;
     receive-data) echo "--kind -o --output --json" ;;
     send-data) echo "--kind --json" ;;
     doctor) echo "--save --json" ;;

@@ -76,7 +76,7 @@ complete -c korinte-cli -s q -l quiet -d 'no progress and no messages but errors
 complete -c korinte-cli -s h -l help -d 'print the help and end'
 complete -c korinte-cli -s v -l version -d 'print the version and end'
 
-complete -c korinte-cli -n '__fish_seen_subcommand_from ports list check get put delete backups backup restore receive-data send-data doctor' -l json -d 'results as JSON'
+complete -c korinte-cli -n '__fish_seen_subcommand_from ports list check get put delete backups backup restore verify prune receive-data send-data doctor raw' -l json -d 'results as JSON'
 complete -c korinte-cli -n '__fish_seen_subcommand_from doctor' -l save -d 'keep the connection and speed that answered'
 complete -c korinte-cli -n '__fish_seen_subcommand_from ports' -l assign -d 'point COMn at PATH'
 complete -c korinte-cli -n '__fish_seen_subcommand_from get backup' -s o -l output -x -a '(__fish_complete_directories)' -d 'the folder to write'

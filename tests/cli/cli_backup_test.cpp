@@ -121,6 +121,7 @@ TEST_F(CliBackupTest, RestorePrintsWhatItRestoredAndNamedFilesGoBackAlone) {
     EXPECT_EQ(program.value("state").toString(), QStringLiteral("ok"));
     EXPECT_EQ(program.value("name_hex").toString(), QStringLiteral("50524f4752414d2e424153"));
     EXPECT_EQ(program.value("cause").toString(), QString());
+    EXPECT_TRUE(program.value("cause").isNull());
 }
 
 TEST_F(CliBackupTest, ARestoreOfOnlyFailedFilesSendsNothingAndEndsWithOne) {

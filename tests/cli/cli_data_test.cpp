@@ -81,6 +81,14 @@ TEST_P(CliDataTest, MovesTheDataAndPrintsTheDevicesSteps) {
     EXPECT_TRUE(steps.contains(QString::fromUtf8(c.third_step))) << steps.toStdString();
     EXPECT_TRUE(steps.contains(QStringLiteral("the transfer ended normally")))
         << steps.toStdString();
+    // The terminal's own last step, never the window's start button.
+    EXPECT_FALSE(steps.contains(QStringLiteral("(G)"))) << steps.toStdString();
+    EXPECT_TRUE(steps.contains(c.pc_receives
+                                   ? QStringLiteral("5. touch Execute on the Zaurus: korinte-cli "
+                                                    "is already waiting for its data")
+                                   : QStringLiteral("6. nothing to press here: korinte-cli starts "
+                                                    "sending by itself")))
+        << steps.toStdString();
     if (c.pc_receives) {
         EXPECT_EQ(read_all(received), c.infrared ? data + kFramedEndMark : data);
         EXPECT_EQ(r.out_text(), received + QLatin1Char('\n'));

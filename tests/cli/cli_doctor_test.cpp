@@ -52,7 +52,8 @@ const DoctorCase kCases[] = {
      Setup::None,
      {"--device-speed", "2400"},
      {"--save"},
-     1,
+     // Saved, the settings are right: nothing is left to put right.
+     0,
      "[warning] device: the device answered only at 2400 bit/s over the cable (8N1); the "
      "settings say 19200 bit/s over the cable (8N1)",
      "ザウルスは 2400 bit/s（ケーブル、8N1）でだけ応答しました",
@@ -62,7 +63,7 @@ const DoctorCase kCases[] = {
      Setup::None,
      {"--device-speed", "9600:8o1"},
      {"--save"},
-     1,
+     0,
      "the device answered only at infrared (9600 bit/s, 8O1)",
      "ザウルスは 赤外線（9600 bit/s、8O1）でだけ応答しました",
      "infrared 9600",

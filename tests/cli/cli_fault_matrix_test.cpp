@@ -539,8 +539,8 @@ protected:
             run_cli(speed() + (listing_refused ? QStringList{"check", "S1", "MEMO.TXT"}
                                                : QStringList{"list", "S1"}));
         EXPECT_EQ(next.exit_code, 0) << "the next command: " << ::testing::PrintToString(next);
-        EXPECT_TRUE(next.out_text().contains(listing_refused ? QStringLiteral("MEMO     TXT")
-                                                             : QStringLiteral("MEMO.TXT\t")))
+        // check prints the file as list does.
+        EXPECT_TRUE(next.out_text().contains(QStringLiteral("MEMO.TXT\t")))
             << next.out.toStdString();
     }
 
@@ -579,7 +579,8 @@ TEST_P(CliFaultMatrixTest, EndsTruthfullyAndLeavesTheLineUsable) {
                 << r.out_text().toStdString();
         }
         if (c.command == Command::Check) {
-            EXPECT_TRUE(r.out_text().contains(QStringLiteral(" 6000 ")))
+            // As list prints the file: name, size, date.
+            EXPECT_TRUE(r.out_text().contains(QStringLiteral("B.DAT\t6000\t")))
                 << r.out_text().toStdString();
         }
     }

@@ -96,7 +96,8 @@ TEST_F(CliFilesTest, ListOfADriveTheDeviceDoesNotHaveIsNotFound) {
 TEST_F(CliFilesTest, CheckEndsZeroForAFileThatExistsAndOneForOneThatDoesNot) {
     const CliResult found = run_cli({"check", "S1", "memo.txt"});
     EXPECT_EQ(found.exit_code, 0) << ::testing::PrintToString(found);
-    EXPECT_TRUE(found.out_text().startsWith(QStringLiteral("MEMO     TXT")))
+    // The file as list prints it: name, size, date.
+    EXPECT_TRUE(found.out_text().startsWith(QStringLiteral("MEMO.TXT\t")))
         << found.out.toStdString();
     const CliResult missing = run_cli({"check", "S1", "NOPE.TXT"});
     EXPECT_EQ(missing.exit_code, 1) << ::testing::PrintToString(missing);
@@ -187,7 +188,7 @@ TEST_F(CliProcessTest, ProgressOnATerminalIsABarWithRateAndTimeLeft) {
     const QByteArray shown = terminal.read_master(1 << 20, std::chrono::milliseconds(500));
     EXPECT_EQ(r.exit_code, 0) << ::testing::PrintToString(r) << shown.toStdString();
     EXPECT_EQ(read_all(temp.filePath("SLOW.DAT")), data);
-    EXPECT_TRUE(shown.contains("\r\x1b[K[")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\r\x1b[KS1:SLOW.DAT [")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("/4000 B  ")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(" left")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("[########################] 4000/4000 B")) << shown.toStdString();
@@ -217,7 +218,11 @@ TEST_F(CliFilesTest, DeleteAsksOnATerminal) {
         EXPECT_TRUE(err.contains("Delete PROGRAM.BAS from the device?")) << err.toStdString();
         ASSERT_TRUE(terminal.write_master(answer));
         const CliResult r = finish(cli);
-        EXPECT_EQ(r.exit_code, deleted ? 0 : 2) << answer << ::testing::PrintToString(r);
+        // A no is an answer: the program ends well, having deleted nothing.
+        EXPECT_EQ(r.exit_code, 0) << answer << ::testing::PrintToString(r);
+        if (!deleted) {
+            EXPECT_TRUE((err + r.err).contains("nothing deleted")) << (err + r.err).toStdString();
+        }
         EXPECT_TRUE(
             wait_for([&] { return QFile::exists(device_file("S1/PROGRAM.BAS")) != deleted; }, 5000))
             << answer;
@@ -232,7 +237,9 @@ TEST_F(CliFilesTest, DeleteWithYesRemovesTheFilesAndARefusalEndsWithOne) {
     EXPECT_FALSE(QFile::exists(device_file("S1/MEMO.TXT")));
     const CliResult again = run_cli({"delete", "S1", "MEMO.TXT", "--yes"});
     EXPECT_EQ(again.exit_code, 1) << ::testing::PrintToString(again);
-    EXPECT_TRUE(again.err_text().contains(QStringLiteral("DER"))) << again.err.toStdString();
+    // The device answers DER for a file it does not have; a check tells that from a refusal.
+    EXPECT_TRUE(again.err_text().contains(QStringLiteral("S1:MEMO.TXT: not found")))
+        << again.err.toStdString();
 }
 
 TEST_F(CliFilesTest, BackupAndRestoreBringTheDeviceBack) {

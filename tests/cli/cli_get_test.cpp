@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonCase{{"check", "S1", "NOPE.TXT"}, 1, 1, "missing"},
                       JsonCase{{"put", "S1", "@/NEW.TXT"}, 0, 1, "ok"},
                       JsonCase{{"delete", "S1", "PROGRAM.BAS", "--yes"}, 0, 1, "ok"},
-                      JsonCase{{"delete", "S1", "NOPE.TXT", "--yes"}, 1, 1, "refused"},
+                      JsonCase{{"delete", "S1", "NOPE.TXT", "--yes"}, 1, 1, "missing"},
                       JsonCase{{"list", "S1", "NOTHING.*"}, 1, 0, "ok"},
                       JsonCase{{"list", "S1", "*.TXT"}, 0, 2, "ok"}));
 

@@ -86,7 +86,9 @@ protected:
         cli.start();
         cli.closeWriteChannel();
         EXPECT_TRUE(cli.waitForStarted(5000));
-        EXPECT_TRUE(wait_for([&] { return err.contains("(G)"); }, 10000)) << err.toStdString();
+        // The last step, where the window names its start button, is shown.
+        EXPECT_TRUE(wait_for([&] { return err.contains("５．") || err.contains("\n5. "); }, 10000))
+            << err.toStdString();
         QThread::msleep(300);
         tell_sim("send-text");
         CliResult r = finish(cli);
@@ -127,8 +129,9 @@ TEST_P(CliLanguageTest, TheCauseIsInTheRunsLanguageAndNothingElseIs) {
     if (c.japanese) {
         for (const FaultCase& other : kFaults)
             EXPECT_FALSE(said.contains(QString::fromUtf8(other.english))) << said.toStdString();
-        // The device's steps, too.
+        // The device's steps, too, and the terminal's own in place of the window's button.
         if (c.fault.fault == Fault::kReceive) {
+            EXPECT_FALSE(said.contains(QStringLiteral("(G)"))) << said.toStdString();
             EXPECT_TRUE(
                 said.contains(QStringLiteral("４．送信選択で送信したい範囲にタッチして下さい。")))
                 << said.toStdString();

@@ -100,7 +100,9 @@ TEST_F(CliTerminalTest, AnAnswerOnTheTerminalIsStillTaken) {
     ASSERT_TRUE(wait_for([&] { return err.contains("[y/N]"); }, 10000)) << err.toStdString();
     ASSERT_EQ(::write(terminal, "n\n", 2), 2);
     const CliResult r = finish(cli);
-    EXPECT_EQ(r.exit_code, 2) << (err + r.err).toStdString();
+    // A no is an answer, not a failure: the program ends well and says what it did not do.
+    EXPECT_EQ(r.exit_code, 0) << (err + r.err).toStdString();
+    EXPECT_TRUE((err + r.err).contains("nothing restored")) << (err + r.err).toStdString();
     EXPECT_EQ(read_all(device_file("S1/MEMO.TXT")), before);
 }
 

@@ -121,6 +121,39 @@ const PortCase kPortCases[] = {
      },
      "holder", Verdict::Warning, "also open in screen (process 77)", "end that program"},
     {"Healthy", [](PortFacts&) {}, "holder", Verdict::Ok, "no lock file; no other program", ""},
+    // The simulator holding its own pseudo-terminal is the device being checked.
+    {"SimulatorOnItsOwnPseudoTerminal",
+     [](PortFacts& f) {
+         f.pseudo_terminal = true;
+         f.open_by = {{88, QStringLiteral("korinte-sim")}};
+     },
+     "holder", Verdict::Ok, "the simulated device korinte-sim (process 88) has its end open", ""},
+    {"SimulatorAndAnotherProgram",
+     [](PortFacts& f) {
+         f.pseudo_terminal = true;
+         f.open_by = {{88, QStringLiteral("korinte-sim")}, {77, QStringLiteral("screen")}};
+     },
+     "holder", Verdict::Warning, "also open in screen (process 77)", "end that program"},
+    // On a real port the name proves nothing.
+    {"SimulatorNameOnARealPort",
+     [](PortFacts& f) {
+         f.open_by = {{88, QStringLiteral("korinte-sim")}};
+     },
+     "holder", Verdict::Warning, "also open in korinte-sim (process 88)", "end that program"},
+    // No udev rule makes a pseudo-terminal: the fix names its owner instead.
+    {"PseudoTerminalOfAnotherUser",
+     [](PortFacts& f) {
+         f.pseudo_terminal = true;
+         f.node = QStringLiteral("/dev/pts/4");
+         f.owner = 1001;
+         f.owner_name = QStringLiteral("v");
+         f.group = 5;
+         f.group_name = QStringLiteral("tty");
+         f.mode = 0620;
+         f.may_open = f.in_group_now = f.in_group_on_record = false;
+     },
+     "permission", Verdict::Failed, "owner v, group tty, mode 0620",
+     "a pseudo-terminal belongs to the user who made it"},
 };
 
 class PortVerdictTest : public ::testing::TestWithParam<PortCase> {};
@@ -191,6 +224,32 @@ TEST_P(ModemVerdictTest, SaysWhatTheLinesSuggestWithoutFailingOnNone) {
     const DoctorLine line = line_line(facts);
     EXPECT_EQ(line.verdict, c.verdict);
     EXPECT_TRUE(line.text.contains(QString::fromUtf8(c.text))) << line.text.toStdString();
+}
+
+TEST(ModemVerdictTest, AWarningNamesTheDevicesOwnModeBeforeTheCable) {
+    for (const ModemLines& lines :
+         {ModemLines{false, false, false, false}, ModemLines{false, true, false, false}}) {
+        PortFacts facts = healthy();
+        facts.opened = true;
+        facts.modem = lines;
+        const DoctorLine line = line_line(facts);
+        ASSERT_EQ(line.verdict, Verdict::Warning);
+        const qsizetype device = line.fix.indexOf(QStringLiteral("PC link"));
+        const qsizetype cable = line.fix.indexOf(QStringLiteral("cable"));
+        ASSERT_GE(device, 0) << line.fix.toStdString();
+        EXPECT_LT(device, cable) << line.fix.toStdString();
+    }
+}
+
+TEST(PortVerdictTest, NoFixForAPseudoTerminalMentionsUdev) {
+    PortFacts facts = healthy();
+    facts.pseudo_terminal = true;
+    facts.owner = 0;
+    facts.group = 0;
+    facts.mode = 0600;
+    facts.may_open = facts.in_group_now = facts.in_group_on_record = false;
+    for (const DoctorLine& line : port_lines(facts, QStringLiteral("COM1")))
+        EXPECT_FALSE(line.fix.contains(QStringLiteral("udev"))) << line.fix.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModemVerdictTest, ::testing::ValuesIn(kModemCases),

@@ -88,9 +88,9 @@ bash_cases=(
     "korinte-cli check -|-h -q -v --help --ir --json --port --quiet --speed --trace --version"
     "korinte-cli backup --c|--changed --continue"
     "korinte-cli verify |backup-1"
-    "korinte-cli verify backup-1 --|--device --help --ir --port --quiet --speed --trace --version"
+    "korinte-cli verify backup-1 --|--device --help --ir --json --port --quiet --speed --trace --version"
     "korinte-cli backups --|--help --ir --json --output --port --quiet --speed --trace --version"
-    "korinte-cli prune --|--help --ir --keep --output --port --quiet --speed --trace --version --yes"
+    "korinte-cli prune --|--help --ir --json --keep --output --port --quiet --speed --trace --version --yes"
     "korinte-cli prune --keep |"
     "korinte-cli prune --keep 3 -o |backup-1"
     "korinte-cli b|backup backups"
@@ -146,7 +146,7 @@ fish_cases=(
     "korinte-cli backup --c|--changed --continue"
     "korinte-cli verify |backup-1"
     "korinte-cli verify backup-1 --d|--device"
-    "korinte-cli prune --|--help --ir --keep --output --port --quiet --speed --trace --version --yes"
+    "korinte-cli prune --|--help --ir --json --keep --output --port --quiet --speed --trace --version --yes"
     "korinte-cli doctor --|--help --ir --json --port --quiet --save --speed --trace --version"
 )
 for case in "${fish_cases[@]}"; do

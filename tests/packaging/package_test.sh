@@ -179,6 +179,11 @@ check_deb() {
         [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
             fail "Depends lacks $lib (shlibdeps): $depends"
     done
+    # Qt's and the C library's own translations: one language down to the toolkit's words.
+    for translations in qt6-translations-l10n libc-l10n; do
+        [[ ", $depends," == *", $translations,"* || ", $depends," == *", $translations ("* ]] ||
+            fail "Depends lacks $translations: $depends"
+    done
     # The documents a Debian user looks for, uncompressed where the window names them.
     for doc in README.md changelog.gz changelog.Debian.gz copyright; do
         grep -qx "./usr/share/doc/korinte/$doc" "$work/contents.txt" ||

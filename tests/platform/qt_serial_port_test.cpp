@@ -1,11 +1,14 @@
 #include "platform/port_names.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_serial_port.h"
+#include "platform/serial_device_info.h"
 #include "tests/platform/pty_port_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -187,6 +190,49 @@ TEST_F(PtyPortTest, DeviceThatGoesAwayClosesThePortAndWaitsStayIdle) {
     EXPECT_EQ(port.bytes_available(), 0);
     // Only the guard interval ends the waits now, not a notifier firing without end.
     EXPECT_LT(waits, 30);
+}
+
+// The cause kept for a vanished device is the one that told, never the EAGAIN that QSerialPort
+// may have left behind by the time it reports the error.
+TEST_F(PtyPortTest, ADeviceThatGoesAwayKeepsTheErrorThatToldAndTheNextOpenForgetsIt) {
+    ASSERT_TRUE(port.open(1, {}).ok());
+    EXPECT_FALSE(port.loss_error());
+    pty.close_master();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port.is_open() && elapsed.elapsed() < 2000)
+        pump.wait_for_activity(50);
+    ASSERT_FALSE(port.is_open());
+    ASSERT_TRUE(port.loss_error());
+    EXPECT_NE(*port.loss_error(), EAGAIN);
+    EXPECT_TRUE(*port.loss_error() == 0 || *port.loss_error() == EIO ||
+                *port.loss_error() == ENOENT)
+        << qt_error_string(*port.loss_error()).toStdString();
+
+    // The next open, here of a port whose link leads nowhere, forgets the loss: it was the
+    // earlier device's.
+    ASSERT_TRUE(devices.link(2, devices.path(QStringLiteral("gone"))));
+    EXPECT_FALSE(port.open(2, {}).ok());
+    EXPECT_FALSE(port.loss_error());
+}
+
+TEST(SerialDeviceLoss, TellsTheErrorNumberOnlyForADeviceThatIsGone) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    const int follower = ::open(pty.slave_path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(follower, 0);
+    // Held-back output on a live device is no loss.
+    EXPECT_FALSE(serial_device_loss(follower, pty.slave_path(), EAGAIN));
+    // The system's own word for a device that went is kept as it came.
+    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), EIO), EIO);
+    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), ENXIO), ENXIO);
+    // A device file that vanished is named by the failed look-up, not by the EAGAIN given.
+    EXPECT_EQ(serial_device_loss(follower, QStringLiteral("/nonexistent/ttyUSB9"), EAGAIN), ENOENT);
+    pty.close_master();
+    const std::optional<int> hung_up = serial_device_loss(follower, pty.slave_path(), EAGAIN);
+    ASSERT_TRUE(hung_up);
+    EXPECT_NE(*hung_up, EAGAIN);
+    ::close(follower);
 }
 
 TEST(QtSerialPortTest, LinkToAMissingDeviceIsMissingOrBusy) {
