@@ -29,7 +29,8 @@ set(allowed_session services settings files link pclink datacomm backup)
 set(logic_rooms services files settings link pclink datacomm backup session)
 set(allowed_platform services link)
 set(allowed_cli ${logic_rooms} platform)
-set(checked_rooms ${logic_rooms} platform cli)
+set(allowed_mount ${logic_rooms} platform)
+set(checked_rooms ${logic_rooms} platform cli mount)
 
 # The Qt modules each room may include: Qt Core, and for the two rooms korinte-cli is made of
 # also Qt SerialPort.
@@ -39,7 +40,7 @@ foreach(room IN LISTS logic_rooms)
     set(qt_modules_${room} QtCore)
     set(qt_text_${room} "a Qt Core header")
 endforeach()
-foreach(room IN ITEMS platform cli)
+foreach(room IN ITEMS platform cli mount)
     set(qt_modules_${room} QtCore QtSerialPort)
     set(qt_text_${room} "a Qt Core or Qt SerialPort header")
 endforeach()

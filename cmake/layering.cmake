@@ -22,9 +22,10 @@ function(korinte_check_logic_links)
     endforeach()
 endfunction()
 
-# korinte-cli and the libraries it is made of: they reach neither Qt Widgets nor Qt Gui, however
-# deep the link goes, so that no widget call can creep into the command line.
-set(KORINTE_NO_WIDGET_TARGETS korinte_platform korinte_cli korinte-cli)
+# korinte-cli, korinte-mount and the libraries they are made of: they reach neither Qt Widgets
+# nor Qt Gui, however deep the link goes, so that no widget call can creep into the command line
+# or the mount.
+set(KORINTE_NO_WIDGET_TARGETS korinte_platform korinte_cli korinte-cli korinte_mount korinte-mount)
 set(KORINTE_WIDGET_MODULES Qt6::Widgets Qt6::Gui)
 
 # What target links, its own links and those it passes on, with $<LINK_ONLY:...> unwrapped and
@@ -75,8 +76,13 @@ function(korinte_check_no_widgets)
             korinte_links_of(${current} links)
             foreach(link IN LISTS links)
                 if(link IN_LIST KORINTE_WIDGET_MODULES)
+                    if(start MATCHES "mount")
+                        set(program korinte-mount)
+                    else()
+                        set(program korinte-cli)
+                    endif()
                     message(SEND_ERROR "${start} reaches ${link} (${path} -> ${link}): "
-                                       "korinte-cli links no Qt Widgets or Qt Gui")
+                                       "${program} links no Qt Widgets or Qt Gui")
                 elseif(TARGET ${link} AND NOT link IN_LIST seen)
                     list(APPEND seen ${link})
                     list(APPEND queue ${link})

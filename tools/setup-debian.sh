@@ -9,6 +9,7 @@ packages=(
     libgl-dev libgtest-dev libgmock-dev googletest
     fonts-noto-cjk xvfb xauth
     clang libclang-rt-14-dev
+    libfuse3-dev fuse3
     dpkg-dev lintian desktop-file-utils appstream man-db bash-completion zsh fish
     locales libc-l10n
 )

@@ -118,6 +118,20 @@ MonitorPanel::MonitorPanel(QWidget* parent)
                                            QStringLiteral("ザウルスのデータを受信しています"),
                                            twips_rect(120, 1560, 6255, 255), Qt::AlignCenter);
     set_text_colour(lbl_guage_receive_status_, Qt::blue);
+    // In the bar's box under the closing line, which moves up to make room for it.
+    lbl_status_hint_ = make_label(p_guage_, QStringLiteral("lbl_status_hint"), QString(),
+                                  QRect(0, p_guage_->height() / 3, p_guage_->width(),
+                                        p_guage_->height() - p_guage_->height() / 3),
+                                  Qt::AlignHCenter | Qt::AlignTop);
+    set_text_colour(lbl_status_hint_, Qt::red);
+    {
+        // Three lines must fit under the closing line.
+        QFont smaller = lbl_status_hint_->font();
+        smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+        lbl_status_hint_->setFont(smaller);
+    }
+    lbl_status_hint_->setWordWrap(true);
+    lbl_status_hint_->hide();
 
     p_guage_size_ =
         make_count_box(inner, QStringLiteral("p_guage_size"), QStringLiteral("転送バイト数"), 120,
@@ -227,8 +241,23 @@ void MonitorPanel::add_progress(qint32& bytes, qint32 count) {
     lbl_status_->hide();
 }
 
+void MonitorPanel::show_status_hint(const QString& hint) {
+    const QRect whole(QPoint(0, 0), p_guage_->size());
+    if (hint.isEmpty()) {
+        lbl_status_hint_->hide();
+        lbl_status_hint_->clear();
+        lbl_status_->setGeometry(whole);
+        return;
+    }
+    lbl_status_->setGeometry(QRect(0, 0, whole.width(), whole.height() / 3));
+    lbl_status_hint_->setText(hint);
+    lbl_status_hint_->show();
+}
+
 void MonitorPanel::update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
                                   qint16 total_count) {
+    if (mode == MonitorMode::kSendStart || mode == MonitorMode::kReceiveStart)
+        show_status_hint({});
     switch (mode) {
     case MonitorMode::kSendStart:
         p_guage_->show_value(0);

@@ -53,6 +53,10 @@ public:
     PacedBar* p_guage() const { return p_guage_; }
     QLabel* lbl_status() const { return lbl_status_; }
     QLabel* lbl_guage_receive_status() const { return lbl_guage_receive_status_; }
+    // The lines under the closing status that say what to check next, in the bar's box; hidden
+    // when empty. The next transfer's start takes them away.
+    QLabel* lbl_status_hint() const { return lbl_status_hint_; }
+    void show_status_hint(const QString& hint);
     QGroupBox* p_guage_size() const { return p_guage_size_; }
     QGroupBox* p_guage_num() const { return p_guage_num_; }
     QLabel* lbl_send_size() const { return lbl_send_size_; }
@@ -84,6 +88,7 @@ private:
     PacedBar* p_guage_;
     QLabel* lbl_status_;
     QLabel* lbl_guage_receive_status_;
+    QLabel* lbl_status_hint_;
     QGroupBox* p_guage_size_;
     QGroupBox* p_guage_num_;
     QLabel* lbl_send_size_;

@@ -1,7 +1,9 @@
 #include "ui/window_views.h"
 
+#include "link/failure.h"
 #include "pclink/command_buttons.h"
 #include "ui/frm_tevo.h"
+#include "ui/no_answer_hint.h"
 
 namespace korinte {
 
@@ -87,6 +89,9 @@ void WindowViews::show_panel(const QString& name) {
 void WindowViews::show_status(const QString& text) {
     MonitorPanel* monitor = window_.monitor_panel();
     monitor->lbl_status()->setText(text);
+    // After the closing line for a silent device, a line of what to check next.
+    monitor->show_status_hint(text == no_answer_status() ? no_answer_hint(window_.settings())
+                                                         : QString());
     monitor->lbl_status()->setVisible(true);
     // The line is drawn inside the bar's box, which a receive without a total hides; the closing
     // line must be seen all the same.

@@ -72,6 +72,21 @@ QString stdin_help() {
         "  quit             ends korinte-sim\n");
 }
 
+QString parse_hostile_file(const QString& spec, QList<HostileFile>& files) {
+    const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+    const QByteArray name = QByteArray::fromPercentEncoding(spec.mid(colon + 1).toLatin1());
+    const qsizetype dot = name.lastIndexOf('.');
+    if (colon < 1 || dot < 0 || !spec.mid(colon + 1).contains(QLatin1Char('.')))
+        return QStringLiteral("%1: give DRIVE:BASE.EXT").arg(spec);
+    HostileFile file;
+    file.drive = spec.left(colon).toUpper();
+    file.base = name.left(dot);
+    file.extension = name.mid(dot + 1);
+    file.data = "hostile name " + spec.toLatin1() + "\r\n";
+    files.append(file);
+    return {};
+}
+
 QString parse_pace(const QString& text, SimOptions& options) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("auto")) {
@@ -150,8 +165,14 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
         "Serve on this serial port (such as /dev/ttyUSB1 or a /dev/serial/by-id name) instead of "
         "a pseudo-terminal, opened at --device-speed (default 9600); no COM link is made.",
         "path");
+    const QCommandLineOption hostile(
+        "hostile-file",
+        "Lists a file of this name, as given and unchecked, whose upload sends a line of text: "
+        "DRIVE:BASE.EXT with bytes as %XX, such as S1:..%2F%01X.TXT (repeatable; to test what "
+        "the PC does with such a name).",
+        "name");
     parser.addOptions({version, device, in_place, port, settings, pace, delivery, data, save,
-                       execute, delay, fault, quiet, device_speed, modem_lines, line});
+                       execute, delay, fault, quiet, device_speed, modem_lines, line, hostile});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\nTry --help.");
@@ -210,6 +231,13 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
     if (!ok || o.execute_delay_ms < 0) {
         message = QStringLiteral("--execute-delay %1: give milliseconds").arg(parser.value(delay));
         return std::nullopt;
+    }
+    for (const QString& spec : parser.values(hostile)) {
+        if (const QString e = parse_hostile_file(spec, o.config.hostile_files); !e.isEmpty()) {
+            message = QStringLiteral("--hostile-file %1").arg(e);
+            exit_code = 2;
+            return std::nullopt;
+        }
     }
     for (const QString& spec : parser.values(fault)) {
         if (const QString e = parse_fault(spec, o.config.faults); !e.isEmpty()) {

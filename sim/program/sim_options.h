@@ -40,6 +40,10 @@ struct SimOptions {
 std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QString& message,
                                             int& exit_code);
 
+// "S1:..%2FX.TXT" (bytes as %XX) into a listed file of that unchecked name; an error text, empty
+// when understood.
+QString parse_hostile_file(const QString& spec, QList<HostileFile>& files);
+
 // "19200", "9600:8o1", "off", "auto" into options; an error text, empty when understood.
 QString parse_pace(const QString& text, SimOptions& options);
 

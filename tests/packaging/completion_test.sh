@@ -168,6 +168,64 @@ zsh -n "$dir/_korinte-cli" 2>"$work/zsh.log" ||
 head -1 "$dir/_korinte-cli" | grep -qx '#compdef korinte-cli' ||
     fail "_korinte-cli does not start with #compdef korinte-cli"
 
+# korinte-mount: its options, the ports, the speeds, and folders for the mount point.
+bash_complete_mount() {
+    local line=$1
+    (
+        cd "$work/cwd"
+        # shellcheck disable=SC1090
+        source "$bash_completion"
+        # shellcheck disable=SC1091
+        source "$dir/korinte-mount.bash"
+        # shellcheck disable=SC2034
+        _korinte_mount_port_patterns=("$work/dev/serial/by-id/*" "$work/dev/ttyS*" "$work/dev/ttyUSB*"
+            "$work/dev/ttyACM*")
+        read -ra COMP_WORDS <<<"$line"
+        [[ $line == *" " ]] && COMP_WORDS+=("")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        COMP_LINE=$line
+        COMP_POINT=${#line}
+        COMPREPLY=()
+        _korinte_mount korinte-mount "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf '%s\n' "${COMPREPLY[@]}" | sed 's:/$::' | tr '\n' ' ' | sorted
+    )
+}
+mount_bash_cases=(
+    "korinte-mount -|--help --port --speed --version -f -o"
+    "korinte-mount --port |$coms $ports"
+    "korinte-mount --speed 1|1200 19200"
+    "korinte-mount -o |ro"
+    "korinte-mount -f |backup-1"
+    "korinte-mount --port COM1 b|backup-1"
+)
+for case in "${mount_bash_cases[@]}"; do
+    line=${case%%|*}
+    want=$(sorted <<<"${case#*|}")
+    got=$(bash_complete_mount "$line")
+    [ "$got" = "$want" ] || fail "bash, '$line': offers '$got', not '$want'"
+done
+fish --no-config --no-execute "$dir/korinte-mount.fish" 2>"$work/fish.log" ||
+    fail "fish cannot parse korinte-mount.fish: $(cat "$work/fish.log")"
+mount_fish_complete() {
+    (cd "$work/cwd" && fish --no-config -c "source '$dir/korinte-mount.fish'; complete -C '$1'") |
+        cut -f1 | sed 's:/$::' | tr '\n' ' ' | sorted
+}
+mount_fish_cases=(
+    "korinte-mount --speed 1|1200 19200"
+    "korinte-mount -o |ro"
+    "korinte-mount |backup-1"
+)
+for case in "${mount_fish_cases[@]}"; do
+    line=${case%%|*}
+    want=$(sorted <<<"${case#*|}")
+    got=$(mount_fish_complete "$line")
+    [ "$got" = "$want" ] || fail "fish, '$line': offers '$got', not '$want'"
+done
+zsh -n "$dir/_korinte-mount" 2>"$work/zsh.log" ||
+    fail "zsh cannot parse _korinte-mount: $(cat "$work/zsh.log")"
+head -1 "$dir/_korinte-mount" | grep -qx '#compdef korinte-mount' ||
+    fail "_korinte-mount does not start with #compdef korinte-mount"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

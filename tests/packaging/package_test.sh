@@ -90,6 +90,8 @@ check_install() {
         fail "korinte-sim --version"
     [ "$("$prefix/bin/korinte-cli" --version)" = "korinte-cli $version" ] ||
         fail "korinte-cli --version"
+    [ "$("$prefix/bin/korinte-mount" --version)" = "korinte-mount $version" ] ||
+        fail "korinte-mount --version"
 
     # The installed sim serves the installed sample device, wherever the prefix is.
     mkdir -p "$work/settings"
@@ -110,6 +112,7 @@ check_man_pages() {
         "korinte|$common|LANG XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME QT_LOGGING_RULES KORINTE2.INI dosdevices/com1 korinte.log /dev/serial/by-id/ dialout"
         "korinte-cli|$common|LANG XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME QT_LOGGING_RULES KORINTE2.INI dosdevices/com1 korinte.log /dev/serial/by-id/ dialout"
         "korinte-sim|$common|XDG_CONFIG_HOME dosdevices/comn sample-device"
+        "korinte-mount|$common|XDG_CONFIG_HOME XDG_CACHE_HOME KORINTE2.INI dosdevices/com1 fusermount3 ENXIO EIO ENAMETOOLONG .part"
     )
     local entry page s1 s2 s3 s4 words text section word
     for entry in "${cases[@]}"; do
@@ -175,7 +178,7 @@ check_deb() {
     [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "the package's version"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6; do
+    for lib in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 libfuse3-3; do
         [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
             fail "Depends lacks $lib (shlibdeps): $depends"
     done
@@ -184,6 +187,8 @@ check_deb() {
         [[ ", $depends," == *", $translations,"* || ", $depends," == *", $translations ("* ]] ||
             fail "Depends lacks $translations: $depends"
     done
+    # korinte-mount mounts through fusermount3.
+    [[ ", $depends," == *", fuse3,"* ]] || fail "Depends lacks fuse3: $depends"
     # The documents a Debian user looks for, uncompressed where the window names them.
     for doc in README.md changelog.gz changelog.Debian.gz copyright; do
         grep -qx "./usr/share/doc/korinte/$doc" "$work/contents.txt" ||
@@ -207,8 +212,9 @@ check_deb() {
     # every source is compiled fortified is checked here instead.
     local overrides
     overrides=$(grep -v '^#' "$source_dir/packaging/debian/lintian-overrides")
-    [ "$overrides" = "korinte: hardening-no-fortify-functions [usr/bin/korinte-cli]" ] ||
-        fail "lintian overrides other than the fortify count of korinte-cli: $overrides"
+    [ "$overrides" = "korinte: hardening-no-fortify-functions [usr/bin/korinte-cli]
+korinte: hardening-no-fortify-functions [usr/bin/korinte-mount]" ] ||
+        fail "lintian overrides other than the fortify count of korinte-cli and korinte-mount: $overrides"
     if [ "$hardening" = hardened ]; then
         check_hardened "$deb"
     else

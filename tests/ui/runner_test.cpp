@@ -1,5 +1,6 @@
 #include "pclink/device_names.h"
 #include "tests/ui/runner_fixture.h"
+#include "ui/no_answer_hint.h"
 
 #include <QTest>
 
@@ -424,6 +425,43 @@ TEST_F(RunnerTest, AnExistingFileIsReplacedOnlyByAWholeUpload) {
     bench->cmd_cmd(10)->click();                          // the line is still selected
     EXPECT_EQ(read_file(working_folder + "GAME.BAS"), binary(600));
     EXPECT_EQ(monitor->lbl_status()->text(), QStringLiteral("■受信は正常に完了しました"));
+}
+
+// The closing line for a silent device stays the window's own; the line under it says what to
+// check, with the connection the environment panel has set, until the next transfer starts.
+TEST_F(RunnerTest, ASilentDeviceIsFollowedByWhatToCheckUntilTheNextTransfer) {
+    window->settings().PORT = 2;
+    window->settings().SPEED = 4;
+    window->settings().TYPE = 0;
+    list_device_files({0});
+    EXPECT_TRUE(monitor->lbl_status_hint()->isHidden());
+    device->faults().silence_after_bytes = 200;
+    bench->cmd_cmd(10)->click();
+    EXPECT_EQ(monitor->lbl_status()->text(),
+              QStringLiteral("パソコンとザウルスの間で通信ができません"));
+    EXPECT_FALSE(monitor->lbl_status_hint()->isHidden());
+    const QString hint = monitor->lbl_status_hint()->text();
+    EXPECT_TRUE(hint.contains(QStringLiteral("PCリンク"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("環境設定の接続（COM3、ケーブル、4800bps）")))
+        << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("korinte-cli doctor"))) << hint.toStdString();
+    monitor->cmd_cancel()->click();
+
+    new_device();
+    bench->cmd_cmd(10)->click();
+    EXPECT_EQ(monitor->lbl_status()->text(), QStringLiteral("■受信は正常に完了しました"));
+    EXPECT_TRUE(monitor->lbl_status_hint()->isHidden());
+}
+
+TEST(NoAnswerHintTest, NamesTheConnectionTheEnvironmentPanelSet) {
+    Settings settings;
+    settings.PORT = 0;
+    settings.TYPE = 1;
+    EXPECT_TRUE(no_answer_hint(settings).contains(QStringLiteral("（COM1、光通信、9600bps）")))
+        << no_answer_hint(settings).toStdString();
+    settings.TYPE = 0;
+    settings.SPEED = 6;
+    EXPECT_TRUE(no_answer_hint(settings).contains(QStringLiteral("（COM1、ケーブル、19200bps）")));
 }
 
 } // namespace
