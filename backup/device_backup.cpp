@@ -10,9 +10,9 @@
 #include "link/cp932.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
-#include "pclink/bench_view.h"
 #include "pclink/device_names.h"
 #include "pclink/device_operations.h"
+#include "pclink/transfer_view.h"
 #include "services/core_text.h"
 
 #include <QDir>
@@ -126,7 +126,7 @@ public:
         // continued would otherwise be read in its place if this run is stopped too.
         if (request_.full_backup && request_.earlier)
             QFile::remove(BackupLayout(request_.folder).manifest());
-        ctx_.bench.show_panel(QStringLiteral("MON"));
+        ctx_.bench.show_panel(Panel::kMonitor);
         if (list_all()) {
             if (request_.full_backup && request_.earlier)
                 leave_only_what_is_listed();

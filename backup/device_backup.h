@@ -9,16 +9,17 @@
 
 namespace korinte {
 
-class BenchView;
 class DeviceOperations;
+class TransferView;
 class MonitorView;
 class SerialChannel;
 
-// What a backup or a restore talks through: the link, the bench, the monitor and the device's
-// operations (whose answers show on that bench and whose progress goes to that monitor).
+// What a backup or a restore talks through: the link, what the window shows of it, the monitor
+// and the device's operations (whose answers show on that view and whose progress goes to that
+// monitor).
 struct TransferContext {
     SerialChannel& channel;
-    BenchView& bench;
+    TransferView& bench;
     MonitorView& monitor;
     DeviceOperations& device;
 };

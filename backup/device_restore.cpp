@@ -9,10 +9,10 @@
 #include "link/cp932.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
-#include "pclink/bench_view.h"
 #include "pclink/device_operations.h"
 #include "pclink/listed_file.h"
 #include "pclink/response_file.h"
+#include "pclink/transfer_view.h"
 #include "services/core_text.h"
 
 #include <QDir>
@@ -277,7 +277,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
     const qint64 started = ctx.channel.clock().monotonic_ms();
     update(ctx.monitor, MonitorMode::kSendStart, monitor_bytes(plan.total_bytes), 0,
            monitor_count(plan.files.size()));
-    ctx.bench.show_panel(QStringLiteral("MON"));
+    ctx.bench.show_panel(Panel::kMonitor);
 
     for (const RestoreFile& file : plan.files)
         outcome.files.append({&file, RestoredFile::State::NotSent, core_text("送っていません")});

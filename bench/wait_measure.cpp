@@ -39,16 +39,11 @@ public:
     void show_block_no(const QString&) override {}
 };
 
-class PrintingDialogs : public Dialogs {
+class PrintingReports : public FailureReports {
 public:
-    void message(const QString& text, const QString&) override {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+    void failure_reported(const Failure& failure) override {
+        std::fprintf(stderr, "%s\n", qPrintable(failure.text));
     }
-    bool confirm(const QString&, const QString&) override { return false; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> open_file(const OpenFileRequest&) override { return std::nullopt; }
 };
 
 qint64 now_ns() {
@@ -87,8 +82,8 @@ int main(int argc, char** argv) {
     Settings settings;
     settings.SPEED = 5; // 9600 bit/s over the cable
     SilentView view;
-    PrintingDialogs dialogs;
-    SerialChannel channel({port, pump, clock, tim_out, flags, settings, view, dialogs});
+    PrintingReports reports;
+    SerialChannel channel({port, pump, clock, tim_out, flags, settings, view, reports});
     if (!channel.init_port(0))
         return 1;
     std::printf("port: COM1 -> %s\n", qPrintable(port.device_path()));

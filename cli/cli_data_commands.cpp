@@ -76,7 +76,7 @@ ExitCode CliProgram::data_transfer(bool receive) {
                                        "waiting for its data")
                                   : tr("nothing to press here: korinte-cli starts sending by "
                                        "itself"));
-    session_->attach_views(views_, views_, progress_);
+    session_->attach_wizard(views_, progress_);
     DataWizard& wizard = *session_->wizard();
     wizard.set_transfer_mode(transfer_mode(receive, session_->settings().TYPE));
     dialogs_.clear();

@@ -261,7 +261,6 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
     }
     qint32 none = 0;
     progress_.update_monitor(MonitorMode::kReceiveStart, none, monitor_bytes(listing->size), 0, 1);
-    views_.clear_file_list();
     const bool copied = session_->device().fetch(drive, name, staged.path()).ok;
     progress_.finish_line();
     if (!copied) {

@@ -39,7 +39,7 @@ int CliProgram::run() {
 
     session_ = std::make_unique<Session>(session_services(platform_.services_over(port_), dialogs_),
                                          link_view_, SettingsAccess::ReadOnly);
-    session_->attach_device(progress_, &views_);
+    session_->attach_device(progress_);
     if (auto failed = session_->load_settings())
         tell(tr("cannot read the settings file %1: %2; using the defaults")
                  .arg(failed->path, failed->reason));

@@ -2,9 +2,8 @@
 
 #include "datacomm/wizard_view.h"
 #include "link/link_view.h"
-#include "pclink/bench_view.h"
+#include "pclink/transfer_view.h"
 
-#include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -24,51 +23,36 @@ public:
     void show_block_no(const QString&) override {}
 };
 
-// The bench and the wizard's panel as the command line has them: the response display and the
-// file list are kept for the command to print; the wizard's steps and verdict go to the user;
-// the wizard starts at once, since the device is what the command waits for.
-class TextViews : public BenchView, public WizardView {
+// What a transfer and the wizard show, as the command line has them: the wizard's steps go to
+// the user and its verdict is kept for the command to print; the wizard starts at once, since
+// the device is what the command waits for. The answers the window would show on its bench
+// and the panels have no place on a terminal.
+class TextViews : public TransferView, public WizardView {
 public:
     explicit TextViews(MessageSink tell) : tell_(std::move(tell)) {}
 
-    // PcLinkView
-    void set_response(const QString& text) override { response_ = text; }
-    void clear_file_list() override { file_list_.clear(); }
-    void add_file_list_line(const FileListEntry& entry) override { file_list_.append(entry); }
-
-    // BenchView: the command line strings the PC-link operations together itself and never
-    // asks the runner for a bench command, so the inputs are empty.
-    QString drive_text() const override { return {}; }
-    QString pattern_text() const override { return {}; }
-    QList<FileListEntry> file_entries() const override { return {}; }
-    QList<int> selected_rows() const override { return {}; }
-    void move_to_row(int) override {}
-    void set_row_selected(int, bool) override {}
+    // TransferView
+    void set_response(const QString&) override {}
+    void clear_file_list() override {}
+    void add_file_list_line(const FileListEntry&) override {}
     // The logic's line naming the file it moves ("receiving S1:MEMO.TXT") labels the progress.
     void set_file_name_line(const QString& text) override {
         if (file_name_)
             file_name_(text);
     }
     void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
-    bool pick_file(const QString&, qint16, QString& chosen) override {
-        chosen.clear();
-        return false;
-    }
-    void set_commands_enabled(bool) override {}
 
     // Both
-    void show_panel(const QString&) override {}
-    void show_status(const QString& text) override { status_ = text; }
-    void set_cancel_closing() override {}
+    void show_panel(Panel) override {}
 
     // WizardView: the window's step that names its start button becomes the terminal's own.
     void set_instructions(const QString& text) override { tell_(terminal_steps(text)); }
     void set_start_step(const QString& text) { start_step_ = text; }
     int wizard_answer() const override { return wizard_answer_; }
     void set_wizard_answer(int answer) override { wizard_answer_ = answer == 0 ? 1 : answer; }
+    void show_status(const QString& text) override { status_ = text; }
+    void set_cancel_closing() override {}
 
-    const QString& response() const { return response_; }
-    const QList<FileListEntry>& file_list() const { return file_list_; }
     const QString& status() const { return status_; }
     // Ends a wizard that waits (it never does for long: it starts at once).
     void cancel_wizard() { wizard_answer_ = 2; }
@@ -93,8 +77,6 @@ private:
     MessageSink tell_;
     MessageSink file_name_;
     QString start_step_;
-    QString response_;
-    QList<FileListEntry> file_list_;
     QString status_;
     int wizard_answer_ = 1;
 };

@@ -37,7 +37,7 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
         paths_.app_dir, path, infrared ? QStringLiteral("framed") : QStringLiteral("text"),
         QDateTime::currentDateTime(), &error);
     if (!copy) {
-        channel_.dialogs().message(save_error_message(error));
+        channel_.report_failure({FailureCause::kFileError, save_error_message(error)});
         return true;
     }
     if (copy->undecodable > 0)
@@ -49,13 +49,13 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
 bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
     view_.set_instructions(wizard_instructions(kind, transfer_mode_));
     view_.set_wizard_answer(0);
-    view_.show_panel(QStringLiteral("DISPATCH"));
+    view_.show_panel(Panel::kDispatch);
     if (!wait_for_answer()) {
-        view_.show_panel(QStringLiteral("BENCH"));
+        view_.show_panel(Panel::kBench);
         channel_.record_failure(FailureCause::kCancelled);
         return false;
     }
-    view_.show_panel(QStringLiteral("MON"));
+    view_.show_panel(Panel::kMonitor);
     const bool result = run_transfer(path);
     view_.set_cancel_closing();
     view_.show_status(wizard_verdict(channel_.flags(), result));

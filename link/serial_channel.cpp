@@ -45,7 +45,7 @@ bool SerialChannel::init_port(qint16 flow_control) {
     ctx_.port.close();
     const QString message = init_port_message(port_number, result);
     record_failure(FailureCause::kPortFailed, message);
-    ctx_.dialogs.message(message);
+    ctx_.reports.failure_reported({FailureCause::kPortFailed, message});
     return false;
 }
 
@@ -252,9 +252,13 @@ Failure SerialChannel::failure() const {
 
 void SerialChannel::report_file_failure(const QString& text, QString* error) {
     record_failure(FailureCause::kFileError, text);
-    ctx_.dialogs.message(text);
+    ctx_.reports.failure_reported({FailureCause::kFileError, text});
     if (error != nullptr)
         *error = text;
+}
+
+void SerialChannel::report_failure(const Failure& failure) {
+    ctx_.reports.failure_reported(failure);
 }
 
 void SerialChannel::wait_seconds(double seconds) {

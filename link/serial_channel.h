@@ -1,11 +1,11 @@
 #pragma once
 
 #include "link/failure.h"
+#include "link/failure_reports.h"
 #include "link/held_views.h"
 #include "link/link_flags.h"
 #include "link/link_view.h"
 #include "services/clock.h"
-#include "services/dialogs.h"
 #include "services/event_pump.h"
 #include "services/one_shot_timer.h"
 #include "services/serial_port.h"
@@ -29,7 +29,7 @@ struct LinkContext {
     LinkFlags& flags;
     const Settings& settings;
     LinkView& view;
-    Dialogs& dialogs;
+    FailureReports& reports;
 };
 
 // The line settings init_port uses for the given settings: infrared always 9600 odd parity.
@@ -43,7 +43,7 @@ public:
     SerialChannel& operator=(const SerialChannel&) = delete;
 
     // (Re)opens the port for the current settings; 0 no flow control, 1 XON/XOFF.
-    // Shows one message and returns false when the port cannot be opened. Clears the failure
+    // Reports why and returns false when the port cannot be opened. Clears the failure
     // record, since every operation that talks to the device starts here.
     bool init_port(qint16 flow_control);
     void close_port();
@@ -98,9 +98,11 @@ public:
     // this one says why this one failed. The flags stay: a cancel or a time-out ends every
     // operation after it.
     void start_failure_record();
-    // A PC file failed: the text is shown, recorded as the failure and, when error is given,
+    // A PC file failed: the text is reported, recorded as the failure and, when error is given,
     // kept there too.
     void report_file_failure(const QString& text, QString* error = nullptr);
+    // Reports a failure without recording it: one that ends nothing the record is about.
+    void report_failure(const Failure& failure);
 
     void wait_seconds(double seconds);
     void pause_seconds(qint16 seconds);
@@ -127,7 +129,6 @@ public:
     // Views held by a transfer, shown with the link's own; registered for their lifetime.
     void hold_views(HeldViews* views);
     void release_views(HeldViews* views);
-    Dialogs& dialogs() { return ctx_.dialogs; }
     Clock& clock() { return ctx_.clock; }
     const Settings& settings() const { return ctx_.settings; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pclink/pclink_view.h"
+#include "pclink/transfer_view.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +9,7 @@ namespace korinte {
 
 // What the bench's command runner needs from the window, beyond what the PC-link operations
 // show: the bench's inputs and file list, the monitor's closing lines and the panels.
-class BenchView : public PcLinkView {
+class BenchView : public TransferView {
 public:
     // cmb_drive and cmb_file as typed.
     virtual QString drive_text() const = 0;
@@ -22,13 +22,11 @@ public:
     virtual void move_to_row(int row) = 0;
     virtual void set_row_selected(int row, bool selected) = 0;
 
-    // The monitor: lbl_file_name, lbl_status (written and made visible), and cmd_cancel turned
-    // into the close button that leads back to the bench.
-    virtual void set_file_name_line(const QString& text) = 0;
+    // The monitor: lbl_status (written and made visible), and cmd_cancel turned into the close
+    // button that leads back to the bench.
     virtual void show_status(const QString& text) = 0;
     virtual void set_cancel_closing() = 0;
 
-    virtual void show_panel(const QString& name) = 0;
     // The file-open dialog; false (and an empty name) when the user cancelled.
     virtual bool pick_file(const QString& filter, qint16 filter_index, QString& chosen) = 0;
 

@@ -211,7 +211,7 @@ void CommandRunner::download_send_list() {
 
     update(monitor_, MonitorMode::kSendStart, monitor_bytes(total), 0,
            monitor_count(entries.size()));
-    bench_.show_panel(QStringLiteral("MON"));
+    bench_.show_panel(Panel::kMonitor);
     for (int row = 0; row < entries.size(); ++row) {
         update(monitor_, MonitorMode::kSendProgress, 0, 1, 0);
         bench_.move_to_row(row);
@@ -272,7 +272,7 @@ void CommandRunner::upload_selected() {
     int count = 0;
     const qint64 total = selected_total_size(selected, count);
 
-    bench_.show_panel(QStringLiteral("MON"));
+    bench_.show_panel(Panel::kMonitor);
     update(monitor_, MonitorMode::kReceiveStart, monitor_bytes(total), 0, monitor_count(count));
     for (const int row : rows) {
         bench_.move_to_row(row);
@@ -318,7 +318,7 @@ void CommandRunner::close_bench() {
     bench_.set_response({});
     channel_.reset_link_flags();
     channel_.close_port();
-    bench_.show_panel(QStringLiteral("MAIN"));
+    bench_.show_panel(Panel::kMain);
 }
 
 // The drive for a command on lines of a device listing; nullopt, after a message, when there

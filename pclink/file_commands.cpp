@@ -10,26 +10,21 @@ namespace korinte {
 
 namespace {
 
-// Passes everything on to the shown view and keeps the listing lines and whether "Not Found"
-// came.
+// Passes everything on to the shown view and keeps the lines of the file list; they are the
+// listing's lines when the listing succeeds.
 class ListingRecorder : public PcLinkView {
 public:
     explicit ListingRecorder(PcLinkView& shown) : shown_(shown) {}
     void set_response(const QString& text) override { shown_.set_response(text); }
     void clear_file_list() override {
         lines.clear();
-        not_found = false;
         shown_.clear_file_list();
     }
     void add_file_list_line(const FileListEntry& entry) override {
-        if (entry.device_bytes.isEmpty() && entry.text == QLatin1String("Not Found"))
-            not_found = true;
-        else
-            lines.append(entry.device_bytes);
+        lines.append(entry.device_bytes);
         shown_.add_file_list_line(entry);
     }
     QList<QByteArray> lines;
-    bool not_found = false;
 
 private:
     PcLinkView& shown_;
@@ -68,14 +63,15 @@ DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& v
         return failed<QList<ListedFile>>(channel);
     ListingRecorder recorder(view);
     recorder.set_response(QString::fromLatin1(request_name(FileRequest::kRff)));
+    bool nothing_listed = false;
     if (!file_request(channel, recorder, monitor, response_path, FileRequest::kRff, drive, {},
-                      pattern)) {
+                      pattern, nullptr, &nothing_listed)) {
         DeviceResult<QList<ListedFile>> result = failed<QList<ListedFile>>(channel);
         // The Not Found line is this listing's answer whatever else was recorded on the way. A
         // cancel or a time-out still comes first: the line may be what the stop left; so does a
         // refusal, which shows as the same line.
         const FailureCause cause = result.failure.cause;
-        if (recorder.not_found && cause != FailureCause::kCancelled &&
+        if (nothing_listed && cause != FailureCause::kCancelled &&
             cause != FailureCause::kTimedOut && cause != FailureCause::kRefused)
             result.failure = {FailureCause::kNotFound, {}};
         return result;

@@ -86,7 +86,7 @@ bool fill_file_list(SerialChannel& channel, PcLinkView& view, const QString& res
 }
 
 bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& response_path,
-                       const QByteArray& drive, const QByteArray& pattern) {
+                       const QByteArray& drive, const QByteArray& pattern, bool& nothing_listed) {
     view.clear_file_list();
     if (!send_request(channel, request_frame(rff_payload(drive, pattern))))
         return false;
@@ -126,6 +126,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
     if (!frames.ok)
         return false;
     if (!frames.any_frame || answer_code(frames.last_payload) == "ANG") {
+        nothing_listed = true;
         view.add_file_list_line(kNotFoundLine);
         channel.record_failure(ang_failure_cause(frames.can_marked));
         return false;
@@ -156,9 +157,12 @@ QByteArray rfu_payload(const QByteArray& drive, const QByteArray& name) {
 
 bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                   const QString& response_path, FileRequest request, const QByteArray& drive,
-                  const QString& local_path, const QByteArray& name, QByteArray* answer) {
+                  const QString& local_path, const QByteArray& name, QByteArray* answer,
+                  bool* nothing_listed) {
     QByteArray unused;
     QByteArray& answer_out = answer != nullptr ? *answer : unused;
+    bool unused_listed = false;
+    bool& nothing_listed_out = nothing_listed != nullptr ? *nothing_listed : unused_listed;
     switch (request) {
     case FileRequest::kRfd:
         return download_file(channel, view, monitor, local_path, drive);
@@ -173,7 +177,7 @@ bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor
     if (request == FileRequest::kRfv)
         return request_check(channel, view, drive, name, answer_out);
     if (request == FileRequest::kRff)
-        return request_file_list(channel, view, response_path, drive, name);
+        return request_file_list(channel, view, response_path, drive, name, nothing_listed_out);
     return request_clear(channel, view, drive, name, answer_out);
 }
 

@@ -22,9 +22,11 @@ QByteArray rfu_payload(const QByteArray& drive, const QByteArray& name);
 // local_path (name is not used then, and the download sends its own CFD). The results show in
 // the response display as the requests define; failures show no message.
 // When answer is given it receives the payload of the device's answer to RFV or RFC, so a
-// caller can tell a refusal ("ANG", "DER") from a success.
+// caller can tell a refusal ("ANG", "DER") from a success. When nothing_listed is given it is
+// set when RFF ended with the device having nothing for the drive and pattern.
 bool file_request(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
                   const QString& response_path, FileRequest request, const QByteArray& drive,
-                  const QString& local_path, const QByteArray& name, QByteArray* answer = nullptr);
+                  const QString& local_path, const QByteArray& name, QByteArray* answer = nullptr,
+                  bool* nothing_listed = nullptr);
 
 } // namespace korinte

@@ -26,8 +26,9 @@ void use_default_settings(Settings& settings) {
 Session::Session(const SessionServices& services, LinkView& link_view, SettingsAccess access)
     : services_(services), access_(access),
       paths_(make_paths(services.settings_folder, services.working_folder)),
+      reports_(services.dialogs),
       channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
-                           settings_, link_view, services.dialogs}),
+                           settings_, link_view, reports_}),
       device_(std::make_unique<PcLinkDevice>(channel_, unwatched_)) {}
 
 Session::~Session() {
@@ -65,8 +66,7 @@ void Session::run_port_test(const std::function<void(const QString&)>& add_line)
 
 void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
                            BackupView* backup_view) {
-    detach_views();
-    wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
+    attach_wizard(wizard_view, monitor);
     attach_device(monitor, &bench);
     runner_ = std::make_unique<CommandRunner>(channel_, *device_, bench, monitor, services_.dialogs,
                                               paths_, settings_, *wizard_);
@@ -75,6 +75,11 @@ void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorVie
                                                         services_.dialogs, *backup_view, paths_);
         runner_->set_macro_commands(backup_macros_.get());
     }
+}
+
+void Session::attach_wizard(WizardView& wizard_view, MonitorView& monitor) {
+    detach_views();
+    wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
 }
 
 void Session::detach_views() {

@@ -64,6 +64,8 @@ public:
     // drive) run behind the runner's buttons 12, 14, 15 and 16.
     void attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
                       BackupView* backup_view = nullptr);
+    // The wizard alone, for a front end without a bench; the runner and the macros go.
+    void attach_wizard(WizardView& wizard_view, MonitorView& monitor);
     void detach_views();
 
     // The device's operations on this session's channel, which every front end goes through.
@@ -106,6 +108,16 @@ private:
     LinkFlags flags_;
     Settings settings_;
     Paths paths_;
+    // What the channel reports is shown as a message of the front end's dialogs.
+    class ReportsAsMessages : public FailureReports {
+    public:
+        explicit ReportsAsMessages(Dialogs& dialogs) : dialogs_(dialogs) {}
+        void failure_reported(const Failure& failure) override { dialogs_.message(failure.text); }
+
+    private:
+        Dialogs& dialogs_;
+    };
+    ReportsAsMessages reports_;
     SerialChannel channel_;
     class Unwatched : public MonitorView {
     public:

@@ -82,8 +82,8 @@ void WindowViews::set_commands_enabled(bool enabled) {
     bench->cmd_lst_File()->setEnabled(enabled);
 }
 
-void WindowViews::show_panel(const QString& name) {
-    window_.show_panel(name);
+void WindowViews::show_panel(Panel panel) {
+    window_.show_panel(panel_name(panel));
 }
 
 void WindowViews::show_status(const QString& text) {

@@ -33,7 +33,7 @@ public:
     void set_commands_enabled(bool enabled) override;
 
     // Both
-    void show_panel(const QString& name) override;
+    void show_panel(Panel panel) override;
     void show_status(const QString& text) override;
     void set_cancel_closing() override;
 

@@ -43,6 +43,17 @@ check_install() {
         [ -f "$prefix/$f" ] || fail "not installed: $f"
     done <"$expected"
     [ -x "$prefix/bin/korinte" ] || fail "bin/korinte is not executable"
+    # The README the window names is the user guide: no build steps, and every picture it
+    # shows installed beside it.
+    local guide=$prefix/share/doc/korinte/README.md
+    [ -f "$guide" ] || fail "not installed: share/doc/korinte/README.md"
+    ! grep -qE 'cmake|cpack|test\.sh' "$guide" || fail "the installed README gives build steps"
+    local picture
+    for picture in $(grep -oE '\]\(screenshots/[^)]+\.png\)' "$guide" | sed 's/^](//; s/)$//'); do
+        [ -f "$prefix/share/doc/korinte/$picture" ] ||
+            fail "the installed README shows $picture, which is not installed"
+    done
+    grep -q 'screenshots/' "$guide" || fail "the installed README shows no picture"
 
     local desktop=$prefix/share/applications/$app_id.desktop
     if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then

@@ -29,7 +29,7 @@ public:
     void set_file_name_line(const QString&) override {}
     bool pick_file(const QString&, qint16, QString&) override { return false; }
     void set_commands_enabled(bool) override {}
-    void show_panel(const QString& name) override { panels << name; }
+    void show_panel(Panel panel) override { panels << panel_name(panel); }
     void show_status(const QString& text) override { status = text; }
     void set_cancel_closing() override {}
     void set_instructions(const QString& text) override { instructions = text; }

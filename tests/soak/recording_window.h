@@ -36,7 +36,7 @@ public:
     void set_file_name_line(const QString& text) override { file_name_line = text; }
     void show_status(const QString& text) override { status = text; }
     void set_cancel_closing() override { cancel_closing = true; }
-    void show_panel(const QString& name) override { panel = name; }
+    void show_panel(Panel shown) override { panel = panel_name(shown); }
     bool pick_file(const QString&, qint16, QString& chosen) override {
         chosen = file_to_pick;
         return !file_to_pick.isEmpty();

@@ -4,6 +4,7 @@
 // device, a fake clock and one-shot timer, and a pump that jumps virtual time to the next event
 // when nothing is pending. Long waits (a six-minute retry) run in milliseconds of real time.
 
+#include "link/failure_reports.h"
 #include "link/link_flags.h"
 #include "link/link_view.h"
 #include "link/monitor_view.h"
@@ -203,9 +204,12 @@ public:
     QString block_no;
 };
 
-class RecordingDialogs : public Dialogs {
+// Records the dialogs shown, and shows what the channel reports as a message, as the session
+// does.
+class RecordingDialogs : public Dialogs, public FailureReports {
 public:
     void message(const QString& text, const QString& title) override;
+    void failure_reported(const Failure& failure) override { message(failure.text, {}); }
     bool confirm(const QString& text, const QString& title) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& preset) override;
