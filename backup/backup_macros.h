@@ -2,7 +2,7 @@
 
 #include "backup/device_backup.h"
 #include "backup/device_restore.h"
-#include "pclink/macro_commands.h"
+#include "pclink/command_buttons.h"
 #include "settings/paths.h"
 
 #include <QDateTime>
@@ -21,12 +21,13 @@ class SerialChannel;
 // window), "ZAU->PC" (the drive of cmb_drive copied into <working folder>/copy/),
 // "完全ﾊﾞｯｸｱｯﾌﾟ" and "完全ﾚｽﾄｱ". Each says how it ended in the monitor's status line and a
 // message box. The port is open when a macro starts (the command runner's common start).
-class BackupMacros : public MacroCommands {
+class BackupMacros {
 public:
     BackupMacros(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
                  MonitorView& monitor, Dialogs& dialogs, BackupView& view, Paths paths);
 
-    void run_macro(CommandButton button) override;
+    // The macro behind one of the buttons of ButtonAction::kMacro.
+    void run_macro(CommandButton button);
 
     void list_every_drive();
     void copy_drive();

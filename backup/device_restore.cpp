@@ -11,7 +11,7 @@
 #include "link/serial_channel.h"
 #include "pclink/device_operations.h"
 #include "pclink/listed_file.h"
-#include "pclink/response_file.h"
+#include "pclink/response_lines.h"
 #include "pclink/transfer_view.h"
 #include "services/core_text.h"
 

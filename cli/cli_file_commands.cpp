@@ -7,7 +7,6 @@
 #include "files/staged_file.h"
 #include "link/cp932.h"
 #include "pclink/command_buttons.h"
-#include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
 #include "pclink/device_operations.h"
 #include "pclink/listed_file.h"

@@ -5,16 +5,25 @@
 #   sim/, cli/, bench/, fuzz/ or tests/, and its Qt headers are Qt Core's;
 #   platform/ (the services on Qt Core) includes services/ and link/, and cli/ (korinte-cli)
 #   the logic rooms and platform/; their Qt headers are Qt Core's and Qt SerialPort's, never
-#   Qt Widgets' or Qt Gui's, and neither includes ui/ or platform_widgets/.
+#   Qt Widgets' or Qt Gui's, and neither includes ui/ or platform_widgets/;
+#   platform_widgets/ (the dialogs on Qt Widgets) includes services/ only; ui/ the logic rooms
+#   and platform_widgets/, and of platform/ only the three headers named below; app/ the window's
+#   rooms; sim/ (the virtual device and its program) link/, services/, settings/ and platform/;
+#   backup/, cli/, ui/ and mount/ reach the device only through pclink/device_operations.h,
+#   never through the PC link's own exchanges (the headers in device_internals).
+# ui/screenshots/ is a tool that builds its own world and is held to app/'s table.
 # Usage: cmake -DSOURCE_DIR=<source root> -DQT_CORE_DIR=<the QtCore include folder>
 #              -DQT_SERIAL_PORT_DIR=<the QtSerialPort include folder>
+#              -DQT_GUI_DIR=<the QtGui include folder> -DQT_WIDGETS_DIR=<the QtWidgets one>
 #              [-DEXPECTED=<file>] -P check_layering.cmake
 # With EXPECTED, the check passes when it finds exactly the violations listed there, one a line
 # (the check's own test, on a tree that breaks the rules).
 cmake_minimum_required(VERSION 3.25)
 
-if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${QT_CORE_DIR}" OR NOT IS_DIRECTORY "${QT_SERIAL_PORT_DIR}")
-    message(FATAL_ERROR "check_layering: give SOURCE_DIR, QT_CORE_DIR and QT_SERIAL_PORT_DIR")
+if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${QT_CORE_DIR}" OR NOT IS_DIRECTORY "${QT_SERIAL_PORT_DIR}"
+   OR NOT IS_DIRECTORY "${QT_GUI_DIR}" OR NOT IS_DIRECTORY "${QT_WIDGETS_DIR}")
+    message(FATAL_ERROR "check_layering: give SOURCE_DIR and the QtCore, QtSerialPort, QtGui and "
+                        "QtWidgets include folders")
 endif()
 
 # What each logic room may include besides itself. An entry is a room or one header of it.
@@ -23,14 +32,26 @@ set(allowed_files services)
 set(allowed_settings services)
 set(allowed_link services settings)
 set(allowed_pclink services settings files link)
-set(allowed_datacomm services settings files link pclink/data_communication.h)
+set(allowed_datacomm services settings files link)
 set(allowed_backup services settings files link pclink)
-set(allowed_session services settings files link pclink datacomm backup)
-set(logic_rooms services files settings link pclink datacomm backup session)
+set(allowed_runner services settings files link pclink datacomm backup)
+set(allowed_session services settings files link pclink datacomm backup runner)
+set(logic_rooms services files settings link pclink datacomm backup runner session)
 set(allowed_platform services link)
 set(allowed_cli ${logic_rooms} platform)
 set(allowed_mount ${logic_rooms} platform)
-set(checked_rooms ${logic_rooms} platform cli mount)
+set(allowed_platform_widgets services)
+# What ui/ still takes from platform/ itself rather than through a services/ interface.
+set(ui_platform_headers platform/serial_port_list.h platform/port_names.h platform/support_log.h)
+set(allowed_ui ${logic_rooms} platform_widgets ${ui_platform_headers})
+set(allowed_app ${logic_rooms} platform platform_widgets ui)
+set(allowed_ui_screenshots ${allowed_app} sim tests)
+set(allowed_sim services settings link platform)
+set(checked_rooms ${logic_rooms} platform cli mount platform_widgets ui app sim)
+# The PC link's own exchanges, which only pclink/ and the runner above it use.
+set(device_internals pclink/file_commands.h pclink/upload.h pclink/download.h
+    pclink/file_requests.h pclink/command_exchange.h)
+set(device_clients backup cli ui mount)
 
 # The Qt modules each room may include: Qt Core, and for the two rooms korinte-cli is made of
 # also Qt SerialPort.
@@ -40,9 +61,18 @@ foreach(room IN LISTS logic_rooms)
     set(qt_modules_${room} QtCore)
     set(qt_text_${room} "a Qt Core header")
 endforeach()
-foreach(room IN ITEMS platform cli mount)
+foreach(room IN ITEMS platform cli mount sim)
     set(qt_modules_${room} QtCore QtSerialPort)
     set(qt_text_${room} "a Qt Core or Qt SerialPort header")
+endforeach()
+set(QtGui_dir "${QT_GUI_DIR}")
+set(QtWidgets_dir "${QT_WIDGETS_DIR}")
+get_filename_component(qt_include_root "${QT_GUI_DIR}" DIRECTORY)
+set(QtSvg_dir "${qt_include_root}/QtSvg")
+set(QtTest_dir "${qt_include_root}/QtTest")
+foreach(room IN ITEMS platform_widgets ui app)
+    set(qt_modules_${room} QtCore QtGui QtWidgets QtSerialPort QtSvg)
+    set(qt_text_${room} "a Qt Core, Gui, Widgets, SerialPort or Svg header")
 endforeach()
 
 set(violations "")
@@ -50,6 +80,12 @@ foreach(room IN LISTS checked_rooms)
     file(GLOB_RECURSE sources "${SOURCE_DIR}/${room}/*.h" "${SOURCE_DIR}/${room}/*.cpp")
     foreach(source IN LISTS sources)
         file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+        set(rules ${room})
+        if(shown MATCHES "^ui/screenshots/")
+            set(rules ui_screenshots)
+            set(qt_modules_ui_screenshots ${qt_modules_ui} QtTest)
+            set(qt_text_ui_screenshots "a header of the window's Qt modules or Qt Test")
+        endif()
         file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
         foreach(line IN LISTS includes)
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"].*" "\\1;\\2"
@@ -65,8 +101,15 @@ foreach(room IN LISTS checked_rooms)
                 if(target_room STREQUAL room)
                     continue()
                 endif()
-                list(FIND allowed_${room} "${target_room}" as_room)
-                list(FIND allowed_${room} "${header}" as_header)
+                list(FIND device_clients "${room}" is_client)
+                list(FIND device_internals "${header}" is_internal)
+                if(NOT is_client EQUAL -1 AND NOT is_internal EQUAL -1)
+                    list(APPEND violations "${shown}: ${room}/ reaches the device only through \
+pclink/device_operations.h, not \"${header}\"")
+                    continue()
+                endif()
+                list(FIND allowed_${rules} "${target_room}" as_room)
+                list(FIND allowed_${rules} "${header}" as_header)
                 if(as_room EQUAL -1 AND as_header EQUAL -1)
                     list(APPEND violations "${shown}: ${room}/ may not include \"${header}\"")
                 endif()
@@ -74,7 +117,7 @@ foreach(room IN LISTS checked_rooms)
                 # Qt's headers: only those of the room's modules, named with their module
                 # ("QtCore/QFile") or alone ("QFile").
                 set(found FALSE)
-                foreach(module IN LISTS qt_modules_${room})
+                foreach(module IN LISTS qt_modules_${rules})
                     if(header MATCHES "^Qt[A-Za-z]+/")
                         if(header MATCHES "^${module}/(.+)")
                             set(candidate "${${module}_dir}/${CMAKE_MATCH_1}")
@@ -89,7 +132,7 @@ foreach(room IN LISTS checked_rooms)
                     endif()
                 endforeach()
                 if(NOT found)
-                    list(APPEND violations "${shown}: <${header}> is not ${qt_text_${room}}")
+                    list(APPEND violations "${shown}: <${header}> is not ${qt_text_${rules}}")
                 endif()
             endif()
         endforeach()
@@ -113,5 +156,5 @@ if(violations)
     list(JOIN violations "\n  " text)
     message(FATAL_ERROR "Layering broken:\n  ${text}")
 endif()
-list(LENGTH logic_rooms room_count)
-message(STATUS "Layering holds in the ${room_count} logic rooms, platform/ and cli/")
+list(JOIN checked_rooms ", " room_names)
+message(STATUS "Layering holds in ${room_names}")

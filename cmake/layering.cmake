@@ -3,7 +3,7 @@
 # logic library and each of korinte-cli's targets links; and the test "layering", what each
 # file of those rooms, platform/ and cli/ includes (check_layering.cmake).
 set(KORINTE_LOGIC_LIBRARIES korinte_services korinte_files korinte_settings korinte_link
-    korinte_pclink korinte_datacomm korinte_backup korinte_session)
+    korinte_pclink korinte_datacomm korinte_backup korinte_runner korinte_session)
 
 function(korinte_check_logic_links)
     foreach(library IN LISTS KORINTE_LOGIC_LIBRARIES)
@@ -113,16 +113,26 @@ function(korinte_add_layering_tests)
     if(NOT qt_serial_port_dir)
         message(FATAL_ERROR "No QtSerialPort include folder among ${serial_port_dirs}")
     endif()
+    foreach(module IN ITEMS Gui Widgets)
+        get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+        foreach(dir IN LISTS dirs)
+            if(dir MATCHES "/Qt${module}$")
+                set(qt_${module}_dir "${dir}")
+            endif()
+        endforeach()
+        if(NOT qt_${module}_dir)
+            message(FATAL_ERROR "No Qt${module} include folder among ${dirs}")
+        endif()
+    endforeach()
+    set(qt_dirs -DQT_CORE_DIR=${qt_core_dir} -DQT_SERIAL_PORT_DIR=${qt_serial_port_dir}
+                -DQT_GUI_DIR=${qt_Gui_dir} -DQT_WIDGETS_DIR=${qt_Widgets_dir})
     set(script ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake)
     add_test(NAME layering
-             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-                     -DQT_CORE_DIR=${qt_core_dir}
-                     -DQT_SERIAL_PORT_DIR=${qt_serial_port_dir} -P ${script})
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} ${qt_dirs} -P ${script})
     # The check itself, on a tree that breaks each rule once.
     add_test(NAME layering_check_finds_every_break
              COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/tests/layering/broken
-                     -DQT_CORE_DIR=${qt_core_dir} -DQT_SERIAL_PORT_DIR=${qt_serial_port_dir}
-                     -DEXPECTED=${PROJECT_SOURCE_DIR}/tests/layering/broken.expected -P ${script})
+                     ${qt_dirs} -DEXPECTED=${PROJECT_SOURCE_DIR}/tests/layering/broken.expected -P ${script})
     # The link checks, on a build whose korinte-cli reaches the widget modules.
     add_test(NAME layering_link_check_finds_widgets
              COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}

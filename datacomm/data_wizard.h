@@ -1,7 +1,6 @@
 #pragma once
 
 #include "datacomm/wizard_texts.h"
-#include "pclink/data_communication.h"
 #include "settings/paths.h"
 
 #include <QString>
@@ -14,14 +13,15 @@ class WizardView;
 
 // Guides the user through the device's menus for one data-communication transfer: the steps on
 // DISPATCH, the wait for start or cancel, the transfer on MON and its verdict.
-class DataWizard : public DataCommunication {
+class DataWizard {
 public:
     DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths);
 
     // The bench's two data buttons: the transfer mode for the direction and the connection, and
-    // for a receive the kind "receive".
-    bool send_data(const QString& path, bool infrared) override;
-    bool receive_data(const QString& path, bool infrared) override;
+    // for a receive the kind "receive". Over the cable the transfer is text, over infrared in
+    // numbered blocks; false when the user cancelled or the transfer failed.
+    bool send_data(const QString& path, bool infrared);
+    bool receive_data(const QString& path, bool infrared);
 
     // The transfer the next run carries out (TransferMode); the caller sets it first.
     void set_transfer_mode(int mode) { transfer_mode_ = mode; }

@@ -2,7 +2,7 @@
 // line ended by CR (a LF right after it skipped), none holding a CR, and a file made of the
 // entries with CR LF ends reads back as the same entries.
 #include "fuzz/fuzz_world.h"
-#include "pclink/response_file.h"
+#include "pclink/response_lines.h"
 
 #include "link/cp932.h"
 

@@ -59,7 +59,7 @@ enum class ButtonAction {
     kCommand,      // its command packet alone
     kRequest,      // its command, then its request for the drive and pattern boxes
     kFileList,     // its command and request for each line of the file list
-    kMacro,        // a macro over whole drives (MacroCommands)
+    kMacro,        // a macro over whole drives (the backup macros)
     kDataTransfer, // a data-communication transfer through the wizard
     kClose,        // leaves the bench
     kNone,         // nothing: the button stays disabled

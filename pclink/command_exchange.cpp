@@ -29,10 +29,6 @@ void wait_for_quiet_line(SerialChannel& channel) {
 
 } // namespace
 
-QByteArray answer_code(const QByteArray& answer) {
-    return answer.left(3).toUpper();
-}
-
 bool hand_over_line(SerialChannel& channel) {
     channel.send_char(ctl::EOT);
     if (!channel.expect_char(ctl::ACK))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/serial_channel.h"
+#include "pclink/device_result.h"
 
 #include <QByteArray>
 
@@ -12,9 +13,6 @@ class PcLinkView;
 // How long a PC-link exchange waits for the next byte from the device before it gives up with
 // timed_out set.
 inline constexpr int kPcLinkSilenceLimitMs = kDeviceSilenceLimitMs;
-
-// The first three bytes of an answer payload, upper-cased: "DOK", "ANG", "AFV", "DER", "AEX".
-QByteArray answer_code(const QByteArray& answer);
 
 // EOT, expect ACK, ENQ: the device may speak.
 bool hand_over_line(SerialChannel& channel);

@@ -26,6 +26,11 @@ struct DeviceAnswer {
     QByteArray payload;    // of the answer frame; "AFV" + the file's listing line for a check
 };
 
+// The first three bytes of an answer payload, upper-cased: "DOK", "ANG", "AFV", "DER", "AEX".
+inline QByteArray answer_code(const QByteArray& answer) {
+    return answer.left(3).toUpper();
+}
+
 // A success, or a failure with its cause.
 inline DeviceStatus device_status(bool ok, Failure failure) {
     if (ok)

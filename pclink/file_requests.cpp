@@ -11,7 +11,7 @@
 #include "pclink/command_exchange.h"
 #include "pclink/download.h"
 #include "pclink/pclink_view.h"
-#include "pclink/response_file.h"
+#include "pclink/response_lines.h"
 #include "pclink/upload.h"
 #include "services/core_text.h"
 

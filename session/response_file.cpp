@@ -1,6 +1,6 @@
 #include "session/response_file.h"
 
-#include "pclink/response_file.h"
+#include "pclink/response_lines.h"
 
 #include <QFile>
 

@@ -4,8 +4,8 @@
 
 #include "datacomm/data_wizard.h"
 #include "pclink/bench_view.h"
-#include "pclink/command_runner.h"
 #include "pclink/pclink_device.h"
+#include "runner/command_runner.h"
 #include "settings/port_probe.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "datacomm/data_wizard.h"
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
-#include "pclink/command_runner.h"
+#include "runner/command_runner.h"
 
 namespace korinte {
 

@@ -4,12 +4,12 @@
 // a real pseudo-terminal.
 
 #include "datacomm/data_wizard.h"
-#include "pclink/command_runner.h"
 #include "pclink/pclink_device.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
 #include "platform/system_clock.h"
+#include "runner/command_runner.h"
 #include "settings/paths.h"
 #include "sim/core/virtual_device.h"
 #include "tests/platform/pty_pair.h"

@@ -1,7 +1,7 @@
 #include "datacomm/data_wizard.h"
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
-#include "pclink/command_runner.h"
+#include "runner/command_runner.h"
 #include "session/session.h"
 #include "tests/support/virtual_world.h"
 

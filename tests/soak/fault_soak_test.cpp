@@ -5,8 +5,8 @@
 
 #include "datacomm/data_wizard.h"
 #include "link/cp932.h"
-#include "pclink/command_runner.h"
 #include "pclink/pclink_device.h"
+#include "runner/command_runner.h"
 #include "settings/paths.h"
 #include "sim/core/device_name.h"
 #include "sim/core/virtual_device.h"

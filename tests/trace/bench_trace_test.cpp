@@ -7,7 +7,7 @@
 
 #include "backup/backup_macros.h"
 #include "backup/backup_view.h"
-#include "pclink/command_runner.h"
+#include "runner/command_runner.h"
 #include "session/session.h"
 #include "sim/core/virtual_device.h"
 #include "tests/sim/device_on_fake_port.h"

@@ -1,4 +1,3 @@
-// datacomm/ may see the one interface of pclink/ that the runner calls, nothing else of it.
-#include "pclink/data_communication.h"
+// datacomm/ sees nothing of pclink/: the runner above both starts the wizard.
 #include "pclink/upload.h"
 #include "platform/qt_serial_port.h"

@@ -6,7 +6,8 @@
 
 namespace korinte {
 
-// Readers of the response file, which holds the device's listing lines ended by CR LF.
+// The response file's bytes split into lines; the file holds the device's listing lines ended by CR
+// LF.
 
 // The listing lines as the device sent them, for the bench's file list: a line ends at CR (a LF
 // right after it is skipped), as in the details window; a lone LF stays inside its line. A last

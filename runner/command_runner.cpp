@@ -1,5 +1,7 @@
-#include "pclink/command_runner.h"
+#include "runner/command_runner.h"
 
+#include "backup/backup_macros.h"
+#include "datacomm/data_wizard.h"
 #include "files/file_error_codes.h"
 #include "files/file_failure.h"
 #include "link/cp932.h"
@@ -7,11 +9,9 @@
 #include "link/serial_channel.h"
 #include "pclink/bench_view.h"
 #include "pclink/command_buttons.h"
-#include "pclink/data_communication.h"
 #include "pclink/device_names.h"
 #include "pclink/device_operations.h"
 #include "pclink/download.h"
-#include "pclink/macro_commands.h"
 #include "services/dialogs.h"
 
 #include <algorithm>
@@ -76,7 +76,7 @@ private:
 
 CommandRunner::CommandRunner(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
                              MonitorView& monitor, Dialogs& dialogs, Paths paths,
-                             const Settings& settings, DataCommunication& data)
+                             const Settings& settings, DataWizard& data)
     : channel_(channel), device_(device), bench_(bench), monitor_(monitor), dialogs_(dialogs),
       paths_(std::move(paths)), settings_(settings), data_(data) {}
 

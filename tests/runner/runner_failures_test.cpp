@@ -2,9 +2,9 @@
 // from a table: where the command stops, what the monitor's status line says for each cause,
 // and that the files after the failing one are never asked for.
 
+#include "datacomm/data_wizard.h"
 #include "link/failure.h"
-#include "pclink/command_runner.h"
-#include "pclink/data_communication.h"
+#include "runner/command_runner.h"
 #include "tests/soak/recording_window.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/virtual_world.h"
@@ -15,12 +15,6 @@
 
 namespace korinte::testing {
 namespace {
-
-class NoDataCommunication : public DataCommunication {
-public:
-    bool send_data(const QString&, bool) override { return false; }
-    bool receive_data(const QString&, bool) override { return false; }
-};
 
 struct FakeBench {
     FakeBench() {
@@ -50,10 +44,10 @@ struct FakeBench {
     VirtualWorld w;
     FakeDevice device{&w.monitor};
     RecordingWindow window;
-    NoDataCommunication data;
-    CommandRunner runner{w.channel,  device,    window,
-                         w.monitor,  w.dialogs, make_paths(dir.path(), dir.path()),
-                         w.settings, data};
+    Paths paths = make_paths(dir.path(), dir.path());
+    DataWizard wizard{w.channel, w.monitor, window, paths};
+    CommandRunner runner{w.channel, device, window,     w.monitor,
+                         w.dialogs, paths,  w.settings, wizard};
 };
 
 struct FailureCase {

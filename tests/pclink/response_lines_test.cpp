@@ -1,4 +1,4 @@
-#include "pclink/response_file.h"
+#include "pclink/response_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 namespace korinte {
 
 class BenchView;
-class DataCommunication;
+class BackupMacros;
+class DataWizard;
 class DeviceOperations;
 class Dialogs;
-class MacroCommands;
 class MonitorView;
 class SerialChannel;
 
@@ -29,14 +29,14 @@ class CommandRunner {
 public:
     CommandRunner(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
                   MonitorView& monitor, Dialogs& dialogs, Paths paths, const Settings& settings,
-                  DataCommunication& data);
+                  DataWizard& data);
 
     // One command at a time: a click while a command runs is ignored (the buttons are off then).
     void cmd_cmd_Click(int index);
     bool running() const { return running_; }
     // The macros over whole drives (the buttons of ButtonAction::kMacro); without them those
     // buttons do nothing.
-    void set_macro_commands(MacroCommands* macros) { macros_ = macros; }
+    void set_macro_commands(BackupMacros* macros) { macros_ = macros; }
 
 private:
     void run(int index);
@@ -67,8 +67,8 @@ private:
     Dialogs& dialogs_;
     Paths paths_;
     const Settings& settings_;
-    DataCommunication& data_;
-    MacroCommands* macros_ = nullptr;
+    DataWizard& data_;
+    BackupMacros* macros_ = nullptr;
     bool running_ = false;
 };
 
