@@ -32,7 +32,8 @@ const bool zone_with_clock_changes = [] {
 
 bool usable_folder_name(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name.size() < 200;
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
+           QFile::encodeName(name).size() <= 255;
 }
 
 // A folder's name: a stamp of a moment the input gives (in this PC's zone, as a backup names
@@ -68,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::optional<QDateTime> moment;
         const QString name = folder_name(in, kind, moment);
         const QByteArray manifest = in.bytes();
-        if (!usable_folder_name(name) || QFileInfo::exists(root + QLatin1Char('/') + name))
-            continue;
         const QString path = root + QLatin1Char('/') + name;
+        if (!usable_folder_name(name) || QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            continue;
         if ((kind & 2) != 0 && !previous.isEmpty()) {
             check(QFile::link(previous, path), "a link to another backup");
             continue;

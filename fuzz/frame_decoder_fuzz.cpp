@@ -41,11 +41,13 @@ template <typename Piece> Answer decode_one(const QByteArray& stream, qsizetype 
     while (decoder.verdict() == FrameVerdict::kNeedMore && at + taken < stream.size()) {
         check(decoder.needed() >= 1, "a decoder that waits asks for at least one byte");
         const qint32 before = decoder.needed();
+        const qint32 in_frame = decoder.needed_in_frame();
+        check(in_frame >= before, "the bytes surely in the frame include those of the field");
         const qsizetype offered = std::min<qsizetype>(piece(decoder), stream.size() - at - taken);
         const qsizetype took = decoder.feed(QByteArrayView(stream).sliced(at + taken, offered));
         check(took >= 1 && took <= offered, "a waiting decoder takes what it is offered");
-        if (offered <= before)
-            check(took == offered, "the bytes asked for are all taken");
+        if (offered <= in_frame)
+            check(took == offered, "the bytes surely in the frame are all taken");
         if (decoder.verdict() == FrameVerdict::kNeedMore && offered < before)
             check(decoder.needed() == before - offered, "a part of a field shortens the wait");
         taken += took;
@@ -83,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decode_all(stream, [](const FrameDecoder& decoder) { return decoder.needed(); });
     check(whole == by_byte, "byte by byte decodes as in one piece");
     check(whole == asked, "the pieces asked for decode as in one piece");
+    const QList<Answer> ahead =
+        decode_all(stream, [](const FrameDecoder& decoder) { return decoder.needed_in_frame(); });
+    check(whole == ahead, "the bytes surely in the frame, read at once, decode as in one piece");
 
     qsizetype at = 0;
     for (qsizetype index = 0; index < whole.size(); ++index) {

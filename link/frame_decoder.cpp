@@ -48,6 +48,21 @@ qint32 FrameDecoder::needed() const {
     return field_size_ - static_cast<qint32>(field_.size());
 }
 
+qint32 FrameDecoder::needed_in_frame() const {
+    switch (stage_) {
+    case Stage::kNumber:
+        return needed() + kLengthBytes;
+    case Stage::kPayload:
+        return needed() + kSumBytes;
+    case Stage::kStart:
+    case Stage::kLength:
+    case Stage::kSum:
+    case Stage::kDone:
+        break;
+    }
+    return needed();
+}
+
 void FrameDecoder::take_field() {
     switch (stage_) {
     case Stage::kNumber:

@@ -35,6 +35,11 @@ public:
     // While the verdict is kNeedMore: how many more bytes complete the field being read, at least
     // one. Reading exactly that many never reads past the frame. Zero after a verdict.
     qint32 needed() const;
+    // While the verdict is kNeedMore: how many more bytes surely belong to the frame, at least
+    // needed(): the rest of its header (number, complement and length, which come in one piece
+    // after SOH), or the rest of its payload with the sum. A reader that waits for that many at
+    // once wakes once for them, never reads past the frame, and feeds them in one piece.
+    qint32 needed_in_frame() const;
     // SOH has been taken: a frame's fields are arriving.
     bool in_frame() const { return stage_ != Stage::kStart; }
     // A CAN came before the frame.

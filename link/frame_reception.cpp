@@ -8,13 +8,15 @@ namespace korinte {
 
 namespace {
 
-// Reads what decoder asks for until it has a verdict; false when a wait ends first. The receive
-// lamp goes on with SOH, and can_flag is set as soon as a CAN has come.
+// Reads what decoder asks for until it has a verdict; false when a wait ends first. Each wait is
+// for every byte known to be in the frame (the header at once, the payload with its sum), so a
+// frame that trickles in at the line's pace wakes the reader a few times, whatever its size.
+// The receive lamp goes on with SOH, and can_flag is set as soon as a CAN has come.
 bool read_frame(SerialChannel& channel, FrameDecoder& decoder, bool& can_flag) {
     while (decoder.verdict() == FrameVerdict::kNeedMore) {
         const bool was_in_frame = decoder.in_frame();
         QByteArray bytes;
-        if (!channel.read_exact(decoder.needed(), bytes))
+        if (!channel.read_exact(decoder.needed_in_frame(), bytes))
             return false;
         decoder.feed(bytes);
         if (decoder.can_seen())

@@ -128,6 +128,7 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     pseudo_terminal_ = is_pseudo_terminal(path);
     line_ = settings;
     line_time_.set_line(settings);
+    trickle_piece_ = 0;
 
     // A UART node without a UART behind it takes writes and sends them nowhere: it is not a port.
     if (present_ ? !present_(path) : !serial_device_present(path)) {
@@ -298,9 +299,17 @@ void QtSerialPort::pause_reading_if_trickling(qint64 available) {
     last_arrival_count_ = available;
     // A trickle is bytes seen in several arrivals, no faster than twice the line's pace; a block
     // that came in two or three reads (a pseudo-terminal, a USB adapter's packets) is no trickle.
+    // A line seen to trickle pauses at the first arrival of the next block, if that arrival is
+    // no larger than its pieces were; bytes that come faster than the line stop that.
     const double took_us = static_cast<double>(now - first_arrival_us_);
     const double came = static_cast<double>(available - first_arrival_count_);
-    if (arrivals_ < 3 || took_us < 0.5 * came * byte_us)
+    const bool faster_than_line = arrivals_ >= 2 && took_us < 0.5 * came * byte_us;
+    if (faster_than_line)
+        trickle_piece_ = 0;
+    else if (arrivals_ >= 3)
+        trickle_piece_ = std::max<qint64>(trickle_piece_, largest_piece_);
+    const bool known_trickle = arrivals_ == 1 && trickle_piece_ > 0 && available <= trickle_piece_;
+    if (!known_trickle && (arrivals_ < 3 || faster_than_line))
         return;
     // An adapter hands on in pieces what has crossed the line some time before: a piece as big
     // as the largest seen may already be waiting in it, so only the bytes after it are still
@@ -327,6 +336,9 @@ void QtSerialPort::resume_reading() {
 void QtSerialPort::on_ready_read() {
     const qint64 available = port_.bytesAvailable();
     if (expected_bytes_ <= 1 || available >= expected_bytes_) {
+        // A piece larger than a trickle's, read while reading ran: the line no longer trickles.
+        if (expected_bytes_ > 1 && !resumed_ && available - last_arrival_count_ > trickle_piece_)
+            trickle_piece_ = 0;
         overdue_.stop();
         pump_.wake();
         return;

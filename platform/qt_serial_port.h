@@ -65,6 +65,8 @@ public:
 
     // The device file of the last open() (for logs and tests).
     QString device_path() const { return device_path_; }
+    // Whether reading waits out a trickle now (for tests).
+    bool reading_paused() const { return read_notifier_ && !read_notifier_->isEnabled(); }
 
     // Set when the device went away while open (see serial_device_loss): the system's error
     // number that told, 0 for a hang-up without one. Forgotten by the next open().
@@ -102,6 +104,10 @@ private:
     qint64 largest_piece_ = 0;
     // Reading was just taken up again: the next arrival holds what came during the pause.
     bool resumed_ = false;
+    // The largest piece of an earlier expectation whose bytes trickled in at the line's pace, 0
+    // until one did or after bytes came faster: the next expectation whose first arrival is no
+    // larger pauses at once instead of at its third arrival.
+    qint64 trickle_piece_ = 0;
     QString device_path_;
     QString fixed_device_;
     QString lock_folder_;

@@ -202,6 +202,9 @@ def changed_constants(line, code):
         before = code[:match.start()].rstrip()
         if before.endswith('case') or before.endswith('[') or before.endswith(':'):
             continue
+        # A pure virtual function's "= 0" is no constant.
+        if 'virtual' in code and before.endswith('=') and code[match.end():].strip() == ';':
+            continue
         value = int(match.group(1))
         new = 1 if value == 0 else 0 if value == 1 else value + 1
         found.append(('change constant',
@@ -294,8 +297,9 @@ def run(command, timeout):
 
 
 def failed_tests(out):
-    return re.findall(r'\d+ - (\S+) \((?:Failed|Timeout|Subprocess|SEGFAULT|Exception|'
-                      r'Child aborted|ILLEGAL|BUS|Not Run)', out)
+    # "  721 - Suite.Name  # GetParam() = ... (Failed)": a parameterised test names its value.
+    return re.findall(r'^\s*\d+ - (\S+).*\((?:Failed|Timeout|Subprocess|SEGFAULT|Exception|'
+                      r'Child aborted|ILLEGAL|BUS|Not Run)[^)]*\)\s*$', out, re.M)
 
 
 def choose(everything, args, seed):
@@ -349,8 +353,13 @@ def main():
         return 2
     code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout', '300'], 3600)
     if code != 0:
-        print('the unmutated suite fails; fix it first:\n' + out[-3000:])
-        return 2
+        # A timing test may fail once on a loaded machine: only a failure that stays counts.
+        code, again = run(['ctest', '--test-dir', build, '--timeout', '300', '--rerun-failed'],
+                          1800)
+        if code != 0:
+            print('the unmutated suite fails; fix it first:\n' + again[-3000:])
+            return 2
+        print('failed once, passed when re-run: ' + ', '.join(failed_tests(out)), flush=True)
 
     report = []
     tally = {}  # room -> [caught, missed, unbuilt, unproven]
@@ -395,6 +404,9 @@ def main():
             if proven:
                 verdict = 'caught by ' + ', '.join(proven[:3])
                 counts[0] += 1
+            elif failing == ['?']:
+                verdict = 'UNPROVEN: the suite failed, but names no failing test to re-run'
+                counts[3] += 1
             else:
                 verdict = 'UNPROVEN: failed ' + ', '.join(failing[:3]) + \
                     ', which also fail(s) unmutated'

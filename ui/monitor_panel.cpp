@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTimer>
 #include <algorithm>
 
 namespace korinte {
@@ -61,10 +60,9 @@ QGroupBox* make_count_box(QWidget* parent, const QString& name, const QString& c
 
 } // namespace
 
-MonitorPanel::MonitorPanel(QWidget* parent)
-    : QGroupBox(QStringLiteral("Advanced Korinte 通信状況モニタ"), parent) {
-    release_timer_.setSingleShot(true);
-    connect(&release_timer_, &QTimer::timeout, this, &MonitorPanel::release_fields);
+MonitorPanel::MonitorPanel(QWidget* parent, Clock now_ms)
+    : QGroupBox(QStringLiteral("Advanced Korinte 通信状況モニタ"), parent),
+      repaint_(new RepaintPace(kRepaintIntervalMs, this, now_ms)) {
     setObjectName(QStringLiteral("fr_mon"));
     setGeometry(twips_rect(0, 0, 6615, 4635));
 
@@ -90,7 +88,7 @@ MonitorPanel::MonitorPanel(QWidget* parent)
     s_receive_->setAccessibleName(QStringLiteral("受信"));
     s_receive_->setGeometry(twips_rect(6060, 150, 285, 285));
 
-    p_guage_ = new PacedBar(kReadingIntervalMs, inner);
+    p_guage_ = new PacedBar(kReadingIntervalMs, inner, now_ms);
     p_guage_->setObjectName(QStringLiteral("p_guage"));
     p_guage_->setGeometry(twips_rect(120, 600, 6255, 915));
     p_guage_->setRange(0, 100);
@@ -142,7 +140,8 @@ MonitorPanel::MonitorPanel(QWidget* parent)
                        3300, QStringLiteral("lbl_send_num"), QStringLiteral("lbl_total_num"),
                        QString(), lbl_send_num_, lbl_total_num_);
 
-    // The fields a transfer changes paint their own background (see hold_repaint).
+    // The fields a transfer changes paint their own background: each repaints by itself, and the
+    // panel's frames and captions under them are not drawn again.
     for (QWidget* field :
          std::initializer_list<QWidget*>{lbl_send_size_, lbl_send_num_, lbl_guage_receive_status_,
                                          p_guage_, s_send_, s_receive_})
@@ -167,15 +166,16 @@ MonitorPanel::MonitorPanel(QWidget* parent)
                                twips_rect(5100, 3900, 900, 255));
     lbl_block_no_->hide();
 
-    send_size_reading_ = new PacedReading(lbl_send_size_, kReadingIntervalMs, this);
-    send_num_reading_ = new PacedReading(lbl_send_num_, kReadingIntervalMs, this);
-    block_no_reading_ = new PacedReading(lbl_block_no_, kReadingIntervalMs, this);
+    send_size_reading_ = new PacedReading(lbl_send_size_, kReadingIntervalMs, this, now_ms);
+    send_num_reading_ = new PacedReading(lbl_send_num_, kReadingIntervalMs, this, now_ms);
+    block_no_reading_ = new PacedReading(lbl_block_no_, kReadingIntervalMs, this, now_ms);
 }
 
 void MonitorPanel::settle_readings() {
     for (PacedReading* reading : {send_size_reading_, send_num_reading_, block_no_reading_})
         reading->settle();
     p_guage_->settle();
+    repaint_->release_now();
 }
 
 void MonitorPanel::set_bar(qint64 done, qint64 total) {
@@ -183,54 +183,17 @@ void MonitorPanel::set_bar(qint64 done, qint64 total) {
         static_cast<int>(std::clamp<qint64>(percent_half_even(done, total), 0, 100)));
 }
 
-namespace {
-// About what a screen shows; an unpaced transfer reports progress thousands of times a second,
-// and redrawing the panel for each report cost more than the transfer itself.
-constexpr int kRepaintIntervalMs = 40;
-} // namespace
-
-// The counters change at every report; the panel is redrawn at most every kRepaintIntervalMs,
-// and at the latest that long after a report it skipped.
-// Only the fields that change are held and repainted, each by itself: they paint their own
-// background, so the panel's frames and captions under them are not drawn again.
-void MonitorPanel::hold_repaint(std::initializer_list<QWidget*> fields) {
-    if (!repaint_clock_.isValid() || repaint_clock_.elapsed() >= kRepaintIntervalMs) {
-        release_fields();
-        return;
-    }
-    for (QWidget* field : fields) {
-        if (field->updatesEnabled()) {
-            field->setUpdatesEnabled(false);
-            held_fields_.append(field);
-        }
-    }
-    if (!release_timer_.isActive())
-        release_timer_.start(
-            static_cast<int>(std::max<qint64>(1, kRepaintIntervalMs - repaint_clock_.elapsed())));
-}
-
-// Ends a redraw pause: every held field repaints itself with its last state.
-void MonitorPanel::release_fields() {
-    release_timer_.stop();
-    repaint_clock_.restart();
-    const QList<QPointer<QWidget>> held = std::move(held_fields_);
-    held_fields_.clear();
-    for (QWidget* field : held)
-        if (field)
-            field->setUpdatesEnabled(true);
-}
-
 void MonitorPanel::set_lamp(Lamp* lamp, const QColor& colour) {
     if (lamp->colour() == colour)
         return;
-    hold_repaint({lamp});
+    repaint_->changing({lamp});
     lamp->set_colour(colour);
 }
 
 // Progress of a send or a receive: the done fields count on, the bar follows a known total,
 // and the window repaints so the cancel button can be pressed.
 void MonitorPanel::add_progress(qint32& bytes, qint32 count) {
-    hold_repaint({lbl_send_size_, lbl_send_num_, p_guage_, lbl_guage_receive_status_});
+    repaint_->changing({lbl_send_size_, lbl_send_num_, p_guage_, lbl_guage_receive_status_});
     const qint64 total = field_number(lbl_total_size_->text());
     bytes = static_cast<qint32>(field_number(lbl_send_size_->text()) + bytes);
     if (total != 0)
@@ -324,6 +287,7 @@ void MonitorPanel::compute_rate(qint32 start_seconds, qint32 end_seconds, qint32
 }
 
 void MonitorPanel::set_cancel_closing() {
+    settle_readings();
     cancel_closing_ = true;
     cmd_cancel_->setText(closing_caption());
     keys_->set_default_button(cmd_cancel_);

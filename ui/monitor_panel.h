@@ -5,15 +5,11 @@
 #include "ui/lamp.h"
 #include "ui/paced_bar.h"
 #include "ui/paced_reading.h"
+#include "ui/repaint_pace.h"
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
-#include <QList>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
-#include <initializer_list>
 
 namespace korinte {
 
@@ -23,11 +19,21 @@ class PanelKeys;
 qint64 percent_half_even(qint64 done, qint64 total);
 
 // The MON panel. Its four number fields are the transfer's counters: every update reads them
-// back from the text (empty reads as 0) and writes the new values.
+// back from the text (empty reads as 0) and writes the new values. What a transfer changes with
+// every frame (the counters, the bar, the lamps) is repainted at most every kRepaintIntervalMs,
+// and with its last values at once when a transfer starts or ends.
 class MonitorPanel : public QGroupBox, public MonitorView {
     Q_OBJECT
 public:
-    explicit MonitorPanel(QWidget* parent);
+    using Clock = ReadingPace::Clock;
+
+    // A few repaints a second: what the eye follows of a count, a bar or a lamp. A transfer
+    // reports every frame, up to thirty a second at 19 200 bit/s and thousands unpaced; each
+    // repaint cost the window a millisecond and more.
+    static constexpr int kRepaintIntervalMs = 250;
+
+    // now_ms: the clock of the repaint and reading paces (default: the process's own).
+    explicit MonitorPanel(QWidget* parent, Clock now_ms = {});
 
     void update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
                         qint16 total_count) override;
@@ -36,11 +42,14 @@ public:
     // The caption of cmd_cancel after a transfer: pressing it then leads back to the bench.
     static QString closing_caption() { return QStringLiteral("閉じる(&C)"); }
     static QString cancel_caption() { return QStringLiteral("転送中止"); }
-    // Turns cmd_cancel into the close button and makes it the panel's default (Enter).
+    // Turns cmd_cancel into the close button and makes it the panel's default (Enter); the
+    // transfer has ended, and every field shows its last value.
     void set_cancel_closing();
-    // Lights or darkens a lamp; like the counters it repaints at most every 40 ms, with its
-    // last colour (an unpaced transfer turns both lamps on and off thousands of times a second).
+    // Lights or darkens a lamp; like the counters it repaints at the repaint pace, with its
+    // last colour (the link turns both lamps on and off at every frame).
     void set_lamp(Lamp* lamp, const QColor& colour);
+    // Whether fields wait for their repaint.
+    bool repaint_held() const { return repaint_->holding(); }
 
     // The hidden block number of the transfer's last block.
     void show_block_no(const QString& text) { block_no_reading_->set_text(text); }
@@ -75,15 +84,11 @@ signals:
 private:
     void set_bar(qint64 done, qint64 total);
     void add_progress(qint32& bytes, qint32 count);
-    void hold_repaint(std::initializer_list<QWidget*> fields);
-    void release_fields();
-    // The counters and the bar as a screen reader hears them now.
+    // The counters and the bar as the screen shows them and a screen reader hears them now.
     void settle_readings();
 
     PanelKeys* keys_;
-    QElapsedTimer repaint_clock_;
-    QTimer release_timer_;
-    QList<QPointer<QWidget>> held_fields_;
+    RepaintPace* repaint_;
     ElidingLabel* lbl_file_name_;
     PacedBar* p_guage_;
     QLabel* lbl_status_;

@@ -6,7 +6,8 @@ namespace {
 
 const char* const kUsage =
     "Usage: transfer_bench [--quick] [--backup] [--no-backup] [--no-cli] [--no-paced]\n"
-    "                      [--no-unpaced] [--delivery LIST] [--listener]\n"
+    "                      [--no-unpaced] [--delivery LIST] [--frame-sizes LIST]\n"
+    "                      [--block-sizes LIST] [--listener]\n"
     "Measures the window's, korinte-cli's and the backup's transfers against korinte-sim.\n"
     "  --quick       10 KB paced files, 200 KB unpaced ones and a 60 KB backup\n"
     "  --backup      the backup rows alone: full, then changed only\n"
@@ -16,6 +17,11 @@ const char* const kUsage =
     "  --no-unpaced  without the unpaced window rows\n"
     "  --delivery LIST  the paced rows for each of these ways of handing the device's bytes\n"
     "                on (comma-separated; default all): due, byte, fifo8, fifo14, usb\n"
+    "  --frame-sizes LIST  for each delivery, the window's upload and korinte-cli's get\n"
+    "                again with the device's answer frames of these sizes (1-253 bytes,\n"
+    "                comma-separated; the device's own 253 is always run)\n"
+    "  --block-sizes LIST  the same for the window's framed receive, with the device's\n"
+    "                infrared blocks of these sizes (1-512 bytes; its own 512 always runs)\n"
     "  --listener    the whole run with an accessibility bus and a listener registered as a\n"
     "                screen reader registers, started before the window (the toolkit reads\n"
     "                the screen reader flag as it starts); needs dbus-daemon, at-spi2-core,\n"
@@ -31,10 +37,34 @@ BenchSizes bench_sizes(bool quick) {
 
 QList<PacedLine> BenchOptions::paced_lines() const {
     QList<PacedLine> lines;
-    for (const QString& delivery : deliveries)
+    for (const QString& delivery : deliveries) {
         lines.append({delivery, with_listener});
+        for (int bytes : frame_sizes)
+            if (bytes != kDeviceFrameBytes)
+                lines.append({delivery, with_listener, bytes, 0});
+        for (int bytes : block_sizes)
+            if (bytes != kDeviceBlockBytes)
+                lines.append({delivery, with_listener, 0, bytes});
+    }
     return lines;
 }
+
+namespace {
+
+// "64,120" into sizes from 1 to most; false for anything else.
+bool read_sizes(const QString& list, int most, QList<int>& sizes) {
+    sizes.clear();
+    for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int bytes = item.toInt(&ok);
+        if (!ok || bytes < 1 || bytes > most)
+            return false;
+        sizes.append(bytes);
+    }
+    return !sizes.isEmpty();
+}
+
+} // namespace
 
 BenchCommandLine parse_bench_options(const QStringList& arguments) {
     BenchOptions options;
@@ -57,6 +87,17 @@ BenchCommandLine parse_bench_options(const QStringList& arguments) {
                     return usage_error(QStringLiteral("unknown delivery %1").arg(name));
             if (options.deliveries.isEmpty())
                 return usage_error(QStringLiteral("--delivery needs a list"));
+            continue;
+        }
+        if (argument == QLatin1String("--frame-sizes") ||
+            argument == QLatin1String("--block-sizes")) {
+            const bool frames = argument == QLatin1String("--frame-sizes");
+            if (++i == arguments.size() ||
+                !read_sizes(arguments[i], frames ? kDeviceFrameBytes : kDeviceBlockBytes,
+                            frames ? options.frame_sizes : options.block_sizes))
+                return usage_error(QStringLiteral("%1 needs sizes from 1 to %2")
+                                       .arg(argument)
+                                       .arg(frames ? kDeviceFrameBytes : kDeviceBlockBytes));
             continue;
         }
         if (argument == QLatin1String("--listener")) {

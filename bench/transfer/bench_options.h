@@ -18,6 +18,11 @@ struct BenchOptions {
     bool with_unpaced = true;
     // The paced rows run once for each of these ways of handing the device's bytes on.
     QStringList deliveries = delivery_names();
+    // For each delivery, the window's upload and korinte-cli's get again with the device's
+    // answer frames of each of these sizes, and the window's framed receive with its infrared
+    // blocks of each of these (the device's own sizes run with every row).
+    QList<int> frame_sizes;
+    QList<int> block_sizes;
     // The whole run with an accessibility listener beside it, started before the window.
     bool with_listener = false;
 

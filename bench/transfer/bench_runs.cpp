@@ -32,7 +32,11 @@ void run_paced_lines(const QString& root, const BenchOptions& options,
     const BenchSizes sizes = bench_sizes(options.quick);
     QList<Row> window_rows, cli_rows;
     for (const PacedLine& line : options.paced_lines()) {
-        const QString folder = root + "/paced-" + line.delivery + (line.listener ? "-a11y" : "");
+        const QString folder =
+            root + "/paced-" + line.delivery +
+            (line.frame_bytes ? QStringLiteral("-f%1").arg(line.frame_bytes) : QString()) +
+            (line.block_bytes ? QStringLiteral("-b%1").arg(line.block_bytes) : QString()) +
+            (line.listener ? "-a11y" : "");
         if (listener)
             listener->heard(); // what it heard before these rows is not theirs
         if (options.with_paced) {
@@ -42,7 +46,7 @@ void run_paced_lines(const QString& root, const BenchOptions& options,
             r.paced_cable_counts[line.tag()] << cable;
             r.paced_ir_counts[line.tag()] << ir;
         }
-        if (options.with_cli)
+        if (options.with_cli && line.runs_uploads())
             cli_rows << cli_transfers(folder + "/cli", true, sizes.paced_bytes, line);
         if (listener)
             r.listener_reports << line.tag().mid(2) + QStringLiteral(": ") + listener->heard();

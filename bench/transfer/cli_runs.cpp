@@ -28,6 +28,9 @@ QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes, const Pa
             return timed([&] { s.run_cli({"get", "S1", "UP.DAT", "-o", s.root_path("got")}); });
         },
         [&] { return same_file(s.root_path("got/UP.DAT"), file); });
+    rows.last().frames = frames_for(bytes, line.upload_frame_bytes());
+    if (!line.all_rows())
+        return rows;
     rows << measure(
         s, QStringLiteral("korinte-cli put, %1 KB%2").arg(bytes / 1024).arg(tag), bytes, 10,
         paced ? 19200 : 0, CpuOf::EndedChildren,
@@ -35,6 +38,7 @@ QList<Row> cli_transfers(const QString& root, bool paced, qint64 bytes, const Pa
                   s.run_cli({"put", "S1", s.root_path("DOWN.DAT")});
               }); },
         [&] { return same_file(s.device_path("DOWN.DAT"), file); });
+    rows.last().frames = frames_for(bytes, kDeviceFrameBytes);
     return rows;
 }
 

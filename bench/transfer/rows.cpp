@@ -88,7 +88,7 @@ void print_rows(const QList<QList<Row>>& runs) {
     if (runs.isEmpty())
         return;
     for (qsizetype i = 0; i < runs.first().size(); ++i) {
-        Figure rate, share, cpu, ceiling, wakes, per_wake;
+        Figure rate, share, cpu, ceiling, wakes, per_wake, per_frame;
         bool ok = true;
         for (const QList<Row>& run : runs) {
             if (i >= run.size()) {
@@ -103,6 +103,8 @@ void print_rows(const QList<QList<Row>>& runs) {
                 wakes.values << static_cast<double>(r.wake_ups) / r.seconds;
                 per_wake.values << 1e6 * r.cpu_seconds / static_cast<double>(r.wake_ups);
             }
+            if (r.frames > 0)
+                per_frame.values << 1e3 * r.cpu_seconds / static_cast<double>(r.frames);
             if (r.ceiling > 0) {
                 ceiling.values << r.ceiling;
                 share.values << 100.0 * bps / r.ceiling;
@@ -122,6 +124,10 @@ void print_rows(const QList<QList<Row>>& runs) {
         if (!share.values.isEmpty())
             std::printf("%-40s %10s %-26s\n", "", "of ceil", qPrintable(share.runs(1)));
         std::printf("%-40s %10s %-26s\n", "", "CPU %", qPrintable(cpu.runs(1)));
+        if (!per_frame.values.isEmpty())
+            std::printf("%-40s %10s %-26s %8.3f ms of CPU a frame, %lld frames\n", "", "ms/frame",
+                        qPrintable(per_frame.runs(3)), per_frame.median(),
+                        static_cast<long long>(runs.first()[i].frames));
         if (!wakes.values.isEmpty())
             std::printf("%-40s %10s %-26s %8.0f /s, %.0f µs of CPU each\n", "", "wake-ups/s",
                         qPrintable(wakes.runs(0)), wakes.median(), per_wake.median());

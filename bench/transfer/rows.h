@@ -20,6 +20,7 @@ struct Row {
     double cpu_share = 0; // CPU time over wall time while it ran, 1 = one core
     double cpu_seconds = 0;
     long wake_ups = 0; // voluntary context switches of the measured process while it ran
+    qint64 frames = 0; // the file's frames or blocks on the wire; 0: not counted
     bool ok = false;
 };
 

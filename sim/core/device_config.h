@@ -58,6 +58,11 @@ struct HostileFile {
     QByteArray wire_name() const { return base + '.' + extension; }
 };
 
+// The most data an answer frame carries behind its three letters (a payload of 256 bytes), and
+// the largest infrared block.
+inline constexpr int kMaxAnswerFrameBytes = 253;
+inline constexpr int kMaxInfraredBlockBytes = 512;
+
 struct DeviceConfig {
     DeviceFaults faults;
     QList<HostileFile> hostile_files;

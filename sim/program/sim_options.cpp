@@ -57,6 +57,15 @@ QString description() {
                           "the link names a path that does not exist.");
 }
 
+// A whole decimal number from low to high, else nothing.
+std::optional<int> number_in_range(const QString& text, int low, int high) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < low || n > high)
+        return std::nullopt;
+    return n;
+}
+
 } // namespace
 
 QString stdin_help() {
@@ -165,6 +174,15 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
         "Serve on this serial port (such as /dev/ttyUSB1 or a /dev/serial/by-id name) instead of "
         "a pseudo-terminal, opened at --device-speed (default 9600); no COM link is made.",
         "path");
+    const QCommandLineOption frame_size(
+        "frame-size",
+        "The data in each answer frame of an upload (RFU) or a listing (RFF), 1 to 253 bytes "
+        "(default: 253 for an upload, 128 for a listing).",
+        "bytes");
+    const QCommandLineOption block_size(
+        "block-size",
+        "The payload of each infrared block the device sends, 1 to 512 bytes (default 512).",
+        "bytes");
     const QCommandLineOption hostile(
         "hostile-file",
         "Lists a file of this name, as given and unchecked, whose upload sends a line of text: "
@@ -172,7 +190,8 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
         "the PC does with such a name).",
         "name");
     parser.addOptions({version, device, in_place, port, settings, pace, delivery, data, save,
-                       execute, delay, fault, quiet, device_speed, modem_lines, line, hostile});
+                       execute, delay, fault, quiet, device_speed, modem_lines, line, frame_size,
+                       block_size, hostile});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\nTry --help.");
@@ -263,6 +282,29 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
     }
     o.modem_lines_down = lines_state == QLatin1String("down");
     o.line_path = parser.value(line);
+    if (parser.isSet(frame_size)) {
+        const std::optional<int> bytes =
+            number_in_range(parser.value(frame_size), 1, kMaxAnswerFrameBytes);
+        if (!bytes) {
+            message = QStringLiteral("--frame-size %1: give 1 to %2 bytes")
+                          .arg(parser.value(frame_size))
+                          .arg(kMaxAnswerFrameBytes);
+            return std::nullopt;
+        }
+        o.config.upload_frame_bytes = *bytes;
+        o.config.listing_frame_bytes = *bytes;
+    }
+    if (parser.isSet(block_size)) {
+        const std::optional<int> bytes =
+            number_in_range(parser.value(block_size), 1, kMaxInfraredBlockBytes);
+        if (!bytes) {
+            message = QStringLiteral("--block-size %1: give 1 to %2 bytes")
+                          .arg(parser.value(block_size))
+                          .arg(kMaxInfraredBlockBytes);
+            return std::nullopt;
+        }
+        o.config.ir_block_bytes = *bytes;
+    }
     exit_code = 0;
     return o;
 }

@@ -4,9 +4,13 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korinte::testing {
@@ -272,6 +276,66 @@ TEST_F(CliFailuresTest, ABackupStoppedByAFullDiskFetchesNoFurtherFile) {
     EXPECT_EQ(sim_log.indexOf("upload of", big + 1), -1)
         << "a file was fetched after the disk was full:\n"
         << sim_log.mid(big).constData();
+}
+
+// A program stuck where the first Ctrl-C cannot reach it (writing its results into a pipe no
+// one reads) ends at the second, by the signal itself.
+TEST_F(CliFailuresTest, ASecondCtrlCEndsAProgramStuckWritingItsResults) {
+    start_sim({"--pace", "off"});
+    const QString root = temp.filePath("backups");
+    const CliResult made = run_cli({"backup", "-o", root});
+    ASSERT_EQ(made.exit_code, 0) << ::testing::PrintToString(made);
+    const QString folder = made.out_text().trimmed();
+    // Five thousand files verify names as unexpected: far more than a pipe holds.
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_TRUE(write_all(folder + QStringLiteral("/S1/UNEXPECTED-FILE-%1.DAT").arg(i), "x"));
+
+    int results[2];
+    ASSERT_EQ(::pipe2(results, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, results[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const QByteArray program = kCliProgram;
+    const QByteArray command = "verify";
+    const QByteArray where = QFile::encodeName(folder);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(command.constData()),
+                    const_cast<char*>(where.constData()), nullptr};
+    QList<QByteArray> env_text;
+    for (const QString& entry : environment().toStringList())
+        env_text << entry.toLocal8Bit();
+    std::vector<char*> envp;
+    for (QByteArray& entry : env_text)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.constData(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(results[1]);
+
+    // Stuck: the pipe is full and stays full.
+    const auto buffered = [&] {
+        int bytes = 0;
+        return ::ioctl(results[0], FIONREAD, &bytes) == 0 ? bytes : -1;
+    };
+    ASSERT_TRUE(wait_for([&] { return buffered() >= 60000; }, 30000)) << buffered();
+    ASSERT_EQ(::kill(child, SIGINT), 0);
+    QThread::msleep(500);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0)
+        << "the first Ctrl-C ended a program that could not act on it";
+    ASSERT_EQ(::kill(child, SIGINT), 0);
+    const QDeadlineTimer deadline(5000);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && !deadline.hasExpired())
+        QThread::msleep(20);
+    ::close(results[0]);
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "still stuck after the second Ctrl-C";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::Values(SIGINT, SIGTERM));

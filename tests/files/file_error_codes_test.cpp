@@ -66,6 +66,20 @@ TEST_F(FileErrorCodesTest, TheWritabilityCheckLeavesNoFileBehind) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
+// A link whose target is gone is replaced as a file is, by the rename of a new file over it:
+// the check asks the folder, and neither creates the link's target nor touches the link.
+TEST_F(FileErrorCodesTest, ALinkToNothingPassesTheCheckAndStaysALinkToNothing) {
+    const QString link = dir.filePath("MEMO.TXT");
+    const QString target = dir.filePath("gone/elsewhere.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(check_writable(link), file_error::kNone);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{"MEMO.TXT"});
+}
+
 TEST_F(FileErrorCodesTest, AFolderOrAMissingFolderInTheWayIsAPathError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("TAKEN.TXT"));
     EXPECT_EQ(check_writable(dir.filePath("TAKEN.TXT")), file_error::kPathAccess);

@@ -102,6 +102,56 @@ TEST(FrameDecoderTest, EachPrefixAsksForTheRestOfItsField) {
     }
 }
 
+// A reader may wait for every byte known to be in the frame: the header at once after SOH, then
+// the payload with its sum. For every prefix, that count never reaches past the frame's end.
+TEST(FrameDecoderTest, EachPrefixKnowsTheBytesSurelyInTheFrame) {
+    const struct {
+        const char* what;
+        const char* frame;
+        std::vector<qint32> in_frame; // after each prefix length 0, 1, 2, ...
+    } table[] = {
+        {"three-byte payload", "01 07 F8 03 00 44 4F 4B DE 00", {1, 4, 3, 2, 1, 5, 4, 3, 2, 1}},
+        {"empty payload", "01 02 FD 00 00 00 00", {1, 4, 3, 2, 1, 2, 1}},
+        {"closing frame", "18 01 02 FD 01 00 41 41 00", {1, 1, 4, 3, 2, 1, 3, 2, 1}},
+    };
+    for (const auto& row : table) {
+        const QByteArray frame = hex(row.frame);
+        ASSERT_EQ(row.in_frame.size(), static_cast<size_t>(frame.size())) << row.what;
+        for (qsizetype prefix = 0; prefix < frame.size(); ++prefix) {
+            FrameDecoder decoder;
+            decoder.feed(frame.first(prefix));
+            const qint32 ahead = decoder.needed_in_frame();
+            EXPECT_EQ(ahead, row.in_frame[static_cast<size_t>(prefix)])
+                << row.what << " " << prefix;
+            EXPECT_GE(ahead, decoder.needed()) << row.what << " " << prefix;
+            EXPECT_LE(prefix + ahead, frame.size()) << row.what << " " << prefix;
+        }
+    }
+    FrameDecoder done = decode(hex("01 02 FD 00 00 00 00")).decoder;
+    EXPECT_EQ(done.needed_in_frame(), 0) << "nothing after a verdict";
+}
+
+// A 64-byte frame read as the reader asks: three reads (SOH, header, payload with its sum).
+TEST(FrameDecoderTest, AFrameReadAsSurelyInTheFrameTakesThreeReads) {
+    for (const qsizetype size : {0, 64, 253, 65535}) {
+        const QByteArray frame = numbered_frame(0x12, QByteArray(size, 'x'));
+        FrameDecoder decoder;
+        std::vector<qint32> reads;
+        qsizetype at = 0;
+        while (decoder.verdict() == FrameVerdict::kNeedMore && at < frame.size()) {
+            const qint32 ahead = decoder.needed_in_frame();
+            reads.push_back(ahead);
+            ASSERT_LE(at + ahead, frame.size()) << size;
+            EXPECT_EQ(decoder.feed(frame.sliced(at, ahead)), ahead) << size;
+            at += ahead;
+        }
+        EXPECT_EQ(decoder.verdict(), FrameVerdict::kFrame) << size;
+        EXPECT_EQ(decoder.frame().payload, QByteArray(size, 'x')) << size;
+        EXPECT_EQ(at, frame.size()) << size;
+        EXPECT_EQ(reads, (std::vector<qint32>{1, 4, static_cast<qint32>(size) + 2})) << size;
+    }
+}
+
 // Edge sizes, each fed in one piece, byte by byte, and in the pieces the decoder asks for.
 TEST(FrameDecoderTest, AnySizeDecodesTheSameInAnyPieces) {
     for (const qsizetype size : {0, 1, 2, 255, 256, 4096, 65535}) {

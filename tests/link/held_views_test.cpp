@@ -53,6 +53,21 @@ TEST(HeldMonitorTest, ReportsHeldBetweenWritesAddUpToTheTrueTotal) {
     }
 }
 
+// Reports that come before any start (a transfer whose start the caller showed itself) still
+// add up from nothing.
+TEST(HeldMonitorTest, ReportsBeforeAnyStartCountFromZero) {
+    VirtualWorld w;
+    w.open_port();
+    HeldMonitor monitor(w.channel, w.monitor);
+    for (const qint32 total : {5, 12}) {
+        qint32 bytes = total == 5 ? 5 : 7;
+        monitor.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 1, 0);
+        EXPECT_EQ(bytes, total);
+    }
+    w.channel.send_char('\x06');
+    EXPECT_EQ(w.monitor.done_bytes, 12);
+}
+
 TEST(HeldMonitorTest, WhatIsStillHeldIsShownWhenTheTransferEnds) {
     VirtualWorld w;
     {

@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -119,6 +121,21 @@ ChildOpen open_without_permission(const DosDevices& devices, const QString& devi
 }
 
 // The hint fits the device file: join its group only where the group may use it.
+// A terminal that will not open for the check either (a pseudo-terminal still locked by its
+// master) tells nothing about being a terminal: it is never called no serial port.
+TEST(PortOpenFailureTest, ATerminalThatWillNotOpenIsNeverCalledNoSerialPort) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0); // no unlockpt: the slave refuses every open (EIO)
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    ASSERT_LT(::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK), 0);
+    OpenResult result;
+    explain_open_failure(result, QSerialPort::OpenError, slave, QString());
+    EXPECT_NE(result.cause, OpenResult::Cause::NotSerial);
+    EXPECT_EQ(result.device, slave);
+    ::close(master);
+}
+
 TEST(PortOpenFailureTest, ADeviceWeMayNotOpenIsReportedWithTheFixThatFits) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving the device file to a group needs root";

@@ -90,6 +90,57 @@ TEST_F(SerialReadPause, ABlockAtTheLinesPaceTakesAFewWakeUpsAndItsLastByteIsSeen
     EXPECT_EQ(port.read(240).size(), 240);
 }
 
+// The first arrival of a block, and whether reading then pauses: on a fresh line, after a block
+// that trickled in at the line's pace, and after bytes that came faster than the line.
+struct Block {
+    int pieces;
+    qsizetype piece_bytes;
+    std::chrono::microseconds gap;
+};
+
+TEST_F(SerialReadPause, ALineSeenToTricklePausesAtTheFirstByteOfItsNextBlock) {
+    const Block trickle{60, 1, 1042us}; // 9600 8N1: a byte every 1.04 ms
+    // 60 bytes in two pieces: too few arrivals to look like a trickle however late they are read.
+    const Block burst{2, 30, 200us};
+    const struct {
+        const char* what;
+        std::vector<Block> before;
+        qsizetype first_piece; // the first arrival of the next block of 40
+        bool paused;
+    } cases[] = {
+        {"a fresh line", {}, 1, false},
+        {"after a trickle, a byte", {trickle}, 1, true},
+        {"after a trickle, a larger piece", {trickle}, 10, false},
+        {"after a burst", {burst}, 1, false},
+        {"after a trickle and then a burst", {trickle, burst}, 1, false},
+        {"after a trickle and then a block in one piece", {trickle, {1, 60, 0us}}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+        for (const Block& block : c.before) {
+            Device device(pty, block.pieces, block.piece_bytes, block.gap);
+            const qint64 n = block.pieces * block.piece_bytes;
+            ASSERT_TRUE(wait_for_block(pump, port, device, n).complete);
+            ASSERT_EQ(port.read(n).size(), n);
+        }
+        port.expect_bytes(40);
+        ASSERT_TRUE(pty.write_master(QByteArray(c.first_piece, 'q')));
+        QElapsedTimer waited;
+        waited.start();
+        while (port.bytes_available() < c.first_piece && waited.elapsed() < 2000)
+            pump.wait_for_activity(20);
+        // One more turn of the loop, so the arrival's notification has surely run.
+        pump.wait_for_activity(1);
+        EXPECT_EQ(port.bytes_available(), c.first_piece);
+        EXPECT_EQ(port.reading_paused(), c.paused);
+        port.expect_bytes(0);
+        EXPECT_FALSE(port.reading_paused()) << "the end of the wait takes up reading";
+        port.read(c.first_piece);
+        port.close();
+    }
+}
+
 TEST_F(SerialReadPause, ABlockFasterThanTheLineIsNeverPaused) {
     // Declared 1200 bit/s (8.3 ms a byte), the bytes come in 4 chunks 1 ms apart: a paused read
     // would sit on the last chunk for most of a second.

@@ -84,6 +84,24 @@ TEST(SupportLogTest, CapturesTheWireCategoryOnlyWhileItIsOn) {
     EXPECT_FALSE(text.contains(QStringLiteral("no more")));
 }
 
+// A log that ends while a later one captures leaves the capture with the later one.
+TEST(SupportLogTest, AnEarlierLogEndingLeavesTheLaterOneCapturing) {
+    QTemporaryDir first_dir, second_dir;
+    {
+        SupportLog second(second_dir.path());
+        {
+            SupportLog first(first_dir.path());
+            first.capture_wire_messages();
+            second.capture_wire_messages();
+        }
+        SupportLog::set_wire_logging(true);
+        log_wire_step(QStringLiteral("block 9 sent"));
+        SupportLog::set_wire_logging(false);
+    }
+    const QString text = file_lines(QDir(second_dir.path()).filePath("korinte.log")).join('\n');
+    EXPECT_TRUE(text.contains(QStringLiteral(" -- block 9 sent"))) << text.toStdString();
+}
+
 TEST(SupportLogTest, TheSwitchIsKeptApartFromTheSettingsFile) {
     QTemporaryDir dir;
     EXPECT_FALSE(SupportLog::stored_switch(dir.path()));

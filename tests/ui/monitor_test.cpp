@@ -143,7 +143,7 @@ TEST_F(MonitorTest, ProgressRepaintsTheChangedFieldsAndNotThePanel) {
         update(1, 100);
         QCoreApplication::processEvents();
     }
-    while (waited.elapsed() < 200)
+    while (waited.elapsed() < MonitorPanel::kRepaintIntervalMs + 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(mon->lbl_send_size()->text(), QStringLiteral("2000"));
     EXPECT_GE(done.paints, 1); // the last state is painted
@@ -177,16 +177,16 @@ TEST_F(MonitorTest, LampsThatBlinkFasterThanTheScreenRepaintSeldomAndEndInTheirL
     const qint64 ms = took.elapsed();
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 200)
+    while (waited.elapsed() < MonitorPanel::kRepaintIntervalMs + 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(mon->s_send()->colour(), colour_from_bgr(kIdleColour));
     EXPECT_EQ(mon->s_receive()->colour(), colour_from_bgr(kActiveColour));
     EXPECT_TRUE(mon->s_send()->updatesEnabled());
     EXPECT_TRUE(mon->s_receive()->updatesEnabled());
-    // One paint per 40 ms at the most, and one for the last colour.
+    // One paint per repaint interval at the most, and one for the last colour.
     EXPECT_GE(receive.paints, 1);
-    EXPECT_LE(send.paints, ms / 40 + 2);
-    EXPECT_LE(receive.paints, ms / 40 + 2);
+    EXPECT_LE(send.paints, ms / MonitorPanel::kRepaintIntervalMs + 2);
+    EXPECT_LE(receive.paints, ms / MonitorPanel::kRepaintIntervalMs + 2);
     EXPECT_EQ(panel.paints, 0);
     for (const auto& box : boxes)
         EXPECT_EQ(box->paints, 0) << "a box under the lamps was drawn again";
