@@ -231,5 +231,51 @@ TEST_F(IncomingFileTest, AWriteTheDiskTakesOnlyPartOfSaysTheSystemsCause) {
     EXPECT_EQ(outcome, 0);
 }
 
+// A failed sync is reported with the system's cause when the sync left one in errno, and in
+// plain words when it left none (never as "Success").
+TEST_F(IncomingFileTest, AFailedSyncSaysTheSystemsCauseOrThatTheDataIsNotOnTheDisk) {
+    const struct {
+        int cause;
+        QString error;
+    } cases[] = {
+        {EIO, QString::fromLocal8Bit(std::strerror(EIO))},
+        {EPERM, QString::fromLocal8Bit(std::strerror(EPERM))},
+        {0, QStringLiteral("the data could not be put on the disk")},
+    };
+    for (const auto& c : cases) {
+        const int cause = c.cause;
+        IncomingFile file(path(QStringLiteral("SYNC%1.DAT").arg(cause)), [cause](QFileDevice&) {
+            errno = cause;
+            return false;
+        });
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("new"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.error_string().toStdString(), c.error.toStdString()) << cause;
+    }
+}
+
+// A link is replaced, never followed: the new file is a file of its own, and neither the
+// contents nor the permissions of what the link pointed at reach it or change.
+TEST_F(IncomingFileTest, ALinkIsReplacedByAFileOfItsOwn) {
+    write("elsewhere.txt", "not ours");
+    const auto read_only = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path("elsewhere.txt"), read_only));
+    ASSERT_TRUE(QFile::link(path("elsewhere.txt"), path("MEMO.TXT")));
+    IncomingFile file(path("MEMO.TXT"));
+    ASSERT_TRUE(file.open());
+    EXPECT_TRUE(file.replaces_earlier_file());
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit()) << file.error_string().toStdString();
+    EXPECT_FALSE(QFileInfo(path("MEMO.TXT")).isSymLink());
+    EXPECT_EQ(read("MEMO.TXT"), "new");
+    EXPECT_EQ(read("elsewhere.txt"), "not ours");
+    EXPECT_EQ(QFileInfo(path("elsewhere.txt")).permissions() & 0x7077, read_only & 0x7077);
+    const auto mode = QFileInfo(path("MEMO.TXT")).permissions();
+    EXPECT_TRUE(mode & QFileDevice::WriteOwner) << "the link's target's permissions were taken";
+    EXPECT_FALSE(mode & QFileDevice::ExeOwner) << "the link's target's permissions were taken";
+}
+
 } // namespace
 } // namespace korinte
