@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace korinte {
 namespace {
 
@@ -110,6 +113,30 @@ TEST_F(FileErrorCodesTest, AFolderThatTakesNoNewFileFailsTheCheckBesideAWritable
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+}
+
+// The cause a user is shown for a folder that takes no new file is the system's own.
+TEST_F(FileErrorCodesTest, AFolderThatTakesNoNewFileNamesTheSystemsCause) {
+    const QString earlier = write("MEMO.TXT", "earlier");
+    const auto read_only_folder = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                  QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only_folder));
+    const QString permission_denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    constexpr int kOtherCode = 1;
+    constexpr int kOtherCause = 2;
+    QList<int> outcomes;
+    for (const QString& path : {earlier, dir.filePath("NEW.TXT")})
+        outcomes << testing::run_in_child(testing::without_root(), [&] {
+            QString cause;
+            if (check_writable(path, &cause) != file_error::kPathAccess)
+                return kOtherCode;
+            return cause.contains(permission_denied) ? 0 : kOtherCause;
+        });
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only_folder | QFileDevice::WriteOwner));
+    if (outcomes.contains(testing::kChildSetupFailed))
+        GTEST_SKIP() << "this system does not let a child give up root's rights";
+    EXPECT_EQ(outcomes, (QList<int>{0, 0})) << "beside an earlier file, then a new name";
 }
 
 } // namespace
