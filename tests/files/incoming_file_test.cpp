@@ -277,5 +277,37 @@ TEST_F(IncomingFileTest, ALinkIsReplacedByAFileOfItsOwn) {
     EXPECT_FALSE(mode & QFileDevice::ExeOwner) << "the link's target's permissions were taken";
 }
 
+// A transfer that ends without a commit (cancelled, failed or cut short) leaves the earlier file as
+// it was and no stand-in beside it, once the file is gone; a new file keeps what arrived.
+TEST_F(IncomingFileTest, AFileLeftWithoutACommitLeavesNoStandIn) {
+    write("MEMO.TXT", "earlier");
+    {
+        IncomingFile replacing(path("MEMO.TXT"));
+        ASSERT_TRUE(replacing.open());
+        ASSERT_TRUE(replacing.write("half"));
+        IncomingFile fresh(path("NEW.TXT"));
+        ASSERT_TRUE(fresh.open());
+        ASSERT_TRUE(fresh.write("half"));
+    }
+    EXPECT_EQ(read("MEMO.TXT"), "earlier");
+    EXPECT_EQ(read("NEW.TXT"), "half");
+    EXPECT_EQ(entries(), (QStringList{"MEMO.TXT", "NEW.TXT"}));
+}
+
+// A commit whose rename fails (a folder has taken the name meanwhile) fails with the system's
+// cause, and the stand-in goes: nothing is left beside the folder, and the folder stays as it was.
+TEST_F(IncomingFileTest, ACommitWhoseRenameFailsLeavesNoStandIn) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("TAKEN.TXT/inside"));
+    IncomingFile file(path("TAKEN.TXT"));
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("new"));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.error_string(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_TRUE(QFileInfo(path("TAKEN.TXT/inside")).isDir());
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"TAKEN.TXT"});
+}
+
 } // namespace
 } // namespace korinte
