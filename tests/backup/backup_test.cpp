@@ -396,5 +396,42 @@ TEST(BackupFolders, StampsOrderBackupsAcrossAChangeOfTheClocks) {
               (QStringList{"2026-10-25_004500Z", "2026-10-24_100500Z", "2026-10-24_120000"}));
 }
 
+// Names that are no stamps sort after every stamp, among themselves by name, so a folder of
+// another name never passes for the newest backup.
+TEST(BackupFolders, NamesThatAreNoStampsComeLast) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool later;
+    } cases[] = {
+        {"2024-05-06_070809Z", "notes", true}, {"notes", "2024-05-06_070809Z", false},
+        {"zzz", "2024-05-06_070809Z", false},  {"notes", "archive", true},
+        {"archive", "notes", false},           {"notes", "notes", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(made_later(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.later)
+            << c.a << " after " << c.b;
+}
+
+// A second folder of the same name gets "_2", and so on to "_999"; past that, none is made.
+TEST(BackupFolders, AFreshFolderIsNumberedUpTo999ThenRefused) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString base = QStringLiteral("2024-05-06_070809Z");
+    const std::optional<QString> first = create_fresh_folder(root.path(), base);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(QFileInfo(*first).fileName(), base);
+    const std::optional<QString> second = create_fresh_folder(root.path(), base);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(QFileInfo(*second).fileName(), base + "_2");
+    for (int n = 3; n <= 998; ++n)
+        ASSERT_TRUE(QDir(root.path()).mkdir(base + QStringLiteral("_%1").arg(n)));
+    const std::optional<QString> last = create_fresh_folder(root.path(), base);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(QFileInfo(*last).fileName(), base + "_999");
+    EXPECT_FALSE(create_fresh_folder(root.path(), base).has_value());
+    EXPECT_FALSE(QFileInfo::exists(QDir(root.path()).filePath(base + "_1000")));
+}
+
 } // namespace
 } // namespace korinte::testing

@@ -307,5 +307,36 @@ TEST_F(FullRestoreTest, NamedFilesAreChosenAsTheDeviceComparesNames) {
     EXPECT_EQ(missing, QStringList({"S1:NOPE.TXT", "MEMO.TXT"}));
 }
 
+// A file the backup listed but never received whole is refused with that cause, under the name
+// list shows for a file without an extension as under the name the device was sent; a name the
+// backup never listed is not held.
+TEST(NamedRestoreTest, AFileNeverReceivedIsRefusedUnderEitherFormOfItsName) {
+    BackupInventory inventory;
+    inventory.plan = RestorePlan{};
+    inventory.never_received = {QStringLiteral("S2:NOEXT."), QStringLiteral("S1:MEMO.TXT")};
+    const NamedSelection selection = select_named_files(
+        inventory, {"S2:NOEXT", "s2:noext.", "s1:memo.txt", "S1:MEMO", "S2:OTHER"});
+    const QString cause = QStringLiteral("このバックアップはこのファイルを受信し終えていません");
+    EXPECT_EQ(selection.refused,
+              (QStringList{"S2:NOEXT: " + cause, "s2:noext.: " + cause, "s1:memo.txt: " + cause}));
+    EXPECT_EQ(selection.not_held, (QStringList{"S1:MEMO", "S2:OTHER"}));
+    EXPECT_FALSE(selection.plan.has_value());
+}
+
+// Each problem of a whole restore begins with the file it is about, then says why.
+TEST_F(FullRestoreTest, EachProblemNamesItsFileFirst) {
+    const QString folder =
+        QDir(macros->backup_root()).filePath(QStringLiteral("2030-01-01_000000"));
+    copy_tree(backup_folder(), folder);
+    rewrite(folder + "/S1/MEMO.TXT", [](QByteArray) { return "HELLO\r\n"; });
+    QFile::remove(folder + "/FM0/PHOTO.DAT");
+    const RestoreCheck check = check_backup_folder(folder);
+    EXPECT_FALSE(check.plan.has_value());
+    EXPECT_EQ(check.problems,
+              (QStringList{QStringLiteral("S1:MEMO.TXT：内容が記録（SHA-256）と違います"),
+                           QStringLiteral("FM0:PHOTO.DAT：ファイルがありません")}))
+        << check.problems.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace korinte::testing
