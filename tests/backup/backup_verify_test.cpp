@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <unistd.h>
 
 namespace korinte::testing {
 namespace {
@@ -208,6 +209,58 @@ TEST(DeviceComparison, ADriveGoneSinceHasDeletedEveryFileAndAnUnchangedDeviceNot
 
     now.remove(QStringLiteral("FM0"));
     EXPECT_TRUE(compare_with_device(manifest, now).isEmpty());
+}
+
+// A file a later backup shares with earlier ones by hard link is named with the backups that
+// hold it, so that damage to it reads as damage in each of them; a file of its own is not named.
+TEST(FolderCheck, AFileSharedByHardLinkIsNamedWithEveryBackupThatHoldsIt) {
+    QTemporaryDir temp;
+    const QString older = temp.filePath(QStringLiteral("2024-05-01_030000Z"));
+    const QString middle = temp.filePath(QStringLiteral("2024-05-02_030000Z"));
+    const QString newer = temp.filePath(QStringLiteral("2024-05-03_030000Z"));
+    for (const QString& folder : {older, middle, newer})
+        make_backup_folder(folder, kFiles);
+    for (const QString& folder : {middle, newer}) {
+        ASSERT_TRUE(QFile::remove(folder + "/S1/GAME.BAS"));
+        ASSERT_EQ(::link(QFile::encodeName(older + "/S1/GAME.BAS").constData(),
+                         QFile::encodeName(folder + "/S1/GAME.BAS").constData()),
+                  0);
+    }
+    // A folder that is no backup's, holding the same file, is no backup that shares it.
+    ASSERT_TRUE(QDir().mkpath(temp.filePath("copies/S1")));
+    ASSERT_EQ(::link(QFile::encodeName(older + "/S1/GAME.BAS").constData(),
+                     QFile::encodeName(temp.filePath("copies/S1/GAME.BAS")).constData()),
+              0);
+
+    const FolderCheck check = check_backup_files(newer);
+    EXPECT_TRUE(check.all_match());
+    ASSERT_EQ(check.shared.size(), 1);
+    EXPECT_EQ(check.shared[0].path, QStringLiteral("S1/GAME.BAS"));
+    EXPECT_EQ(check.shared[0].links, 4);
+    EXPECT_EQ(check.shared[0].other_backups,
+              (QStringList{"2024-05-01_030000Z", "2024-05-02_030000Z"}));
+
+    QByteArray damaged(600, 'g');
+    damaged[10] = 'x';
+    ASSERT_TRUE(write_bytes(older + "/S1/GAME.BAS", damaged));
+    const FolderCheck after = check_backup_files(middle);
+    ASSERT_EQ(after.findings.size(), 1);
+    EXPECT_EQ(after.findings[0].path, QStringLiteral("S1/GAME.BAS"));
+    EXPECT_TRUE(after.findings[0].detail.endsWith(
+        QStringLiteral("（ほかのバックアップと共有：2024-05-01_030000Z, 2024-05-03_030000Z）")))
+        << after.findings[0].detail.toStdString();
+}
+
+// Only a folder is verified: a file or nothing at that path says so.
+TEST(FolderCheck, APathThatIsNoFolderIsNotVerified) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(write_bytes(temp.filePath("2024-05-06_070809"), "not a folder"));
+    for (const QString& path : {temp.filePath("2024-05-06_070809"), temp.filePath("nowhere")}) {
+        const FolderCheck check = check_backup_files(path);
+        EXPECT_FALSE(check.manifest) << path.toStdString();
+        EXPECT_EQ(check.manifest_error, QStringLiteral("フォルダがありません"))
+            << path.toStdString();
+    }
 }
 
 } // namespace
