@@ -338,5 +338,30 @@ TEST_F(FullRestoreTest, EachProblemNamesItsFileFirst) {
         << check.problems.join('\n').toStdString();
 }
 
+// A file of the backup that cannot be read when its turn comes stops the restore with the PC's
+// cause: nothing after it is sent, and the bytes sent are those of the files before it.
+TEST_F(FullRestoreTest, AFileThatCannotBeReadStopsTheRestoreWithItsCause) {
+    const RestoreCheck check = check_backup_folder(backup_folder());
+    ASSERT_TRUE(check.plan.has_value());
+    ASSERT_EQ(check.plan->files.size(), 5);
+    ASSERT_TRUE(QFile::remove(check.plan->files[1].local_path));
+    common_start();
+    bench.panel = QStringLiteral("BENCH");
+    TransferContext ctx{world.channel, bench, world.monitor, pclink};
+    const RestoreOutcome outcome = run_restore(ctx, *check.plan, paths.response_path);
+
+    EXPECT_EQ(outcome.end, TransferEnd::LocalError);
+    EXPECT_TRUE(outcome.local_error.contains(QStringLiteral("が見つかりません")))
+        << outcome.local_error.toStdString();
+    EXPECT_EQ(outcome.bytes_sent, check.plan->files[0].size);
+    EXPECT_EQ(outcome.failed, 4);
+    ASSERT_EQ(outcome.files.size(), 5);
+    EXPECT_EQ(outcome.files[1].state, RestoredFile::State::Failed);
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(outcome.files[i].state, RestoredFile::State::NotSent) << i;
+    EXPECT_EQ(count_events("RFD"), 1) << "only the file before it was sent";
+    EXPECT_EQ(bench.panel, QStringLiteral("MON")) << "the restore shows the monitor";
+}
+
 } // namespace
 } // namespace korinte::testing
