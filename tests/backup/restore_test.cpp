@@ -347,7 +347,7 @@ TEST_F(FullRestoreTest, AFileThatCannotBeReadStopsTheRestoreWithItsCause) {
     ASSERT_TRUE(QFile::remove(check.plan->files[1].local_path));
     common_start();
     bench.panel = QStringLiteral("BENCH");
-    TransferContext ctx{world.channel, bench, world.monitor, pclink};
+    TransferContext ctx{world.channel, bench, world.monitor, pclink, &bench};
     const RestoreOutcome outcome = run_restore(ctx, *check.plan, paths.response_path);
 
     EXPECT_EQ(outcome.end, TransferEnd::LocalError);
