@@ -186,5 +186,37 @@ TEST_F(BackupFailuresTest, EachFileCarriesTheDevicesDate) {
               QDateTime(QDate(2024, 2, 29), QTime(6, 7)));
 }
 
+// While a stopped backup is continued, its folder's record is the new run's part file alone: the
+// ended record of the run it continues is gone, so a stop now never leaves that older record to
+// be read in place of the new one.
+TEST_F(BackupFailuresTest, AContinuedBackupsFolderHoldsOnlyItsNewRecordWhileItRuns) {
+    sim::DeviceFiles files = empty_drives();
+    files.store("S1", "A.TXT", "first\r\n");
+    files.store("S1", "B.DAT", binary(6000));
+    new_device(std::move(files));
+    common_start();
+    when([this] { return world.monitor.done_bytes >= 1200 + 7; },
+         [this] { device->faults().silence_after_bytes = 0; });
+    macros->full_backup();
+    const QString ended_record = BackupLayout(backup_folder()).manifest();
+    ASSERT_TRUE(QFile::exists(ended_record));
+    ASSERT_FALSE(manifest(backup_folder()).complete);
+
+    settle(12'000);
+    new_device(device->files());
+    common_start();
+    QList<bool> record_there_at_upload;
+    device->on_event = [&](const QString& line) {
+        events.append(line);
+        if (line.startsWith(QLatin1String("RFU")))
+            record_there_at_upload.append(QFile::exists(ended_record));
+    };
+    macros->full_backup(); // continues: Yes is the answer by default
+    device->on_event = [this](const QString& line) { events.append(line); };
+    ASSERT_FALSE(record_there_at_upload.isEmpty());
+    EXPECT_FALSE(record_there_at_upload.contains(true));
+    EXPECT_TRUE(manifest(backup_folder()).complete) << bench.status.toStdString();
+}
+
 } // namespace
 } // namespace korinte::testing
