@@ -13,12 +13,12 @@
 namespace korinte::testing {
 
 #ifdef KORINTE_CLI_PROGRAM
-inline const char* const kCliProgram = KORINTE_CLI_PROGRAM;
+inline constexpr const char* kCliProgram = KORINTE_CLI_PROGRAM;
 #else
-inline const char* const kCliProgram = "";
+inline constexpr const char* kCliProgram = "";
 #endif
-inline const char* const kCliSimProgram = kSimProgram;
-inline const char* const kCliSampleDevice = kSampleDevice;
+inline constexpr const char* kCliSimProgram = kSimProgram;
+inline constexpr const char* kCliSampleDevice = kSampleDevice;
 
 struct CliResult {
     int exit_code = -1;

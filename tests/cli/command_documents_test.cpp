@@ -255,10 +255,10 @@ QStringList zsh_findings(const QString& packaging) {
                                              QRegularExpression::MultilineOption);
     for (auto m = variable.globalMatch(text); m.hasNext();) {
         const QRegularExpressionMatch v = m.next();
-        text.replace(QStringLiteral("$") + v.captured(1) + QLatin1Char(' '),
-                     v.captured(2) + QLatin1Char(' '));
-        text.replace(QStringLiteral("$") + v.captured(1) + QLatin1Char(')'),
-                     v.captured(2) + QLatin1Char(')'));
+        const QRegularExpression use(QStringLiteral("\\$") + v.captured(1) +
+                                     QStringLiteral("(?![A-Za-z0-9_])"));
+        // The specs hold no backslash before a digit, which would name a captured group.
+        text.replace(use, v.captured(2));
     }
 
     Offered offered;
@@ -463,7 +463,7 @@ const Break kBreaks[] = {
      "korinte-cli.1: lacks the command receive-data"},
     {"korinte-cli.1", "man/korinte-cli.1", ".BI get \" DRIVE NAME\" \"\\fR... [\\fB\\-o\\fR",
      ".BI get \" DRIVE NAME\" \"\\fR... [\\fB\\-O\\fR", "korinte-cli.1: heads get with"},
-    {"korinte-cli.1", "man/korinte-cli.1", ".B \\-\\-unfinished\n", ".B \\-\\-unfinish\n",
+    {"korinte-cli.1", "man/korinte-cli.1", ".TP\n.B \\-\\-unfinished\n", ".TP\n.B \\-\\-unfinish\n",
      "korinte-cli.1: lacks the option --unfinished"},
     {"korinte-cli.1", "man/korinte-cli.1", ".BI \\-\\-keep \" N\"", ".B \\-\\-keep",
      "korinte-cli.1: heads --keep with '--keep', not '--keep N'"},

@@ -23,13 +23,13 @@
 namespace korinte::testing {
 
 #ifdef KORINTE_MOUNT_PROGRAM
-inline const char* const kMountProgram = KORINTE_MOUNT_PROGRAM;
-inline const char* const kMountCliProgram = KORINTE_CLI_PROGRAM;
+inline constexpr const char* kMountProgram = KORINTE_MOUNT_PROGRAM;
+inline constexpr const char* kMountCliProgram = KORINTE_CLI_PROGRAM;
 #else
-inline const char* const kMountProgram = "";
-inline const char* const kMountCliProgram = "";
+inline constexpr const char* kMountProgram = "";
+inline constexpr const char* kMountCliProgram = "";
 #endif
-inline const char* const kMountSimProgram = kSimProgram;
+inline constexpr const char* kMountSimProgram = kSimProgram;
 
 // A whole file read through the system calls, with the errno of the first that failed.
 struct ReadOutcome {

@@ -20,11 +20,11 @@
 namespace korinte::testing {
 
 #ifdef KORINTE_SIM_PROGRAM
-inline const char* const kSimProgram = KORINTE_SIM_PROGRAM;
-inline const char* const kSampleDevice = KORINTE_SAMPLE_DEVICE;
+inline constexpr const char* kSimProgram = KORINTE_SIM_PROGRAM;
+inline constexpr const char* kSampleDevice = KORINTE_SAMPLE_DEVICE;
 #else
-inline const char* const kSimProgram = "";
-inline const char* const kSampleDevice = "";
+inline constexpr const char* kSimProgram = "";
+inline constexpr const char* kSampleDevice = "";
 #endif
 
 inline QByteArray read_all(const QString& path) {
