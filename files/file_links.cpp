@@ -42,14 +42,7 @@ bool link_or_copy(const QString& from, const QString& to, QString* error) {
         QFile::remove(part);
         return false;
     }
-    QFile copy(part);
-    if (!copy.setPermissions(source.permissions())) {
-        if (error)
-            *error = copy.errorString();
-        QFile::remove(part);
-        return false;
-    }
-    if (!replace_file(part, to, error)) {
+    if (!copy_mode_bits(from, part, error) || !replace_file(part, to, error)) {
         QFile::remove(part);
         return false;
     }

@@ -7,7 +7,7 @@
 namespace korinte {
 
 // Puts the file at from under the name to as well: a hard link where the file system allows
-// one, else a copy with from's permissions that appears under to only when whole (written as
+// one, else a copy with from's mode bits that appears under to only when whole (written as
 // to's part file, then put in place). An earlier file at to is removed first. False with the
 // system's reason in error when neither works; nothing is left under to then.
 bool link_or_copy(const QString& from, const QString& to, QString* error = nullptr);

@@ -40,8 +40,8 @@ TEST(BackupLayout, TheListedDrivesAreThoseWhoseListingLiesThere) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const BackupLayout layout(work.path());
-    for (const QString& drive : {"S2", "FM0", "S1"}) {
-        QFile listing(layout.listing(drive));
+    for (const char* drive : {"S2", "FM0", "S1"}) {
+        QFile listing(layout.listing(QLatin1String(drive)));
         ASSERT_TRUE(listing.open(QIODevice::WriteOnly));
     }
     for (const char* other : {"listing_.txt", "listing_S1.txt.part", "listing_TOOLONGNAME.txt",

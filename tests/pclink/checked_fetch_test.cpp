@@ -153,10 +153,12 @@ TEST(CheckedFetch, AFileTakesItsNameOnlyWholeAndOfTheListedSize) {
         listed.device_name = name;
         listed.size = c.listed_size;
         listed.date = QStringLiteral("98-07-01 12:34");
-        StagedFile staged(target, c.staging);
-        ASSERT_TRUE(staged.prepare());
-
-        const CheckedFetch fetched = fetch_checked(device, "S1:", name, listed, staged, true);
+        CheckedFetch fetched;
+        {
+            StagedFile staged(target, c.staging);
+            ASSERT_TRUE(staged.prepare());
+            fetched = fetch_checked(device, "S1:", name, listed, staged, true);
+        }
 
         EXPECT_EQ(fetched.end, c.end);
         EXPECT_EQ(fetched.whole(), c.end == End::kWhole);
@@ -170,8 +172,9 @@ TEST(CheckedFetch, AFileTakesItsNameOnlyWholeAndOfTheListedSize) {
         EXPECT_EQ(fetched.failure.cause,
                   c.end == End::kNotFetched ? FailureCause::kTimedOut : FailureCause::kNone);
         EXPECT_EQ(fetched.error.isEmpty(), c.end != End::kNotPutInPlace);
-        if (!c.folder_in_the_way)
+        if (!c.folder_in_the_way) {
             EXPECT_EQ(read(target), c.target);
+        }
         EXPECT_EQ(read(target + ".part"), c.part);
         if (c.end == End::kWhole) {
             // The listing's date is the device's wall clock, the file's time in this PC's zone.
@@ -194,9 +197,12 @@ TEST(CheckedFetch, ARefusedFetchLeavesNothingAndNeedsNoDigest) {
     ListedFile listed;
     listed.device_name = "MEMO.TXT";
     listed.size = 5;
-    StagedFile staged(dir.filePath("MEMO.TXT"));
-    ASSERT_TRUE(staged.prepare());
-    const CheckedFetch fetched = fetch_checked(device, "S1:", "MEMO.TXT", listed, staged, false);
+    CheckedFetch fetched;
+    {
+        StagedFile staged(dir.filePath("MEMO.TXT"));
+        ASSERT_TRUE(staged.prepare());
+        fetched = fetch_checked(device, "S1:", "MEMO.TXT", listed, staged, false);
+    }
     EXPECT_EQ(fetched.end, CheckedFetch::End::kNotFetched);
     EXPECT_EQ(fetched.failure.cause, FailureCause::kRefused);
     EXPECT_FALSE(fetched.digest.has_value());
