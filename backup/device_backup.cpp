@@ -171,7 +171,7 @@ private:
                 continue; // not a drive name: nothing of the device can be meant by it
             if (!begin_operation())
                 return false;
-            ctx_.progress.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
+            ctx_.progress.show_step(TransferStep::kListing, drive);
             ctx_.channel.discard_input();
             const QString path = listing_path(*folder);
             const DriveListing listing = list_drive(ctx_.device, path, *wire);
@@ -380,7 +380,7 @@ private:
         // The file arrives as its part file, which a run that is stopped leaves for the next.
         StagedFile staged(*path, StagedFile::Staging::kPartFile);
         staged.prepare();
-        ctx_.progress.set_file_name_line(core_text("受信ファイル名：%1").arg(shown));
+        ctx_.progress.show_step(TransferStep::kReceiving, shown);
         if (ctx_.bench != nullptr)
             ctx_.bench->show_response(BenchResponse::file_name(entry.name));
         ctx_.channel.discard_input();
