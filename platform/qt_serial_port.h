@@ -44,7 +44,8 @@ public:
     bool write(const QByteArray& data) override;
     int last_write_error() const override { return last_write_error_; }
     qint64 bytes_to_write() override;
-    void expect_bytes(qint64 n) override;
+    using SerialPort::expect_bytes;
+    void expect_bytes(qint64 n, ExpectedBytes kind) override;
     qint64 ms_until_sent() override;
     qint64 ms_until_off_line() override;
     void drain() override;
@@ -89,6 +90,9 @@ private:
     QString settings_folder_;
     QSerialPort port_;
     qint64 expected_bytes_ = 0;
+    ExpectedBytes expected_kind_ = ExpectedBytes::kAnswered;
+    // What was buffered when the current expectation began.
+    qint64 expect_base_ = 0;
     // Wakes the pump when the expected bytes are overdue, so a short frame is looked at too.
     QTimer overdue_;
     // QSerialPort's own read notifier (null where the platform has none), and the timer that
