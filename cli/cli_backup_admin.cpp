@@ -60,9 +60,9 @@ ExitCode CliProgram::verify() {
         result(text);
     if (!check.manifest->complete)
         tell(tr("this backup is not complete"));
-    tell(tr("%1 match their manifest (%2), %3 problems")
-             .arg(files_text(check.files_matching), bytes_text(check.bytes_matching))
-             .arg(check.findings.size()));
+    tell(tr("%1 match their manifest (%2), %3")
+             .arg(files_text(check.files_matching), bytes_text(check.bytes_matching),
+                  problems_text(check.findings.size())));
     const ExitCode folder_code = check.all_match() ? ExitCode::Done : ExitCode::Refused;
     if (!request_.device_listing)
         return report(folder_code);
@@ -98,7 +98,7 @@ ExitCode CliProgram::verify() {
     document.insert(QStringLiteral("device_changes"), changed);
     if (!request_.json)
         result(text);
-    tell(tr("%1 changes on the device since this backup").arg(changes.size()));
+    tell(tr("%1 on the device since this backup").arg(changes_text(changes.size())));
     return report(folder_code);
 }
 
@@ -174,16 +174,16 @@ ExitCode CliProgram::prune() {
     for (const BackupSummary& backup : plan.left_alone)
         tell(tr("left alone, not known to be a backup: %1 (%2)").arg(backup.path, backup.why));
     if (plan.remove.isEmpty()) {
-        tell(tr("nothing to remove under %1: %2 backups stay").arg(root).arg(plan.keep.size()));
+        tell(tr("nothing to remove under %1; it keeps %2")
+                 .arg(root, backups_text(plan.keep.size())));
         return report(ExitCode::Done);
     }
     for (const BackupSummary& backup : plan.remove)
         tell(tr("to remove: %1 (%2)").arg(backup.path, state_name(backup.state)));
-    switch (confirm(tr("Remove %1 backups under %2, keeping %3?")
-                        .arg(plan.remove.size())
-                        .arg(root)
-                        .arg(plan.keep.size()),
-                    "prune")) {
+    switch (
+        confirm(tr("Remove %1 under %2, keeping %3?")
+                    .arg(backups_text(plan.remove.size()), root, QString::number(plan.keep.size())),
+                "prune")) {
     case Answer::kYes:
         break;
     case Answer::kNo:

@@ -118,14 +118,13 @@ ExitCode CliProgram::backup() {
     for (const QString& line : outcome.failures)
         error(line);
     tell(tr("%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 "
-            "failed, %6 bytes, on %7 drives")
+            "failed, %6, on %7")
              .arg(outcome.files_saved)
              .arg(outcome.files_listed)
              .arg(outcome.files_kept)
              .arg(outcome.files_taken)
              .arg(outcome.files_failed)
-             .arg(outcome.bytes_saved)
-             .arg(outcome.drives_present));
+             .arg(bytes_text(outcome.bytes_saved), drives_text(outcome.drives_present)));
     if (request_.json) {
         QJsonArray files;
         for (const BackedUpFile& file : outcome.files)
@@ -196,10 +195,10 @@ ExitCode CliProgram::restore() {
     progress_.finish_line();
     for (const QString& line : outcome.failures)
         error(line);
-    tell(tr("%1 of %2 files restored, %3 bytes")
+    tell(tr("%1 of %2 files restored, %3")
              .arg(outcome.restored)
              .arg(plan.files.size())
-             .arg(outcome.bytes_sent));
+             .arg(bytes_text(outcome.bytes_sent)));
     // Standard output names what was restored, for a script to use; the count is the message's.
     QJsonArray files;
     QString restored;

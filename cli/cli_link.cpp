@@ -146,7 +146,7 @@ ExitCode CliProgram::no_answer(const QString& subject) {
     static const QRegularExpression uart(QStringLiteral("^/dev/ttyS[0-9]+$"));
     line.machine_uart = uart.match(line.device).hasMatch();
     line.infrared = settings.TYPE == 1;
-    line.baud = 300 << std::clamp<int>(settings.SPEED, 0, 6);
+    line.baud = speed_bits_per_second(std::clamp<int>(settings.SPEED, 0, 6));
     line.speed_from = (line.infrared ? request_.infrared : request_.speed_index.has_value())
                           ? SettingSource::kOption
                           : from_file;

@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/help_wrap.h"
+#include "settings/settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -303,7 +304,7 @@ ParseOutcome usage_error(const QString& text) {
 
 std::optional<int> speed_index(const QString& text) {
     for (int index = 0; index <= 6; ++index)
-        if (text == QString::number(300 << index))
+        if (text == QString::number(speed_bits_per_second(index)))
             return index;
     return std::nullopt;
 }

@@ -10,4 +10,20 @@ QString bytes_text(qint64 count) {
     return count == 1 ? tr("1 byte") : tr("%1 bytes").arg(count);
 }
 
+QString drives_text(qint64 count) {
+    return count == 1 ? tr("1 drive") : tr("%1 drives").arg(count);
+}
+
+QString backups_text(qint64 count) {
+    return count == 1 ? tr("1 backup") : tr("%1 backups").arg(count);
+}
+
+QString problems_text(qint64 count) {
+    return count == 1 ? tr("1 problem") : tr("%1 problems").arg(count);
+}
+
+QString changes_text(qint64 count) {
+    return count == 1 ? tr("1 change") : tr("%1 changes").arg(count);
+}
+
 } // namespace korinte::cli

@@ -14,6 +14,10 @@ inline QString tr(const char* text) {
 // A count of files or bytes with its noun in the right number.
 QString files_text(qint64 count);
 QString bytes_text(qint64 count);
+QString drives_text(qint64 count);
+QString backups_text(qint64 count);
+QString problems_text(qint64 count);
+QString changes_text(qint64 count);
 
 // A message of the logic (which may run over several lines) on one line.
 inline QString one_line(const QString& text) {

@@ -35,7 +35,7 @@ DoctorLine line_line(const PortFacts& facts);
 struct LineChoice {
     bool infrared = false;
     qint16 speed_index = 5; // the settings' SPEED, for the cable
-    int baud() const { return infrared ? 9600 : 300 << speed_index; }
+    int baud() const { return infrared ? 9600 : speed_bits_per_second(speed_index); }
     bool operator==(const LineChoice&) const = default;
 };
 

@@ -13,7 +13,7 @@ LineSettings line_settings_for(const Settings& settings, qint16 flow_control) {
     LineSettings line;
     if (settings.TYPE == 0) {
         const int speed = std::clamp<int>(settings.SPEED, 0, 6);
-        line.baud = 300 << speed;
+        line.baud = speed_bits_per_second(speed);
         line.parity = Parity::None;
     } else {
         line.baud = 9600;

@@ -1,5 +1,7 @@
 #include "mount/mount_options.h"
 
+#include "settings/settings.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -67,7 +69,7 @@ MountParse parse_mount_arguments(const QStringList& arguments) {
     }
     if (parser.isSet(speed)) {
         for (int index = 0; index <= 6; ++index)
-            if (parser.value(speed) == QString::number(300 << index))
+            if (parser.value(speed) == QString::number(speed_bits_per_second(index)))
                 options.speed_index = index;
         if (!options.speed_index)
             return usage_error(

@@ -7,6 +7,19 @@
 
 namespace korinte {
 
+// The file-open dialog's filter and its initial entry when a file is chosen for the send list
+// ("転送ﾌｧｲﾙ選択", and the macros' "PC->ZAU").
+inline QString send_list_filter() {
+    return QStringLiteral("BAS File (*.BA*)|*.BA*|All Files (*.*)|*.*|");
+}
+inline constexpr qint16 kSendListFilterIndex = 1;
+
+// Whether a line of lst_file is a PC path of the send list (it holds a folder separator) rather
+// than a line of a device listing.
+inline bool is_pc_path(const QString& line) {
+    return line.contains(QLatin1Char('\\')) || line.contains(QLatin1Char('/'));
+}
+
 // What the bench's command runner needs from the window, beyond what the PC-link operations
 // show: the bench's inputs and file list, the monitor's closing lines and the panels.
 class BenchView : public TransferView {

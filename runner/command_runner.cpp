@@ -231,12 +231,9 @@ void CommandRunner::download_send_list() {
 // "PC->ZAU" of the macros: a file chosen as "転送ﾌｧｲﾙ選択" does, then the send list downloaded.
 void CommandRunner::select_and_download() {
     QString chosen;
-    if (!bench_.pick_file(QStringLiteral("BAS File (*.BA*)|*.BA*|All Files (*.*)|*.*|"), 1, chosen))
+    if (!bench_.pick_file(send_list_filter(), kSendListFilterIndex, chosen))
         return;
     const QList<FileListEntry> entries = bench_.file_entries();
-    const auto is_pc_path = [](const QString& text) {
-        return text.contains(QLatin1Char('\\')) || text.contains(QLatin1Char('/'));
-    };
     if (!entries.isEmpty() && !is_pc_path(entries.first().text))
         bench_.clear_file_list(); // a device listing gives way to the send list
     bench_.add_file_list_line({chosen, {}});

@@ -1,5 +1,7 @@
 #include "session/selection_lists.h"
 
+#include "settings/settings.h"
+
 namespace korinte {
 
 QStringList connection_type_entries() {
@@ -16,7 +18,7 @@ QStringList port_entries() {
 QStringList speed_entries() {
     QStringList speeds;
     for (int s = 0; s <= 6; ++s)
-        speeds << QString::number(300 << s);
+        speeds << QString::number(speed_bits_per_second(s));
     return speeds;
 }
 

@@ -12,17 +12,6 @@
 
 namespace korinte {
 
-namespace {
-
-// The values a missing settings file would be created with.
-void use_default_settings(Settings& settings) {
-    settings.TYPE = 0;
-    settings.PORT = 0;
-    settings.SPEED = 5;
-}
-
-} // namespace
-
 Session::Session(const SessionServices& services, LinkView& link_view, SettingsAccess access)
     : services_(services), access_(access),
       paths_(make_paths(services.settings_folder, services.working_folder)),

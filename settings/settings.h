@@ -13,4 +13,16 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// The cable's speed for a SPEED index (0..6), in bit/s: 300 << index.
+constexpr int speed_bits_per_second(int index) {
+    return 300 << index;
+}
+
+// The values a missing settings file is created with: the cable on COM1 at 9600 bit/s.
+inline void use_default_settings(Settings& settings) {
+    settings.TYPE = 0;
+    settings.PORT = 0;
+    settings.SPEED = 5;
+}
+
 } // namespace korinte

@@ -116,9 +116,7 @@ std::optional<SettingsFileError> save_settings(const Settings& settings, const Q
 std::optional<SettingsFileError> load_settings(Settings& settings, const QString& path,
                                                bool exists) {
     if (!exists) {
-        settings.TYPE = 0;
-        settings.SPEED = 5;
-        settings.PORT = 0;
+        use_default_settings(settings);
         if (auto error = save_settings(settings, path))
             return error;
     }

@@ -1,6 +1,7 @@
 #include "ui/frm_tevo.h"
 
 #include "link/frames.h"
+#include "pclink/bench_view.h"
 #include "pclink/command_buttons.h"
 #include "session/selection_lists.h"
 #include "ui/file_filter.h"
@@ -56,10 +57,6 @@ void focus_first_control(QWidget* panel) {
 }
 
 } // namespace
-
-bool is_pc_path(const QString& line) {
-    return line.contains(QLatin1Char('\\')) || line.contains(QLatin1Char('/'));
-}
 
 frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     : QWidget(parent), session_(services, *this) {
@@ -265,7 +262,7 @@ void frm_tevo::cmd_cmd_Click(int index) {
 
 void frm_tevo::cmd_select_file_Click() {
     QString chosen;
-    if (!pick_file(QStringLiteral("BAS File (*.BA*)|*.BA*|All Files (*.*)|*.*|"), 1, chosen))
+    if (!pick_file(send_list_filter(), kSendListFilterIndex, chosen))
         return;
     QListWidget* list = fr_bench_->lst_file();
     if (list->count() > 0 && !is_pc_path(list->item(0)->text()))

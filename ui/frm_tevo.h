@@ -130,7 +130,4 @@ private:
     std::function<void()> end_handler_;
 };
 
-// A line of lst_file that names a PC file (the send list) rather than a device listing line.
-bool is_pc_path(const QString& line);
-
 } // namespace korinte

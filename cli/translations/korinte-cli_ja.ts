@@ -12,12 +12,12 @@
             <translation>このバックアップは完全ではありません</translation>
         </message>
         <message>
-            <source>%1 match their manifest (%2), %3 problems</source>
-            <translation>%1 がマニフェストと一致します（%2）。問題は %3 件です</translation>
+            <source>%1 match their manifest (%2), %3</source>
+            <translation>%1 がマニフェストと一致します（%2）。%3です</translation>
         </message>
         <message>
-            <source>%1 changes on the device since this backup</source>
-            <translation>このバックアップ以降のザウルスの変更 %1 件</translation>
+            <source>%1 on the device since this backup</source>
+            <translation>このバックアップ以降のザウルスの%1</translation>
         </message>
         <message>
             <source>no backups under %1</source>
@@ -36,16 +36,16 @@
             <translation>バックアップと確認できないため残します：%1（%2）</translation>
         </message>
         <message>
-            <source>nothing to remove under %1: %2 backups stay</source>
-            <translation>%1 に削除するものはありません（%2 件のバックアップを残します）</translation>
+            <source>nothing to remove under %1; it keeps %2</source>
+            <translation>%1 に削除するものはありません（%2を残します）</translation>
         </message>
         <message>
             <source>to remove: %1 (%2)</source>
             <translation>削除対象：%1（%2）</translation>
         </message>
         <message>
-            <source>Remove %1 backups under %2, keeping %3?</source>
-            <translation>%2 のバックアップ %1 件を削除し、%3 件を残しますか？</translation>
+            <source>Remove %1 under %2, keeping %3?</source>
+            <translation>%2 の %1を削除し、%3 件を残しますか？</translation>
         </message>
         <message>
             <source>nothing removed</source>
@@ -72,8 +72,8 @@
             <translation>%1 には完了したバックアップがまだありません：すべてのファイルを受信します</translation>
         </message>
         <message>
-            <source>%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 failed, %6 bytes, on %7 drives</source>
-            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3、前のバックアップから写した分 %4）、失敗 %5、%6 バイト、%7 ドライブ</translation>
+            <source>%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 failed, %6, on %7</source>
+            <translation>%2 ファイル中 %1 ファイルを保存（うち前回分 %3、前のバックアップから写した分 %4）、失敗 %5、%6、%7</translation>
         </message>
         <message>
             <source>%1 cannot be restored; nothing was sent</source>
@@ -108,8 +108,8 @@
             <translation>何もレストアしていません</translation>
         </message>
         <message>
-            <source>%1 of %2 files restored, %3 bytes</source>
-            <translation>%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
+            <source>%1 of %2 files restored, %3</source>
+            <translation>%2 ファイル中 %1 ファイルをレストア、%3</translation>
         </message>
         <message>
             <source>%1: is a folder; send-data sends a file</source>
@@ -604,6 +604,38 @@
             <translation>%1 バイト</translation>
         </message>
         <message>
+            <source>1 drive</source>
+            <translation>1 ドライブ</translation>
+        </message>
+        <message>
+            <source>%1 drives</source>
+            <translation>%1 ドライブ</translation>
+        </message>
+        <message>
+            <source>1 backup</source>
+            <translation>1 件のバックアップ</translation>
+        </message>
+        <message>
+            <source>%1 backups</source>
+            <translation>%1 件のバックアップ</translation>
+        </message>
+        <message>
+            <source>1 problem</source>
+            <translation>問題 1 件</translation>
+        </message>
+        <message>
+            <source>%1 problems</source>
+            <translation>問題 %1 件</translation>
+        </message>
+        <message>
+            <source>1 change</source>
+            <translation>変更 1 件</translation>
+        </message>
+        <message>
+            <source>%1 changes</source>
+            <translation>変更 %1 件</translation>
+        </message>
+        <message>
             <source>plug the adapter in, or point %1 at the right device: 'korinte-cli ports' lists the machine's serial ports, 'korinte-cli ports --assign %1 PATH' points %1 at one</source>
             <translation>アダプターを接続するか、%1 を正しいデバイスに向けてください。'korinte-cli ports' でこのマシンのシリアルポートを一覧でき、'korinte-cli ports --assign %1 PATH' で %1 の向き先を変えられます</translation>
         </message>
@@ -946,6 +978,34 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>nothing to remove under %1: %2 stay</source>
+            <translation type="vanished">%1 に削除するものはありません（%2を残します）</translation>
+        </message>
+        <message>
+            <source>%1 match their manifest (%2), %3 problems</source>
+            <translation type="vanished">%1 がマニフェストと一致します（%2）。問題は %3 件です</translation>
+        </message>
+        <message>
+            <source>%1 changes on the device since this backup</source>
+            <translation type="vanished">このバックアップ以降のザウルスの変更 %1 件</translation>
+        </message>
+        <message>
+            <source>nothing to remove under %1: %2 backups stay</source>
+            <translation type="vanished">%1 に削除するものはありません（%2 件のバックアップを残します）</translation>
+        </message>
+        <message>
+            <source>Remove %1 backups under %2, keeping %3?</source>
+            <translation type="vanished">%2 のバックアップ %1 件を削除し、%3 件を残しますか？</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 failed, %6 bytes, on %7 drives</source>
+            <translation type="vanished">%2 ファイル中 %1 ファイルを保存（うち前回分 %3、前のバックアップから写した分 %4）、失敗 %5、%6 バイト、%7 ドライブ</translation>
+        </message>
+        <message>
+            <source>%1 of %2 files restored, %3 bytes</source>
+            <translation type="vanished">%2 ファイル中 %1 ファイルをレストア、%3 バイト</translation>
         </message>
         <message>
             <source>nothing to press here: korinte-cli is already waiting for the device</source>

@@ -363,6 +363,20 @@ TEST_F(CliGuidanceTest, APcFileCountIsSaidWithItsNounInTheRightNumber) {
     EXPECT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
     EXPECT_TRUE(r.err_text().contains(QStringLiteral("S1:ONE.TXT: 1 byte\n")))
         << r.err.toStdString();
+
+    const QString root = temp.filePath("backups");
+    const CliResult saved = run_cli({"backup", "-o", root});
+    ASSERT_EQ(saved.exit_code, 0) << ::testing::PrintToString(saved);
+    const QString folder = saved.out_text().trimmed();
+    const CliResult kept = run_cli({"prune", "--keep", "3", "-o", root});
+    EXPECT_TRUE(kept.err_text().contains(QStringLiteral("; it keeps 1 backup\n")))
+        << kept.err.toStdString();
+    ASSERT_EQ(run_cli({"delete", "S1", "ONE.TXT", "--yes"}).exit_code, 0);
+    const CliResult verified = run_cli({"verify", folder, "--device"});
+    EXPECT_TRUE(verified.err_text().contains(QStringLiteral(", 0 problems\n")))
+        << verified.err.toStdString();
+    EXPECT_TRUE(verified.err_text().contains(QStringLiteral("1 change on the device since")))
+        << verified.err.toStdString();
 }
 
 TEST_F(CliGuidanceTest, PutAsSendsOneFileUnderTheNameGivenCheckedAsEveryName) {
