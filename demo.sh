@@ -44,6 +44,10 @@ mkdir -p "$settings_folder/dosdevices" "$XDG_DATA_HOME/korinte"
 # A fresh copy of the sample device every run; the sim writes the PC's changes into it.
 rm -rf "$device_dir"
 cp -r "$repo/sim/sample-device" "$device_dir"
+# A copy carries the moment of the copy: the files get back the dates they carry on the device.
+grep -v '^#' "$device_dir/file-dates.txt" | while IFS="$(printf '\t')" read -r file date; do
+    touch -d "$date" "$device_dir/$file"
+done
 # Only COM1 leads anywhere: the other ports (and the port test's probes) find nothing, so the
 # demo never opens a real serial port.
 for n in 2 3 4 5 6 7 8; do

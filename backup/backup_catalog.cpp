@@ -1,6 +1,8 @@
 #include "backup/backup_catalog.h"
 
 #include "backup/backup_layout.h"
+#include "backup/backup_names.h"
+#include "backup/backup_record.h"
 #include "backup/device_backup.h"
 #include "backup/manifest.h"
 #include "services/core_text.h"
@@ -12,39 +14,23 @@ namespace korinte {
 
 namespace {
 
-constexpr int kStampLength = 17; // "2024-01-02_030405"
 constexpr qsizetype kNameField = 2;
 constexpr qsizetype kDateField = 4;
-
-QDateTime started_at(const QString& name) {
-    return QDateTime::fromString(name.left(kStampLength), QStringLiteral("yyyy-MM-dd_HHmmss"));
-}
 
 BackupSummary summary_of(const QString& path) {
     BackupSummary summary;
     summary.path = path;
     summary.name = QFileInfo(path).fileName();
-    summary.started = started_at(summary.name);
-    const BackupLayout layout(path);
-    QString manifest_path = layout.manifest();
-    if (!QFileInfo::exists(manifest_path) && QFileInfo::exists(layout.manifest_part()))
-        manifest_path = layout.manifest_part();
-    const QFileInfo info(manifest_path);
-    if (info.isSymLink() || !info.isFile()) {
-        summary.why = info.isSymLink() ? core_text("記録（manifest）がシンボリックリンクです")
-                                       : core_text("記録（manifest）がありません");
+    if (const std::optional<BackupStamp> stamp = read_backup_stamp(summary.name))
+        summary.started = stamp->at;
+    const BackupRecord record = read_backup_record(path);
+    summary.has_manifest = record.present && !QFileInfo(record.path).isSymLink();
+    summary.why = record.why;
+    if (!record.manifest)
         return summary;
-    }
-    summary.has_manifest = true;
-    QFile file(manifest_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        summary.why = file.errorString();
-        return summary;
-    }
-    const QByteArray text = file.readAll();
-    const std::optional<Manifest> manifest = parse_manifest(text, &summary.why);
-    if (!manifest)
-        return summary;
+    const Manifest* manifest = &*record.manifest;
+    QFile file(record.path);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     summary.state =
         manifest->complete ? BackupSummary::State::Complete : BackupSummary::State::Unfinished;
     for (const ManifestEntry& entry : manifest->entries) {

@@ -4,6 +4,7 @@
 #include "pclink/device_names.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace korinte {
 
@@ -21,11 +22,27 @@ std::optional<QString> create_backup_folder(const QString& root, const QDateTime
 
 std::optional<QString> create_copy_folder(const QString& root, const QString& drive_folder,
                                           const QDateTime& at) {
-    return create_fresh_folder(root, drive_folder + QLatin1Char('_') + backup_stamp(at));
+    // A copy is named in local time: nothing orders copies, and people read the name.
+    return create_fresh_folder(root,
+                               drive_folder + QLatin1Char('_') + backup_stamp(at.toLocalTime()));
 }
 
 std::optional<QString> stored_file_path(const QString& folder, const QByteArray& device_name) {
     return local_path_in(folder, backup_local_name(device_name));
+}
+
+std::optional<QString> BackupLayout::file(const QString& drive_folder,
+                                          const QByteArray& device_name) const {
+    const std::optional<QString> path = stored_file_path(drive(drive_folder), device_name);
+    const auto there = [](const QString& p) {
+        const QFileInfo info(p);
+        return info.exists() || info.isSymLink();
+    };
+    if (!path || there(*path) || !device_name.endsWith('.'))
+        return path;
+    const std::optional<QString> older = local_path_in(
+        drive(drive_folder), local_name_for_device_name(device_name).value_or(QString()));
+    return older && there(*older) ? older : path;
 }
 
 QString BackupLayout::manifest() const {

@@ -45,9 +45,9 @@ public:
     QString manifest_part() const;
     QString listing(const QString& drive_folder) const;
     QString drive(const QString& drive_folder) const;
-    std::optional<QString> file(const QString& drive_folder, const QByteArray& device_name) const {
-        return stored_file_path(drive(drive_folder), device_name);
-    }
+    // Where a recorded file lies. Backups made before a name without an extension was stored
+    // without its final full stop hold "NOEXT.": that file is found when "NOEXT" is not there.
+    std::optional<QString> file(const QString& drive_folder, const QByteArray& device_name) const;
 
 private:
     QString folder_;

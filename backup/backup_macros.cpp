@@ -37,6 +37,8 @@ QString end_head(TransferEnd end, const QString& local_error, const QString& don
         return cancelled_status();
     case TransferEnd::NoAnswer:
         return no_answer_status();
+    case TransferEnd::Refused:
+        return QStringLiteral("■ザウルスが拒否しました");
     case TransferEnd::LocalError:
         return QStringLiteral("■") + local_error.section(QLatin1Char('\n'), 0, 0);
     case TransferEnd::Complete:
@@ -234,8 +236,11 @@ void BackupMacros::full_backup() {
         }
         request.folder = *folder;
     }
+    const bool fresh_folder = !request.earlier;
     bench_.set_response(QStringLiteral("Backup"));
     const BackupOutcome outcome = run_backup(ctx_, request);
+    if (fresh_folder && !outcome.listed_any && outcome.end != TransferEnd::Cancelled)
+        discard_unlisted_backup(request.folder);
     if (outcome.complete())
         bench_.set_response(QStringLiteral("Backup OK"));
     close_monitor(backup_status_line(outcome, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")),

@@ -50,7 +50,7 @@ private:
     BackupView& view_;
     Paths paths_;
     TransferContext ctx_;
-    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
 // "1分05秒", "12.3秒": a duration as the closing lines show it.

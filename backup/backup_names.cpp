@@ -13,16 +13,47 @@ namespace {
 constexpr char kEscapePrefix[] = "escaped-";
 constexpr qsizetype kBaseBytes = 8;
 constexpr qsizetype kExtensionBytes = 3;
+constexpr char kStampForm[] = "yyyy-MM-dd_HHmmss";
 
 } // namespace
 
 QString backup_stamp(const QDateTime& at) {
-    return at.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    const QString stamp = at.toString(QLatin1String(kStampForm));
+    return at.timeSpec() == Qt::UTC ? stamp + QLatin1Char('Z') : stamp;
 }
 
 bool is_backup_stamp(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?$"));
-    return re.match(name).hasMatch();
+    return read_backup_stamp(name).has_value();
+}
+
+std::optional<BackupStamp> read_backup_stamp(const QString& name) {
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_\\d{6})(Z?)(?:_(\\d{1,6}))?$"));
+    const QRegularExpressionMatch m = re.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day = QDate::fromString(m.captured(1).left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(m.captured(1).mid(11), QStringLiteral("HHmmss"));
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime utc(day, time, Qt::UTC);
+    // An old local name in a gap of this PC's zone (made under another zone) still reads.
+    const QDateTime local(day, time);
+    const QDateTime at = m.captured(2).isEmpty() && local.isValid() ? local : utc;
+    BackupStamp stamp;
+    stamp.at = at; // local or UTC, as named; compared as moments
+    stamp.count = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
+    return stamp;
+}
+
+bool made_later(const QString& a, const QString& b) {
+    const std::optional<BackupStamp> sa = read_backup_stamp(a);
+    const std::optional<BackupStamp> sb = read_backup_stamp(b);
+    if (!sa || !sb)
+        return sa.has_value() || (!sb && a > b);
+    if (sa->at != sb->at)
+        return sa->at > sb->at;
+    return sa->count > sb->count;
 }
 
 std::optional<QString> drive_folder_name(const QString& drive) {
@@ -36,6 +67,13 @@ std::optional<QString> drive_folder_name(const QString& drive) {
 }
 
 QString backup_local_name(const QByteArray& device_name) {
+    // A name without an extension is listed "NOEXT" and sent "NOEXT.": stored as listed.
+    const bool final_dot_only = device_name.endsWith('.') && device_name.count('.') == 1;
+    if (final_dot_only && device_name.size() > 1) {
+        const QString bare = backup_local_name(device_name.chopped(1));
+        if (!bare.startsWith(QLatin1String(kEscapePrefix)))
+            return bare;
+    }
     const std::optional<QString> name = local_name_for_device_name(device_name);
     if (name && !name->startsWith(QLatin1String(kEscapePrefix)) && to_cp932(*name) == device_name)
         return *name;

@@ -2,13 +2,16 @@
 
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
+#include "backup/backup_record.h"
 #include "services/core_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace korinte {
 
@@ -29,19 +32,6 @@ QString relative(const QString& drive, const QString& local_name) {
     return drive + QLatin1Char('/') + local_name;
 }
 
-// The manifest of a folder: manifest.tsv, or the record a backup that never ended left behind.
-std::optional<Manifest> folder_manifest(const BackupLayout& layout, QString& why) {
-    QString path = layout.manifest();
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() &&
-        QFileInfo::exists(layout.manifest_part()))
-        path = layout.manifest_part();
-    if (QFileInfo(path).isSymLink()) {
-        why = core_text("%1 はシンボリックリンクです").arg(QFileInfo(path).fileName());
-        return std::nullopt;
-    }
-    return read_manifest(path, &why);
-}
-
 class FolderChecker {
 public:
     explicit FolderChecker(const QString& folder)
@@ -52,7 +42,9 @@ public:
             check_.manifest_error = core_text("フォルダがありません");
             return check_;
         }
-        check_.manifest = folder_manifest(layout_, check_.manifest_error);
+        const BackupRecord record = read_backup_record(layout_.folder());
+        check_.manifest = record.manifest;
+        check_.manifest_error = record.why;
         if (!check_.manifest)
             return check_;
         for (const QString& drive : manifest_drives(*check_.manifest))
@@ -93,6 +85,7 @@ private:
             return;
         }
         const QFileInfo info(*path);
+        named_[entry.drive].insert(info.fileName()); // an older backup's name for it
         if (info.isSymLink()) {
             add(FolderFinding::Kind::Changed, shown, core_text("シンボリックリンクです"));
             return;
@@ -106,7 +99,46 @@ private:
             add(FolderFinding::Kind::Changed, shown, core_text("普通のファイルではありません"));
             return;
         }
-        const std::optional<FileDigest> digest = file_digest(*path);
+        const qsizetype findings_before = check_.findings.size();
+        check_file(entry, *path, shown);
+        if (const std::optional<SharedFile> shared = sharing_of(*path, entry, shown)) {
+            check_.shared.append(*shared);
+            if (check_.findings.size() > findings_before)
+                check_.findings.last().detail +=
+                    core_text("（ほかのバックアップと共有：%1）")
+                        .arg(shared->other_backups.isEmpty()
+                                 ? core_text("リンク %1 個").arg(shared->links)
+                                 : shared->other_backups.join(QStringLiteral(", ")));
+        }
+    }
+
+    // The other backups beside this one whose copy of the row's file is this very file.
+    std::optional<SharedFile> sharing_of(const QString& path, const ManifestEntry& entry,
+                                         const QString& shown) const {
+        struct stat here {};
+        if (::lstat(QFile::encodeName(path).constData(), &here) != 0 || here.st_nlink < 2)
+            return std::nullopt;
+        SharedFile shared;
+        shared.path = shown;
+        shared.links = static_cast<qint64>(here.st_nlink);
+        const QFileInfo self(layout_.folder());
+        const QDir parent = self.absoluteDir();
+        for (const QString& name :
+             parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+            if (name == self.fileName() || !is_backup_stamp(name))
+                continue;
+            const std::optional<QString> other =
+                BackupLayout(parent.absoluteFilePath(name)).file(entry.drive, entry.device_name);
+            struct stat there {};
+            if (other && ::lstat(QFile::encodeName(*other).constData(), &there) == 0 &&
+                there.st_dev == here.st_dev && there.st_ino == here.st_ino)
+                shared.other_backups.append(name);
+        }
+        return shared;
+    }
+
+    void check_file(const ManifestEntry& entry, const QString& path, const QString& shown) {
+        const std::optional<FileDigest> digest = file_digest(path);
         if (!digest) {
             add(FolderFinding::Kind::Changed, shown, core_text("読めません"));
             return;

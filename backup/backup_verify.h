@@ -26,10 +26,19 @@ struct FolderFinding {
     QString detail; // why, for people
 };
 
+// A file of the backup that is one file with files of other backups (a hard link, as a
+// "--changed" backup makes for an unchanged file): damage to it is damage to each of them.
+struct SharedFile {
+    QString path;              // relative to the backup folder, "S1/MEMO.TXT"
+    qint64 links = 0;          // the file's link count
+    QStringList other_backups; // the folder names of the other backups beside this one that hold it
+};
+
 struct FolderCheck {
     std::optional<Manifest> manifest; // nullopt when it cannot be read
     QString manifest_error;           // why not
     QList<FolderFinding> findings;
+    QList<SharedFile> shared; // not problems in themselves
     int files_matching = 0;
     qint64 bytes_matching = 0;
     bool all_match() const { return manifest && manifest->complete && findings.isEmpty(); }
@@ -37,9 +46,10 @@ struct FolderCheck {
 
 QString finding_name(FolderFinding::Kind kind);
 
-// Re-hashes every file the manifest of folder received and looks for what nobody recorded.
-// manifest.tsv, its .part while no manifest.tsv exists, and the listing of each drive the
-// manifest names belong to the backup itself.
+// Re-hashes every file the manifest of folder received and looks for what nobody recorded; names
+// each file shared with other backups, and says so in the finding of a shared file that fails.
+// The record (backup/backup_record.h), manifest.tsv and its .part, and the listing of each drive
+// the manifest names belong to the backup itself.
 FolderCheck check_backup_files(const QString& folder);
 
 // How the device differs from what a backup recorded of it.

@@ -2,6 +2,7 @@
 
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
+#include "backup/backup_record.h"
 #include "backup/drive_listing.h"
 #include "backup/failure_text.h"
 #include "backup/listed_date.h"
@@ -16,6 +17,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +45,13 @@ TransferEnd end_from_flags(const LinkFlags& flags) {
     if (flags.cancel_requested)
         return TransferEnd::Cancelled;
     return TransferEnd::NoAnswer;
+}
+
+// How a failed listing ends the operation: a refusal is the device's own answer, not silence.
+TransferEnd end_of_listing(const LinkFlags& flags, const Failure& failure) {
+    if (!flags.cancel_requested && !flags.timed_out && failure.cause == FailureCause::kRefused)
+        return TransferEnd::Refused;
+    return end_from_flags(flags);
 }
 
 // The row a manifest holds for a file, when it holds one.
@@ -80,9 +91,12 @@ bool link_or_copy(const QString& from, const QString& to, const ManifestEntry& r
 // Gives a received file the device's date as its modification time.
 void set_device_date(const QString& path, const QString& listed_date) {
     const std::optional<QDateTime> at = parse_listed_date(listed_date);
+    if (!at)
+        return;
+    const QDateTime on_pc = listed_date_on_this_pc(*at);
     QFile file(path);
-    if (at && file.open(QIODevice::ReadOnly))
-        file.setFileTime(*at, QFileDevice::FileModificationTime);
+    if (on_pc.isValid() && file.open(QIODevice::ReadOnly))
+        file.setFileTime(on_pc, QFileDevice::FileModificationTime);
 }
 
 QString cause_text(FailureCause cause) {
@@ -108,9 +122,16 @@ public:
             outcome_.local_error = manifest_.error_string();
             return outcome_;
         }
+        // From here the part file is this folder's record: the ended record of the run being
+        // continued would otherwise be read in its place if this run is stopped too.
+        if (request_.full_backup && request_.earlier)
+            QFile::remove(BackupLayout(request_.folder).manifest());
         ctx_.bench.show_panel(Panel::kMonitor);
-        if (list_all())
+        if (list_all()) {
+            if (request_.full_backup && request_.earlier)
+                leave_only_what_is_listed();
             receive_all();
+        }
         finish();
         outcome_.elapsed_ms = ctx_.channel.clock().monotonic_ms() - started;
         return outcome_;
@@ -167,10 +188,11 @@ private:
                 if (listing.failure.cause == FailureCause::kFileError)
                     stop_local(listing.failure.text);
                 else
-                    outcome_.end = end_from_flags(ctx_.channel.flags());
+                    outcome_.end = end_of_listing(ctx_.channel.flags(), listing.failure);
                 outcome_.failures.append(core_text("%1 ファイル情報を取得できません").arg(drive));
                 return false;
             }
+            outcome_.listed_any = true;
             if (listing.state == DriveListing::State::Absent) {
                 if (request_.full_backup)
                     QFile::remove(path);
@@ -187,6 +209,53 @@ private:
                 planned_.append({drive, *folder, file});
         }
         return true;
+    }
+
+    // A continued backup fills the folder an earlier run left: what the device no longer holds
+    // goes, so the folder ends as a copy of the device as it is now. Only what a run makes is
+    // removed (files and part files in a drive's folder, a drive's folder, a drive's listing);
+    // no link is followed, and anything else stays for verify to name.
+    void leave_only_what_is_listed() {
+        const BackupLayout layout(request_.folder);
+        QHash<QString, QSet<QString>> listed_names;
+        for (const PlannedFile& file : planned_) {
+            const QString name = backup_local_name(file.listed.device_name);
+            listed_names[file.drive_folder].insert(name);
+            listed_names[file.drive_folder].insert(part_name_for(file.listed.device_name));
+        }
+        QSet<QString> listed_drives;
+        for (const QString& drive : request_.drives)
+            if (const std::optional<QString> folder = drive_folder_name(drive))
+                listed_drives.insert(*folder);
+        for (const ManifestEntry& row : request_.earlier->entries) {
+            const QString drive = row.drive;
+            if (!listed_drives.contains(drive))
+                QFile::remove(layout.listing(drive));
+            if (listed_names.contains(drive) || QFileInfo(layout.drive(drive)).isSymLink())
+                continue;
+            remove_drive_folder(layout.drive(drive));
+        }
+        for (auto it = listed_names.constBegin(); it != listed_names.constEnd(); ++it)
+            remove_unlisted_files(layout.drive(it.key()), it.value());
+    }
+
+    static void remove_unlisted_files(const QString& folder, const QSet<QString>& keep) {
+        if (QFileInfo(folder).isSymLink())
+            return;
+        for (const QFileInfo& info : QDir(folder).entryInfoList(
+                 QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (info.isDir() && !info.isSymLink())
+                continue; // no run makes a folder inside a drive's folder
+            if (!keep.contains(info.fileName()))
+                QFile::remove(info.absoluteFilePath()); // a link itself, never its target
+        }
+    }
+
+    // The folder of a drive the device no longer lists: its files go, and it goes when that
+    // leaves it empty.
+    static void remove_drive_folder(const QString& folder) {
+        remove_unlisted_files(folder, {});
+        QDir().rmdir(folder);
     }
 
     void receive_all() {
@@ -390,6 +459,17 @@ BackupOutcome run_backup(TransferContext& ctx, const BackupRequest& request) {
     return BackupRun(ctx, request).run();
 }
 
+void discard_unlisted_backup(const QString& folder) {
+    const BackupLayout layout(folder);
+    QFile::remove(layout.manifest());
+    QFile::remove(layout.manifest_part());
+    static const QRegularExpression listing(QStringLiteral("^listing_[A-Za-z0-9]{1,8}\\.txt$"));
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        if (listing.match(name).hasMatch())
+            QFile::remove(QDir(folder).filePath(name));
+    QDir().rmdir(folder);
+}
+
 QList<BackupFolder> backup_folders(const QString& root) {
     QList<BackupFolder> folders;
     const QDir dir(root);
@@ -397,20 +477,15 @@ QList<BackupFolder> backup_folders(const QString& root) {
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString& n) { return !is_backup_stamp(n); }),
                 names.end());
-    // Stamps sort in time order; a second backup within one second gets "_2" and so on.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const QString a_stamp = a.left(17), b_stamp = b.left(17);
-        if (a_stamp != b_stamp)
-            return a_stamp > b_stamp;
-        return a.mid(18).toInt() > b.mid(18).toInt();
-    });
+    // By the moment each stamp names, so a change of the clocks cannot reorder them; a second
+    // backup within one second gets "_2" and so on.
+    std::sort(names.begin(), names.end(), made_later);
     for (const QString& name : names) {
         BackupFolder folder;
         folder.path = dir.absoluteFilePath(name);
-        const std::optional<Manifest> manifest =
-            read_manifest(BackupLayout(folder.path).manifest());
-        folder.has_manifest = manifest.has_value();
-        folder.complete = manifest && manifest->complete;
+        const BackupRecord record = read_backup_record(folder.path);
+        folder.has_manifest = record.manifest.has_value();
+        folder.complete = record.manifest && record.manifest->complete;
         folders.append(folder);
     }
     return folders;
@@ -420,11 +495,7 @@ std::optional<UnfinishedBackup> newest_unfinished_backup(const QString& root) {
     for (const BackupFolder& folder : backup_folders(root)) {
         if (folder.complete)
             return std::nullopt; // a newer complete backup supersedes older unfinished ones
-        const BackupLayout layout(folder.path);
-        std::optional<Manifest> manifest = read_manifest(layout.manifest());
-        if (!manifest)
-            manifest = read_manifest(layout.manifest_part());
-        if (manifest)
+        if (std::optional<Manifest> manifest = read_backup_record(folder.path).manifest)
             return UnfinishedBackup{folder.path, *manifest};
     }
     return std::nullopt;
@@ -434,8 +505,7 @@ std::optional<EarlierBackup> newest_complete_backup(const QString& root) {
     for (const BackupFolder& folder : backup_folders(root)) {
         if (!folder.complete)
             continue;
-        std::optional<Manifest> manifest = read_manifest(BackupLayout(folder.path).manifest());
-        if (manifest)
+        if (std::optional<Manifest> manifest = read_backup_record(folder.path).manifest)
             return EarlierBackup{folder.path, QFileInfo(folder.path).fileName(), *manifest};
     }
     return std::nullopt;

@@ -29,6 +29,7 @@ enum class TransferEnd {
     Complete,  // every step was taken (files may still have failed one by one)
     Cancelled, // the monitor's cancel button
     NoAnswer,  // the device fell silent or the line went away
+    Refused,   // the device refused a listing the operation needs (a CAN-marked "ANG")
     LocalError // a file on the PC could not be written or read
 };
 
@@ -64,6 +65,7 @@ struct BackedUpFile {
 struct BackupOutcome {
     TransferEnd end = TransferEnd::Complete;
     QString folder;
+    bool listed_any = false; // the device answered a listing: a drive listed or absent
     int drives_present = 0;
     int files_listed = 0;
     int files_saved = 0;  // received whole now or kept from the earlier run
@@ -83,10 +85,16 @@ struct BackupOutcome {
 // as one receive over all drives. The port must be open (the bench's common start).
 BackupOutcome run_backup(TransferContext& ctx, const BackupRequest& request);
 
+// Removes the folder of a new backup that ended before the device answered its first listing
+// (the port did not open, the device never answered or refused it; a run the user stopped keeps
+// its record), with what the run put in it (its record, empty listings); anything else in it
+// stays, and so does the folder then.
+void discard_unlisted_backup(const QString& folder);
+
 // The backups under root (<working folder>/backup), newest first.
 struct BackupFolder {
     QString path;
-    bool has_manifest = false; // manifest.tsv, ended
+    bool has_manifest = false; // a record that reads (backup/backup_record.h)
     bool complete = false;
 };
 QList<BackupFolder> backup_folders(const QString& root);

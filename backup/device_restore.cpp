@@ -2,6 +2,7 @@
 
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
+#include "backup/backup_record.h"
 #include "backup/drive_listing.h"
 #include "backup/failure_text.h"
 #include "backup/manifest.h"
@@ -9,11 +10,15 @@
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
 #include "pclink/device_operations.h"
+#include "pclink/listed_file.h"
+#include "pclink/response_lines.h"
 #include "pclink/transfer_view.h"
 #include "services/core_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -65,42 +70,112 @@ std::optional<QString> plain_file_inside(const BackupLayout& layout, const QStri
 
 } // namespace
 
-RestoreCheck check_backup_folder(const QString& folder) {
-    RestoreCheck check;
-    QString why;
+namespace {
+
+constexpr qsizetype kListingBaseBytes = 8;
+
+QString shown_name(const QString& drive_folder, const QByteArray& device_name) {
+    return drive_folder.toUpper() + QLatin1Char(':') + printable_name(device_name);
+}
+
+// The device names a saved listing of a drive holds (a line with only spaces in its base names
+// no file).
+QList<QByteArray> listed_names(const QString& path) {
+    QList<QByteArray> names;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return names;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return names;
+    for (const QByteArray& line : listing_lines(file.readAll())) {
+        const QByteArray base = line.left(kListingBaseBytes);
+        if (std::all_of(base.begin(), base.end(), [](char c) { return c == ' '; }))
+            continue;
+        names.append(parse_listing_line(line).device_name);
+    }
+    return names;
+}
+
+// The files the saved listings name that the record has no row for: a run stopped before them.
+QStringList listed_without_row(const BackupLayout& layout, const Manifest& manifest) {
+    QSet<QString> rows;
+    for (const ManifestEntry& entry : manifest.entries)
+        rows.insert(entry.drive.toUpper() + QLatin1Char(':') +
+                    QString::fromLatin1(entry.device_name.toHex()));
+    static const QRegularExpression listing(QStringLiteral("^listing_([A-Za-z0-9]{1,8})\\.txt$"));
+    QStringList names;
+    QStringList files = QDir(layout.folder()).entryList(QDir::Files | QDir::System, QDir::Name);
+    for (const QString& file : files) {
+        const QRegularExpressionMatch m = listing.match(file);
+        if (!m.hasMatch())
+            continue;
+        const QString drive = m.captured(1);
+        for (const QByteArray& name : listed_names(layout.listing(drive))) {
+            const QString key =
+                drive.toUpper() + QLatin1Char(':') + QString::fromLatin1(name.toHex());
+            if (!rows.contains(key) && !names.contains(shown_name(drive, name))) {
+                rows.insert(key);
+                names.append(shown_name(drive, name));
+            }
+        }
+    }
+    return names;
+}
+
+QByteArray without_final_dot(QByteArray name) {
+    if (name.endsWith('.'))
+        name.chop(1);
+    return name;
+}
+
+// Whether "S1:MEMO.TXT" names a file of drive "S1:", as the device compares names; a name
+// without an extension may be given as listed ("NOEXT") or as sent ("NOEXT.").
+bool names_file(const QString& name, const QString& drive, const QByteArray& device_name) {
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || name.left(colon + 1).toUpper() != drive.toUpper())
+        return false;
+    const std::optional<QByteArray> wire = to_cp932(name.mid(colon + 1).toUpper());
+    return wire && without_final_dot(*wire) == without_final_dot(device_name);
+}
+
+} // namespace
+
+BackupInventory inventory_of(const QString& folder) {
+    BackupInventory inventory;
     const BackupLayout layout(folder);
-    const QString manifest_name = QLatin1String(kManifestName);
-    if (QFileInfo(layout.manifest()).isSymLink()) {
-        check.problems.append(core_text("%1 がリンクです").arg(manifest_name));
-        return check;
+    const BackupRecord record = read_backup_record(folder);
+    if (!record.manifest) {
+        inventory.record_problem =
+            core_text("%1 を読めません：%2").arg(QFileInfo(record.path).fileName(), record.why);
+        return inventory;
     }
-    const std::optional<Manifest> manifest = read_manifest(layout.manifest(), &why);
-    if (!manifest) {
-        check.problems.append(core_text("%1 を読めません：%2").arg(manifest_name, why));
-        return check;
-    }
+    const Manifest& manifest = *record.manifest;
+    inventory.unended = record.unended;
     RestorePlan plan;
     plan.folder = folder;
-    plan.complete = manifest->complete;
+    plan.complete = manifest.complete;
     QSet<QString> seen;
-    for (const ManifestEntry& entry : manifest->entries) {
-        if (entry.state == ManifestEntry::State::Failed)
+    for (const ManifestEntry& entry : manifest.entries) {
+        if (entry.state == ManifestEntry::State::Failed) {
             ++plan.failed_rows;
+            inventory.never_received.append(shown_name(entry.drive, entry.device_name));
+        }
         if (entry.state != ManifestEntry::State::Ok)
             continue;
-        const QString shown = entry.drive + QLatin1Char(':') + printable_name(entry.device_name);
-        const auto problem = [&](const QString& text) {
-            check.problems.append(core_text("%1：%2").arg(shown, text));
+        const QString drive = entry.drive.toUpper() + QLatin1Char(':');
+        const QString shown = shown_name(entry.drive, entry.device_name);
+        const auto damaged = [&](const QString& cause) {
+            inventory.damaged.append({drive, entry.device_name, shown, cause});
         };
         if (!is_restorable_device_name(entry.device_name)) {
-            problem(core_text("ザウルスのファイル名（8.3）ではありません"));
+            damaged(core_text("ザウルスのファイル名（8.3）ではありません"));
             continue;
         }
         // The device knows its drives in upper case: "s1" and "S1" are one drive.
-        const QString key = entry.drive.toUpper() + QLatin1Char(':') +
-                            QString::fromLatin1(entry.device_name.toHex());
+        const QString key = drive + backup_local_name(entry.device_name); // one file, one row
         if (seen.contains(key)) {
-            problem(core_text("二度記録されています"));
+            damaged(core_text("二度記録されています"));
             continue;
         }
         seen.insert(key);
@@ -108,40 +183,92 @@ RestoreCheck check_backup_folder(const QString& folder) {
         const std::optional<QString> path =
             plain_file_inside(layout, entry.drive, entry.device_name, file_why);
         if (!path) {
-            problem(file_why);
+            damaged(file_why);
             continue;
         }
         const std::optional<FileDigest> digest = file_digest(*path);
         if (!digest) {
-            problem(core_text("読めません"));
+            damaged(core_text("読めません"));
             continue;
         }
         if (entry.listed_size >= 0 && entry.listed_size != entry.received_size) {
-            problem(core_text("記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います")
+            damaged(core_text("記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います")
                         .arg(entry.listed_size)
                         .arg(entry.received_size));
             continue;
         }
         if (digest->size != entry.received_size) {
-            problem(core_text("ファイルは %1 バイト、記録では %2 バイトです")
+            damaged(core_text("ファイルは %1 バイト、記録では %2 バイトです")
                         .arg(digest->size)
                         .arg(entry.received_size));
             continue;
         }
         if (digest->sha256 != entry.sha256) {
-            problem(core_text("内容が記録（SHA-256）と違います"));
+            damaged(core_text("内容が記録（SHA-256）と違います"));
             continue;
         }
-        const QString drive = entry.drive.toUpper() + QLatin1Char(':');
         if (!plan.drives.contains(drive))
             plan.drives.append(drive);
         plan.files.append(
             {drive, entry.device_name, from_cp932(entry.device_name), *path, digest->size});
         plan.total_bytes += digest->size;
     }
+    inventory.never_received += listed_without_row(layout, manifest);
+    inventory.plan = std::move(plan);
+    return inventory;
+}
+
+RestoreCheck check_backup_folder(const QString& folder) {
+    RestoreCheck check;
+    const BackupInventory inventory = inventory_of(folder);
+    if (!inventory.plan) {
+        check.problems.append(inventory.record_problem);
+        return check;
+    }
+    if (inventory.unended)
+        check.problems.append(core_text("%1 がありません：バックアップが終わっていません")
+                                  .arg(QLatin1String(kManifestName)));
+    for (const DamagedFile& file : inventory.damaged)
+        check.problems.append(core_text("%1：%2").arg(file.shown, file.cause));
     if (check.problems.isEmpty())
-        check.plan = std::move(plan);
+        check.plan = inventory.plan;
     return check;
+}
+
+NamedSelection select_named_files(const BackupInventory& inventory, const QStringList& names) {
+    NamedSelection selection;
+    if (!inventory.plan)
+        return selection;
+    QStringList held;
+    for (const QString& name : names) {
+        const auto damaged = std::find_if(
+            inventory.damaged.begin(), inventory.damaged.end(),
+            [&](const DamagedFile& f) { return names_file(name, f.drive, f.device_name); });
+        const bool whole = std::any_of(
+            inventory.plan->files.begin(), inventory.plan->files.end(),
+            [&](const RestoreFile& f) { return names_file(name, f.drive, f.device_name); });
+        if (whole)
+            held.append(name);
+        else if (damaged != inventory.damaged.end())
+            selection.refused.append(damaged->shown + QStringLiteral(": ") + damaged->cause);
+        else if (std::any_of(inventory.never_received.begin(), inventory.never_received.end(),
+                             [&](const QString& shown) {
+                                 QString bare = shown;
+                                 if (bare.endsWith(QLatin1Char('.')))
+                                     bare.chop(1);
+                                 return shown.compare(name, Qt::CaseInsensitive) == 0 ||
+                                        bare.compare(name, Qt::CaseInsensitive) == 0;
+                             }))
+            selection.refused.append(
+                name + QStringLiteral(": ") +
+                core_text("このバックアップはこのファイルを受信し終えていません"));
+        else
+            selection.not_held.append(name);
+    }
+    if (!selection.refused.isEmpty() || !selection.not_held.isEmpty())
+        return selection;
+    selection.plan = select_files(*inventory.plan, held, nullptr);
+    return selection;
 }
 
 RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
@@ -160,8 +287,10 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
         ctx.bench.set_file_name_line(core_text("送信ファイル名：%1").arg(file.drive + file.name));
-        const bool ok =
-            ctx.device.send(file.local_path, to_cp932(file.drive).value_or(QByteArray())).ok;
+        const bool ok = ctx.device
+                            .send_as(file.local_path, to_cp932(file.drive).value_or(QByteArray()),
+                                     file.device_name) // as listed: a restorable name is upper case
+                            .ok;
         const Failure failure = ctx.channel.failure();
         QString local_error;
         if (!ok && failure.cause == FailureCause::kFileError)
@@ -222,7 +351,12 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             list_drive(ctx.device, response_path, to_cp932(drive).value_or(QByteArray()));
         if (listing.state == DriveListing::State::Failed) {
             const LinkFlags& flags = ctx.channel.flags();
-            outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;
+            if (flags.cancel_requested)
+                outcome.end = TransferEnd::Cancelled;
+            else if (!flags.timed_out && listing.failure.cause == FailureCause::kRefused)
+                outcome.end = TransferEnd::Refused; // the device's answer, not its silence
+            else
+                outcome.end = TransferEnd::NoAnswer;
             break;
         }
         for (const RestoreFile* file : of_drive) {
@@ -264,12 +398,9 @@ std::optional<RestorePlan> select_files(const RestorePlan& plan, const QStringLi
     chosen.failed_rows = 0;
     QStringList not_held;
     for (const QString& name : names) {
-        const qsizetype colon = name.indexOf(QLatin1Char(':'));
-        const QString drive = name.left(colon + 1).toUpper();
-        const std::optional<QByteArray> wire = to_cp932(name.mid(colon + 1).toUpper());
         const RestoreFile* found = nullptr;
         for (const RestoreFile& file : plan.files)
-            if (colon > 0 && wire && file.drive == drive && file.device_name == *wire)
+            if (names_file(name, file.drive, file.device_name))
                 found = &file;
         if (!found) {
             not_held.append(name);

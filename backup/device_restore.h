@@ -28,11 +28,28 @@ struct RestorePlan {
     int failed_rows = 0; // files the backup recorded as failed: nothing of them can be sent
 };
 
-// Reads the backup folder's manifest as outside input and checks every file it calls ok: an
-// 8.3 code-page-932 device name without separators, a drive name of letters and digits, the
-// file present as a plain file (no symbolic link, on the way or at the end) inside the folder,
-// with the size and SHA-256 recorded. The plan, or every problem found; a folder without
-// manifest.tsv has no plan.
+// What a backup folder holds for a restore, read as outside input through its record
+// (backup/backup_record.h). Every file the record calls ok is checked: an 8.3 code-page-932
+// device name without separators, a drive name of letters and digits, the file present as a
+// plain file (no symbolic link, on the way or at the end) inside the folder, with the size and
+// SHA-256 recorded. Those that pass make the plan; each that fails is damaged, with its cause.
+struct DamagedFile {
+    QString drive;          // "S1:"
+    QByteArray device_name; // the device's bytes
+    QString shown;          // "S1:MEMO.TXT", printable
+    QString cause;
+};
+struct BackupInventory {
+    std::optional<RestorePlan> plan; // the files that verify; nullopt when the record does not read
+    QString record_problem;          // why it does not
+    QList<DamagedFile> damaged;
+    QStringList never_received; // "S1:NAME" of files the backup listed but did not receive whole
+    bool unended = false;       // the record of a run that never ended (manifest.tsv.part)
+};
+BackupInventory inventory_of(const QString& folder);
+
+// The check of a whole restore that takes every file or none: the plan only when the record is
+// an ended one and no file is damaged, otherwise every problem found.
 struct RestoreCheck {
     std::optional<RestorePlan> plan;
     QStringList problems;
@@ -44,6 +61,16 @@ RestoreCheck check_backup_folder(const QString& folder);
 // hold ok when any is missing.
 std::optional<RestorePlan> select_files(const RestorePlan& plan, const QStringList& names,
                                         QStringList* missing);
+
+// The named files of an inventory: only they are judged. A named file that is damaged or was
+// never received whole is refused with its cause ("S1:MEMO.TXT: why"); a name the backup does not
+// hold at all is not_held. The plan only when neither list has anything.
+struct NamedSelection {
+    std::optional<RestorePlan> plan;
+    QStringList refused;
+    QStringList not_held;
+};
+NamedSelection select_named_files(const BackupInventory& inventory, const QStringList& names);
 
 // One file of a restore as it ended.
 struct RestoredFile {

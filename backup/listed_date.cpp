@@ -10,10 +10,7 @@ std::optional<QDateTime> parse_listed_date(const QString& text) {
 
 QString listed_date_iso(const QString& text) {
     const std::optional<QDateTime> at = parse_listed_date(text);
-    if (!at)
-        return {};
-    return at->date().toString(Qt::ISODate) + QLatin1Char('T') +
-           at->time().toString(QStringLiteral("HH:mm:ss"));
+    return at ? listed_date_iso_text(*at) : QString();
 }
 
 } // namespace korinte

@@ -208,6 +208,12 @@ std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
     return manifest;
 }
 
+QByteArray whole_lines_of_unended(const QByteArray& text) {
+    if (text.isEmpty() || text.endsWith('\n'))
+        return text;
+    return text.left(text.lastIndexOf('\n') + 1);
+}
+
 std::optional<Manifest> read_manifest(const QString& path, QString* why) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -46,6 +46,10 @@ QString manifest_line(const ManifestEntry& entry);
 // nullopt with the reason when a line does not.
 std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why = nullptr);
 std::optional<Manifest> read_manifest(const QString& path, QString* why = nullptr);
+// The record a run that never ended left (manifest.tsv.part) as far as its last whole line: the
+// writer ends every line it writes with its line end, so a last line without one was cut short
+// as the run was stopped, and is left out.
+QByteArray whole_lines_of_unended(const QByteArray& text);
 
 // The manifest of a backup in progress: written line by line into manifest.tsv.part beside the
 // final name, so a backup that stops without ending still leaves its record, and renamed to

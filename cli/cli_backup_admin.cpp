@@ -45,11 +45,26 @@ ExitCode CliProgram::verify() {
                                     {QStringLiteral("path"), finding.path},
                                     {QStringLiteral("detail"), finding.detail}});
     }
+    // A shared file is no problem in itself, but its damage is every sharing backup's.
+    QJsonArray shared_files;
+    for (const SharedFile& shared : check.shared) {
+        text +=
+            QStringLiteral("shared\t%1\t%2\n")
+                .arg(shared.path,
+                     shared.other_backups.isEmpty()
+                         ? tr("%1 links").arg(shared.links)
+                         : tr("also in %1").arg(shared.other_backups.join(QStringLiteral(", "))));
+        shared_files.append(QJsonObject{
+            {QStringLiteral("path"), shared.path},
+            {QStringLiteral("links"), shared.links},
+            {QStringLiteral("also_in"), QJsonArray::fromStringList(shared.other_backups)}});
+    }
     QJsonObject document{{QStringLiteral("folder"), folder},
                          {QStringLiteral("complete"), check.manifest->complete},
                          {QStringLiteral("files_matching"), check.files_matching},
                          {QStringLiteral("bytes_matching"), check.bytes_matching},
                          {QStringLiteral("problems"), problems},
+                         {QStringLiteral("shared"), shared_files},
                          {QStringLiteral("device_changes"), QJsonValue()}};
     const auto report = [&](ExitCode code) {
         if (request_.json)
@@ -63,6 +78,9 @@ ExitCode CliProgram::verify() {
     tell(tr("%1 match their manifest (%2), %3")
              .arg(files_text(check.files_matching), bytes_text(check.bytes_matching),
                   problems_text(check.findings.size())));
+    if (!check.shared.isEmpty())
+        tell(tr("%1 files are shared with other backups: damage to one is damage to each")
+                 .arg(check.shared.size()));
     const ExitCode folder_code = check.all_match() ? ExitCode::Done : ExitCode::Refused;
     if (!request_.device_listing)
         return report(folder_code);

@@ -65,6 +65,10 @@ ExitCode CliProgram::transfer_end(TransferEnd end, const QString& local_error, i
         return failure(QString::fromLatin1(request_.command.toLatin1()));
     case TransferEnd::NoAnswer:
         return no_answer(request_.command);
+    case TransferEnd::Refused:
+        error(tr("%1: the device refused the request").arg(request_.command),
+              tr("the device refused the request"));
+        return ExitCode::Refused;
     case TransferEnd::LocalError:
         error(request_.command + QStringLiteral(": ") + one_line(local_error),
               one_line(local_error));
@@ -90,7 +94,7 @@ ExitCode CliProgram::backup() {
         backup_request.earlier = unfinished->manifest;
     } else {
         const std::optional<QString> folder =
-            create_backup_folder(root, QDateTime::currentDateTime());
+            create_backup_folder(root, QDateTime::currentDateTimeUtc());
         if (!folder) {
             error(tr("cannot create a backup folder in %1").arg(root));
             return ExitCode::PcFileError;
@@ -110,10 +114,20 @@ ExitCode CliProgram::backup() {
         else
             tell(tr("no complete backup in %1 yet: every file is fetched").arg(root));
     }
-    if (const ExitCode code = open_link(); code != ExitCode::Done)
+    // A backup the device never answered leaves no dated folder for prune to puzzle over.
+    // (An interrupted one keeps its record of having been stopped.)
+    if (const ExitCode code = open_link(); code != ExitCode::Done) {
+        if (!unfinished && code != ExitCode::Interrupted)
+            discard_unlisted_backup(backup_request.folder);
         return code;
+    }
     TransferContext ctx{session_->channel(), views_, progress_, session_->device()};
     const BackupOutcome outcome = run_backup(ctx, backup_request);
+    const bool discarded =
+        !unfinished && !outcome.listed_any && outcome.end != TransferEnd::Cancelled;
+    if (discarded)
+        discard_unlisted_backup(backup_request.folder);
+    const QString kept_folder = discarded ? QString() : outcome.folder;
     progress_.finish_line();
     for (const QString& line : outcome.failures)
         error(line);
@@ -129,39 +143,67 @@ ExitCode CliProgram::backup() {
         QJsonArray files;
         for (const BackedUpFile& file : outcome.files)
             files.append(backed_up_json(file));
-        result(json_text({{QStringLiteral("folder"), outcome.folder},
+        result(json_text({{QStringLiteral("folder"), kept_folder},
                           {QStringLiteral("complete"), outcome.complete()},
                           {QStringLiteral("files"), files}}));
-    } else {
-        result(outcome.folder + QLatin1Char('\n'));
+    } else if (!kept_folder.isEmpty()) {
+        result(kept_folder + QLatin1Char('\n'));
     }
     return transfer_end(outcome.end, outcome.local_error, outcome.files_failed);
 }
 
 ExitCode CliProgram::restore() {
     const QString folder = QDir(request_.arguments.value(0)).absolutePath();
-    const RestoreCheck check = check_backup_folder(folder);
-    if (!check.plan) {
-        error(tr("%1 cannot be restored; nothing was sent").arg(folder),
-              check.problems.join(QStringLiteral("; ")));
-        for (const QString& problem : check.problems)
-            error(problem);
+    const BackupInventory inventory = inventory_of(folder);
+    if (!inventory.plan) {
+        error(tr("%1 cannot be restored; nothing was sent").arg(folder), inventory.record_problem);
+        error(inventory.record_problem);
         return ExitCode::PcFileError;
     }
-    RestorePlan plan = *check.plan;
+    RestorePlan plan = *inventory.plan;
+    QStringList left_out; // files of a whole restore that are not sent, with why
     if (const QStringList names = request_.arguments.mid(1); !names.isEmpty()) {
-        QStringList missing;
-        const std::optional<RestorePlan> chosen = select_files(plan, names, &missing);
-        if (!chosen) {
-            for (const QString& name : missing)
-                error(tr("%1 is not a file this backup holds; nothing was sent").arg(name),
-                      tr("not in the backup"));
+        // Only the named files are judged: the rest of the backup may be in any state.
+        const NamedSelection chosen = select_named_files(inventory, names);
+        for (const QString& name : chosen.not_held)
+            error(tr("%1 is not a file this backup holds; nothing was sent").arg(name),
+                  tr("not in the backup"));
+        if (!chosen.not_held.isEmpty())
             return ExitCode::Usage;
+        for (const QString& line : chosen.refused)
+            error(tr("%1; nothing was sent").arg(line));
+        if (!chosen.plan)
+            return ExitCode::PcFileError;
+        plan = *chosen.plan;
+    } else {
+        if (!inventory.damaged.isEmpty() && !request_.skip_damaged) {
+            error(tr("%1 cannot be restored; nothing was sent").arg(folder));
+            for (const DamagedFile& file : inventory.damaged)
+                error(tr("damaged: %1: %2").arg(file.shown, file.cause));
+            error(tr("give --skip-damaged to restore the %1 files that verify and leave these out")
+                      .arg(plan.files.size()));
+            return ExitCode::PcFileError;
         }
-        plan = *chosen;
+        if (!plan.complete && !request_.unfinished && !plan.files.isEmpty()) {
+            error(tr("%1 is an unfinished backup: it holds %2 files whole; give --unfinished to "
+                     "restore them; nothing was sent")
+                      .arg(folder)
+                      .arg(plan.files.size()));
+            return ExitCode::Refused;
+        }
+        for (const DamagedFile& file : inventory.damaged)
+            left_out.append(tr("left out, damaged: %1: %2").arg(file.shown, file.cause));
+        for (const QString& name : inventory.never_received)
+            left_out.append(tr("left out, never received whole: %1").arg(name));
     }
     if (plan.files.isEmpty() && plan.failed_rows > 0) {
         error(tr("%1 holds only files whose backup failed: nothing can be restored").arg(folder));
+        return ExitCode::Refused;
+    }
+    if (plan.files.isEmpty() && !left_out.isEmpty()) {
+        for (const QString& line : left_out)
+            error(line);
+        error(tr("%1 holds no file that verifies: nothing was sent").arg(folder));
         return ExitCode::Refused;
     }
     if (plan.files.isEmpty()) {
@@ -171,8 +213,8 @@ ExitCode CliProgram::restore() {
                 {{QStringLiteral("folder"), folder}, {QStringLiteral("files"), QJsonArray()}}));
         return ExitCode::Done;
     }
-    if (!plan.complete)
-        tell(tr("this backup is not complete: only the files it received are restored"));
+    if (!plan.complete && request_.arguments.size() == 1)
+        tell(tr("this backup is not complete: only the files it received whole are restored"));
     switch (confirm(tr("Write %1 (%2) to %3? Files of the same name are replaced.")
                         .arg(files_text(plan.files.size()), bytes_text(plan.total_bytes),
                              plan.drives.join(QStringLiteral(", "))),
@@ -210,7 +252,10 @@ ExitCode CliProgram::restore() {
     result(request_.json
                ? json_text({{QStringLiteral("folder"), folder}, {QStringLiteral("files"), files}})
                : restored);
+    for (const QString& line : left_out)
+        error(line);
     return transfer_end(outcome.end, outcome.local_error,
-                        outcome.failed + outcome.mismatched + outcome.unchecked);
+                        outcome.failed + outcome.mismatched + outcome.unchecked +
+                            static_cast<int>(left_out.size()));
 }
 } // namespace korinte::cli

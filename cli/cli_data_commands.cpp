@@ -29,9 +29,21 @@ ExitCode CliProgram::data_transfer(bool receive) {
     QString path;
     const QString shown_argument = printable_text(request_.arguments.value(0));
     if (receive) {
-        path = request_.output.isEmpty()
-                   ? session_->paths().app_dir + QStringLiteral("rec_data.txt")
-                   : QFileInfo(request_.output).absoluteFilePath();
+        const QString default_name = QStringLiteral("rec_data.txt");
+        path = request_.output.isEmpty() ? session_->paths().app_dir + default_name
+                                         : QFileInfo(request_.output).absoluteFilePath();
+        // A folder is written into under the default name, as the working folder is.
+        if (QFileInfo(path).isDir())
+            path = QDir(path).filePath(default_name);
+        // The target is judged before the device is waited for, by the rule get follows.
+        QString cause;
+        if (const int code = check_writable(path, &cause); code != file_error::kNone) {
+            error(tr("%1: cannot write %2: %3 (error %4)")
+                      .arg(printable_text(QFileInfo(path).fileName()),
+                           printable_text(QDir::toNativeSeparators(path)), cause)
+                      .arg(code));
+            return ExitCode::PcFileError;
+        }
     } else {
         path = QFileInfo(request_.arguments.value(0)).absoluteFilePath();
         if (QFileInfo(path).isDir()) {

@@ -279,7 +279,7 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
         give_up(subject, staged);
         return code;
     }
-    if (!staged.put_in_place(outcome.date.value_or(QDateTime()))) {
+    if (!staged.put_in_place(outcome.date ? listed_date_on_this_pc(*outcome.date) : QDateTime())) {
         error(tr("%1: cannot write %2: %3").arg(subject, shown_path(path), staged.error_string()));
         const ExitCode code = failed(ExitCode::PcFileError);
         give_up(subject, staged);
@@ -289,6 +289,9 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
     outcome.state = QStringLiteral("ok");
     if (!env_.stderr_is_terminal)
         tell(QStringLiteral("%1: %2").arg(subject, bytes_text(arrived)));
+    if (staged.removed_part())
+        tell(tr("%1: removed %2, the part an earlier copy left")
+                 .arg(subject, shown_path(staged.part_path())));
     if (!request_.json)
         result(path + QLatin1Char('\n'));
     return ExitCode::Done;

@@ -77,11 +77,11 @@ const QList<CommandSpec>& command_specs() {
          0,
          0},
         {"restore",
-         "DIR [DRIVE:NAME...] [--yes]",
+         "DIR [DRIVE:NAME...] [--skip-damaged] [--unfinished] [--yes]",
          QT_TRANSLATE_NOOP("korinte-cli",
                            "sends the files of a backup folder (or only those named) back to "
                            "their drives; asks first unless --yes is given"),
-         {"yes", "json"},
+         {"yes", "json", "skip-damaged", "unfinished"},
          1,
          -1},
         {"verify",
@@ -172,6 +172,12 @@ struct Options {
     QCommandLineOption changed{QStringLiteral("changed"),
                                tr("backup: takes the files unchanged since the newest complete "
                                   "backup from it")};
+    QCommandLineOption skip_damaged{
+        QStringLiteral("skip-damaged"),
+        tr("restore: sends every file that verifies and leaves the damaged ones out")};
+    QCommandLineOption unfinished{
+        QStringLiteral("unfinished"),
+        tr("restore: sends the files an unfinished backup received whole")};
     QCommandLineOption kind{QStringLiteral("kind"),
                             tr("the device function the steps name (the letters are listed "
                                "below)"),
@@ -190,14 +196,15 @@ struct Options {
 
     QList<QCommandLineOption> common() const { return {port, speed, ir, trace, quiet}; }
     QCommandLineOption by_name(const QString& name) const {
-        for (const QCommandLineOption& o :
-             {json, output, yes, resume, changed, kind, assign, save, device, keep, as})
+        for (const QCommandLineOption& o : {json, output, yes, resume, changed, skip_damaged,
+                                            unfinished, kind, assign, save, device, keep, as})
             if (o.names().last() == name || o.names().first() == name)
                 return o;
         return json;
     }
     QList<QCommandLineOption> command_only() const {
-        return {json, output, yes, resume, changed, kind, assign, save, device, keep, as};
+        return {json,   output, yes,    resume, changed, skip_damaged, unfinished, kind,
+                assign, save,   device, keep,   as};
     }
 };
 
@@ -404,6 +411,8 @@ ParseOutcome parse_arguments(const QStringList& arguments) {
     request.yes = parser.isSet(options.yes);
     request.resume = parser.isSet(options.resume);
     request.changed = parser.isSet(options.changed);
+    request.skip_damaged = parser.isSet(options.skip_damaged);
+    request.unfinished = parser.isSet(options.unfinished);
     request.kind = parser.value(options.kind);
     request.save = parser.isSet(options.save);
     request.device_listing = parser.isSet(options.device);

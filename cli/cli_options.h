@@ -23,6 +23,8 @@ struct CliRequest {
     bool yes = false;               // --yes
     bool resume = false;            // --continue
     bool changed = false;           // backup --changed
+    bool skip_damaged = false;      // restore --skip-damaged
+    bool unfinished = false;        // restore --unfinished
     QString kind;                   // --kind
     bool assign = false;            // ports --assign
     bool device_listing = false;    // verify --device

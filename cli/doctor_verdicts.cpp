@@ -122,11 +122,17 @@ DoctorLine holder_line(const PortFacts& facts) {
         return {"holder", Verdict::Warning,
                 tr("the lock file %1 was written on another machine").arg(facts.lock->path),
                 tr("if no other machine shares this port, remove the lock file")};
-    QString text = facts.lock ? tr("the lock file %1 is left from process %2, which has ended; "
-                                   "opening the port replaces it")
-                                    .arg(facts.lock->path)
-                                    .arg(facts.lock->pid)
-                              : tr("no lock file");
+    QString text =
+        !facts.lock ? tr("no lock file")
+        : facts.lock->reused
+            ? tr("the lock file %1 is left by %2: process %3 now runs another program; opening "
+                 "the port replaces it")
+                  .arg(facts.lock->path, facts.lock->program)
+                  .arg(facts.lock->pid)
+            : tr("the lock file %1 is left from process %2, which has ended; opening the port "
+                 "replaces it")
+                  .arg(facts.lock->path)
+                  .arg(facts.lock->pid);
     // On a pseudo-terminal, korinte-sim holding it is the simulated device itself.
     QStringList devices;
     QList<OpenHolder> others;

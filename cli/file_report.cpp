@@ -1,6 +1,7 @@
 #include "cli/file_report.h"
 
 #include "link/cp932.h"
+#include "pclink/listed_file.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +11,7 @@
 namespace korinte::cli {
 
 QString iso_date(const std::optional<QDateTime>& date) {
-    return date && date->isValid() ? date->toString(Qt::ISODate) : QString();
+    return date ? listed_date_iso_text(*date) : QString();
 }
 
 QString outcomes_json(const QList<FileOutcome>& outcomes) {

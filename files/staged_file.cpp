@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace korinte {
 
@@ -77,12 +78,7 @@ bool StagedFile::put_in_place(const QDateTime& modified) {
         error_ = QStringLiteral("not prepared");
         return false;
     }
-    const QFileInfo earlier(target_);
-    if (earlier.isFile() && !earlier.isSymLink() &&
-        !QFile::setPermissions(path_, earlier.permissions())) {
-        error_ = errno_text();
-        return false;
-    }
+    // The date first: the permissions of a read-only earlier file would keep it from opening.
     if (modified.isValid()) {
         QFile file(path_);
         if (!file.open(QIODevice::Append) ||
@@ -91,12 +87,26 @@ bool StagedFile::put_in_place(const QDateTime& modified) {
             return false;
         }
     }
+    // The mode bits as they are: QFileInfo's permissions are what this user may do, which
+    // for root would make every file writable.
+    const QFileInfo earlier(target_);
+    struct stat mode {};
+    if (earlier.isFile() && !earlier.isSymLink() &&
+        (::stat(QFile::encodeName(target_).constData(), &mode) != 0 ||
+         ::chmod(QFile::encodeName(path_).constData(), mode.st_mode & 07777) != 0)) {
+        error_ = errno_text();
+        return false;
+    }
     // rename() replaces an earlier file (or link) in one step.
     if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) !=
         0) {
         error_ = errno_text();
         return false;
     }
+    // What an earlier failed copy kept of this file is worth nothing beside the whole file.
+    const QFileInfo part(part_path());
+    if ((part.isFile() || part.isSymLink()) && QFile::remove(part_path()))
+        removed_part_ = true;
     return true;
 }
 

@@ -32,8 +32,11 @@ public:
     QString error_string() const { return error_; }
 
     // Puts the data in place of the target in one step. An earlier regular file's permissions
-    // carry over; modified, when valid, becomes the file's modification time.
+    // carry over; modified, when valid, becomes the file's modification time. A part_path() an
+    // earlier failure left (a file or a link, never a folder) is removed then.
     bool put_in_place(const QDateTime& modified = {});
+    // Whether put_in_place removed such a part file.
+    bool removed_part() const { return removed_part_; }
 
     // What became of the data after a failure.
     enum class Leftover {
@@ -55,6 +58,7 @@ private:
     QString path_;
     QString error_;
     bool had_earlier_file_ = false;
+    bool removed_part_ = false;
     std::unique_ptr<QTemporaryDir> folder_;
     // Held while the folder is in use, so that another program can tell a folder whose owner is
     // gone from one still being written; released before the folder goes.

@@ -291,6 +291,7 @@ bool FuseMount::mount(const QString& mount_point, bool read_only, QString& why) 
     fuse_args args = FUSE_ARGS_INIT(3, argv);
     static const fuse_lowlevel_ops ops = operations();
     session_ = fuse_session_new(&args, &ops, sizeof ops, this);
+    fuse_opt_free_args(&args);
     if (session_ == nullptr) {
         why = QStringLiteral("FUSE refused the session's options");
         return false;

@@ -45,6 +45,9 @@ public:
     // Sends the PC file at local_path into drive (CFD and the numbered blocks); opens the port
     // itself and closes it again on every path.
     virtual DeviceStatus send(const QString& local_path, const QByteArray& drive) = 0;
+    // The same under the device name given rather than the PC file's own.
+    virtual DeviceStatus send_as(const QString& local_path, const QByteArray& drive,
+                                 const QByteArray& device_name) = 0;
 
     // One command packet alone, answered with the payload of the device's answer ("DOK").
     virtual DeviceResult<QByteArray> command(DeviceCommand command) = 0;

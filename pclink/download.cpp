@@ -102,7 +102,8 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 }
 
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_monitor,
-                   const QString& local_path, const QByteArray& drive) {
+                   const QString& local_path, const QByteArray& drive,
+                   const QByteArray& given_name) {
     HeldMonitor monitor(channel, shown_monitor);
     channel.start_failure_record();
     if (!QFileInfo(local_path).isFile()) {
@@ -110,7 +111,9 @@ bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_
             core_text("指定されたファイル：%1が見つかりません").arg(local_path.toUpper()));
         return false;
     }
-    const std::optional<QByteArray> device_name = download_device_name(local_path, drive);
+    const std::optional<QByteArray> device_name =
+        given_name.isEmpty() ? download_device_name(local_path, drive)
+                             : std::optional<QByteArray>(drive + given_name + '\0');
     if (!device_name) {
         channel.report_file_failure(unencodable_name_message(base_name(local_path)));
         return false;

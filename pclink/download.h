@@ -22,7 +22,10 @@ std::optional<QByteArray> download_device_name(const QString& local_path, const 
 // 253 bytes, and expects "AEX". The port is closed again on every path. Shows a message for a
 // missing, unreadable or unencodable file; other failures show none. The channel's failure
 // record, begun afresh for this file, says why it failed.
+// device_name, when given, is the name the device gets instead (a backup keeps a file without
+// an extension as "NOEXT" and gives it back as the device listed it, "NOEXT.").
 bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,
-                   const QString& local_path, const QByteArray& drive);
+                   const QString& local_path, const QByteArray& drive,
+                   const QByteArray& device_name = {});
 
 } // namespace korinte

@@ -3,6 +3,7 @@
 #include "pclink/device_names.h"
 
 #include <QRegularExpression>
+#include <ctime>
 
 namespace korinte {
 
@@ -42,7 +43,33 @@ std::optional<QDateTime> listed_date_time(const QString& date) {
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt());
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(day, time);
+    return QDateTime(day, time, Qt::UTC);
+}
+
+QDateTime listed_date_on_this_pc(const QDateTime& listed) {
+    if (!listed.isValid())
+        return {};
+    const QDate day = listed.date();
+    const QTime time = listed.time();
+    std::tm parts{};
+    parts.tm_year = day.year() - 1900;
+    parts.tm_mon = day.month() - 1;
+    parts.tm_mday = day.day();
+    parts.tm_hour = time.hour();
+    parts.tm_min = time.minute();
+    parts.tm_sec = time.second();
+    parts.tm_isdst = -1; // the zone's own rules say whether summer time is in force
+    const std::time_t at = std::mktime(&parts);
+    if (at == static_cast<std::time_t>(-1))
+        return {};
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(at));
+}
+
+QString listed_date_iso_text(const QDateTime& listed) {
+    if (!listed.isValid())
+        return {};
+    return listed.date().toString(Qt::ISODate) + QLatin1Char('T') +
+           listed.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace korinte

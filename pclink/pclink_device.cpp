@@ -44,6 +44,12 @@ DeviceStatus PcLinkDevice::send(const QString& local_path, const QByteArray& dri
     return device_status(ok, channel_.failure());
 }
 
+DeviceStatus PcLinkDevice::send_as(const QString& local_path, const QByteArray& drive,
+                                   const QByteArray& device_name) {
+    const bool ok = download_file(channel_, shown_, progress_, local_path, drive, device_name);
+    return device_status(ok, channel_.failure());
+}
+
 DeviceResult<QByteArray> PcLinkDevice::command(DeviceCommand command) {
     channel_.start_failure_record();
     QByteArray answer;

@@ -34,10 +34,6 @@ QString read_line_of(const QString& path) {
     return QString::fromUtf8(file.readLine(256)).trimmed();
 }
 
-bool process_exists(qint64 pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
 // The USB device and driver sysfs puts above the tty's node, if it is on USB.
 std::optional<UsbAdapterFacts> usb_facts(const QString& node, const QString& sysfs_tty) {
     const QString tty = sysfs_tty + QLatin1Char('/') + QFileInfo(node).fileName();
@@ -91,7 +87,8 @@ void permission_facts(PortFacts& facts, const struct stat& info) {
     facts.may_open = ::access(QFile::encodeName(facts.node).constData(), R_OK | W_OK) == 0;
 }
 
-std::optional<LockFacts> lock_facts(const QString& node, const QStringList& folders) {
+std::optional<LockFacts> lock_facts(const QString& node, const QStringList& folders,
+                                    const QString& proc) {
     QString name = node.startsWith(QLatin1String("/dev/")) ? node.mid(5) : node;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     QStringList candidates;
@@ -109,7 +106,7 @@ std::optional<LockFacts> lock_facts(const QString& node, const QStringList& fold
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        if (auto lock = parse_lock_text(file.read(4096), QSysInfo::machineHostName())) {
+        if (auto lock = parse_lock_text(file.read(4096), QSysInfo::machineHostName(), proc)) {
             lock->path = path;
             return lock;
         }
@@ -148,7 +145,8 @@ QString without_control_characters(const QString& text) {
     return clean;
 }
 
-std::optional<LockFacts> parse_lock_text(const QByteArray& text, const QString& this_host) {
+std::optional<LockFacts> parse_lock_text(const QByteArray& text, const QString& this_host,
+                                         const QString& proc) {
     const std::optional<LockHolder> holder = parse_lock_file(text, this_host);
     if (!holder)
         return std::nullopt;
@@ -156,7 +154,9 @@ std::optional<LockFacts> parse_lock_text(const QByteArray& text, const QString& 
     lock.pid = holder->pid; // 0 for another host's lock: its process number means nothing here
     lock.program = holder->program;
     lock.other_host = !holder->host.isEmpty() && holder->host != this_host;
-    lock.alive = !lock.other_host && process_exists(lock.pid);
+    lock.alive = !lock.other_host && lock_holder_alive(*holder, proc);
+    lock.reused = !lock.other_host && !lock.alive &&
+                  lock_holder_alive({holder->pid, QString(), holder->host}, proc);
     return lock;
 }
 
@@ -183,7 +183,7 @@ PortFacts gather_port_facts(const QString& node, const QString& link, const QStr
             facts.listed = true;
     facts.usb = usb_facts(facts.node, sources.sysfs_tty);
     permission_facts(facts, st);
-    facts.lock = lock_facts(facts.node, sources.lock_folders);
+    facts.lock = lock_facts(facts.node, sources.lock_folders, sources.proc);
     facts.open_by = open_holders(facts.node, sources.proc);
     return facts;
 }

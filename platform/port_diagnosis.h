@@ -4,6 +4,8 @@
 // COM link leads, what the node is, who may open it, who holds it, and what its modem lines
 // show. Only facts; what they mean for the user is decided elsewhere.
 
+#include "platform/serial_device_info.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,8 @@ struct LockFacts {
     qint64 pid = 0;
     QString program;         // control characters dropped
     bool other_host = false; // written on another machine: its PID means nothing here
-    bool alive = false;      // the process it names runs on this machine
+    bool alive = false;      // the process it names runs on this machine, as the program named
+    bool reused = false;     // a process of that number runs, but another program: stale
 };
 
 // Another process with the node open, as far as /proc shows it.
@@ -81,7 +84,7 @@ struct FactSources {
     QString by_id_folder = QStringLiteral("/dev/serial/by-id");
     QString sysfs_tty = QStringLiteral("/sys/class/tty");
     QString proc = QStringLiteral("/proc");
-    QStringList lock_folders = {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")};
+    QStringList lock_folders = serial_lock_folders(); // as opening the port reads them
 };
 
 // Everything about node except its modem lines. link and link_target say how a COM number
@@ -95,7 +98,9 @@ void read_modem_lines(PortFacts& facts);
 
 // A lock file's text: the QLockFile form ("PID\nprogram\nhost\n...") or the UUCP form (the PID
 // as ten ASCII characters and a newline). Nullopt when neither.
-std::optional<LockFacts> parse_lock_text(const QByteArray& text, const QString& this_host);
+// Alive as lock_holder_alive (platform/serial_device_info.h) judges it, with proc for /proc.
+std::optional<LockFacts> parse_lock_text(const QByteArray& text, const QString& this_host,
+                                         const QString& proc = QStringLiteral("/proc"));
 
 // Text from outside (a lock file, another process's name) without its control characters.
 QString without_control_characters(const QString& text);

@@ -36,9 +36,18 @@ struct LockHolder {
 // newline). nullopt when the text is neither.
 std::optional<LockHolder> parse_lock_file(const QByteArray& text,
                                           const QString& this_host = QSysInfo::machineHostName());
-// The holder of the lock file at lock_path while it is alive (or on another host, where that
-// cannot be told); nullopt when there is no lock, it names no process, or its process is gone.
+// Whether the process a lock of this host names still holds it: alive, and, when the lock
+// records a program, running that program by one of its names (its command name, the file it
+// runs, the first word of its command line). A number the system has since given to another
+// program is a stale lock. Where proc tells nothing of the process, being alive is enough.
+bool lock_holder_alive(const LockHolder& holder, const QString& proc = QStringLiteral("/proc"));
+// The holder of the lock file at lock_path while it holds it (or on another host, where that
+// cannot be told); nullopt when there is no lock, it names no process, or its process is gone
+// or runs another program.
 std::optional<LockHolder> live_lock_holder(const QString& lock_path);
+// The folders serial lock files lie in, in the order they are looked in; opening a port and
+// doctor read the same.
+QStringList serial_lock_folders();
 
 // Whether a device file is a serial port that exists: a UART node (/dev/ttyS<n>) only when the
 // system lists it among its serial ports (`listed`, the system locations QSerialPortInfo

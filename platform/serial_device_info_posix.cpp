@@ -25,10 +25,8 @@
 
 namespace korinte {
 
-namespace {
-
 // Where QSerialPort looks for a folder to keep its lock files, in its order.
-QStringList lock_folders() {
+QStringList serial_lock_folders() {
     return {QStringLiteral("/var/lock"),
             QStringLiteral("/etc/locks"),
             QStringLiteral("/var/spool/locks"),
@@ -40,8 +38,41 @@ QStringList lock_folders() {
             QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
 }
 
+namespace {
+
+// A line of a lock file as text that may be shown: printable characters only, not too many.
+QString printable(const QByteArray& line) {
+    constexpr qsizetype kLongest = 64;
+    QString shown;
+    for (const QChar c : QString::fromUtf8(line))
+        if (c.isPrint() && shown.size() < kLongest)
+            shown += c;
+    return shown.trimmed();
+}
+
 bool process_exists(qint64 pid) {
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The names a process goes by: its command name (the system keeps 15 bytes of it), the name of
+// the file it runs and the first word of its command line; none where proc does not tell.
+QStringList names_of_process(qint64 pid, const QString& proc) {
+    const QString base = proc + QLatin1Char('/') + QString::number(pid) + QLatin1Char('/');
+    QStringList names;
+    QFile comm(base + QStringLiteral("comm"));
+    if (comm.open(QIODevice::ReadOnly))
+        names << printable(comm.readLine(256));
+    const QString exe = QFileInfo(base + QStringLiteral("exe")).symLinkTarget();
+    if (!exe.isEmpty())
+        names << QFileInfo(exe).fileName();
+    QFile cmdline(base + QStringLiteral("cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray first = cmdline.read(4096).split('\0').value(0);
+        if (!first.isEmpty())
+            names << QFileInfo(printable(first)).fileName();
+    }
+    names.removeAll(QString());
+    return names;
 }
 
 } // namespace
@@ -100,16 +131,6 @@ bool serial_device_lost(qintptr descriptor, const QString& path, int error_numbe
 
 namespace {
 
-// A line of a lock file as text that may be shown: printable characters only, not too many.
-QString printable(const QByteArray& line) {
-    constexpr qsizetype kLongest = 64;
-    QString shown;
-    for (const QChar c : QString::fromUtf8(line))
-        if (c.isPrint() && shown.size() < kLongest)
-            shown += c;
-    return shown.trimmed();
-}
-
 std::optional<qint64> process_number(const QByteArray& line) {
     const QByteArray digits = line.trimmed();
     if (digits.isEmpty() || digits.size() > 10)
@@ -139,6 +160,21 @@ std::optional<LockHolder> parse_lock_file(const QByteArray& text, const QString&
     return holder;
 }
 
+bool lock_holder_alive(const LockHolder& holder, const QString& proc) {
+    if (!process_exists(holder.pid))
+        return false;
+    if (holder.program.isEmpty())
+        return true;
+    const QStringList names = names_of_process(holder.pid, proc);
+    if (names.isEmpty())
+        return true; // nothing tells what it runs: alive is all that is known
+    constexpr qsizetype kCommandNameBytes = 15;
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return name == holder.program ||
+               (name.size() == kCommandNameBytes && holder.program.startsWith(name));
+    });
+}
+
 std::optional<LockHolder> live_lock_holder(const QString& lock_path) {
     if (lock_path.isEmpty())
         return std::nullopt;
@@ -150,7 +186,7 @@ std::optional<LockHolder> live_lock_holder(const QString& lock_path) {
         return std::nullopt;
     if (holder->pid == 0)
         return holder; // another host's: alive as far as anyone here can tell
-    if (!process_exists(holder->pid))
+    if (!lock_holder_alive(*holder))
         return std::nullopt;
     return holder;
 }
@@ -160,7 +196,7 @@ QString serial_lock_file_path(const QString& path, const QString& lock_folder) {
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (!lock_folder.isEmpty())
         return lock_folder + QStringLiteral("/LCK..") + name;
-    for (const QString& folder : lock_folders()) {
+    for (const QString& folder : serial_lock_folders()) {
         const QFileInfo info(folder);
         if (!folder.isEmpty() && info.isReadable() && info.isWritable())
             return folder + QStringLiteral("/LCK..") + name;

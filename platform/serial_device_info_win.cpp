@@ -29,8 +29,16 @@ std::optional<LockHolder> parse_lock_file(const QByteArray&, const QString&) {
     return std::nullopt;
 }
 
+bool lock_holder_alive(const LockHolder&, const QString&) {
+    return false;
+}
+
 std::optional<LockHolder> live_lock_holder(const QString&) {
     return std::nullopt;
+}
+
+QStringList serial_lock_folders() {
+    return {};
 }
 
 QString serial_lock_file_path(const QString&, const QString&) {

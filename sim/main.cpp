@@ -6,6 +6,7 @@
 #include "sim/program/sim_options.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
     if (!files) {
         std::fprintf(stderr, "korinte-sim: %s\n", qPrintable(error));
         return 1;
+    }
+    if (options->sample_dates) {
+        QFile dates(QDir(options->device_folder).filePath(QStringLiteral("file-dates.txt")));
+        if (dates.open(QIODevice::ReadOnly))
+            files->apply_dates(dates.readAll(), &warnings);
     }
     for (const QString& w : warnings)
         std::fprintf(stderr, "korinte-sim: %s\n", qPrintable(w));

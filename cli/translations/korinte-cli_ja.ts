@@ -8,12 +8,24 @@
             <translation>%1 を検証できません：%2</translation>
         </message>
         <message>
+            <source>%1 links</source>
+            <translation>リンク %1 個</translation>
+        </message>
+        <message>
+            <source>also in %1</source>
+            <translation>%1 にもあります</translation>
+        </message>
+        <message>
             <source>this backup is not complete</source>
             <translation>このバックアップは完全ではありません</translation>
         </message>
         <message>
             <source>%1 match their manifest (%2), %3</source>
             <translation>%1 がマニフェストと一致します（%2）。%3です</translation>
+        </message>
+        <message>
+            <source>%1 files are shared with other backups: damage to one is damage to each</source>
+            <translation>%1 ファイルをほかのバックアップと共有しています：その損傷はどのバックアップにも及びます</translation>
         </message>
         <message>
             <source>%1 on the device since this backup</source>
@@ -56,6 +68,14 @@
             <translation>%1 を削除できません：%2</translation>
         </message>
         <message>
+            <source>%1: the device refused the request</source>
+            <translation>%1：ザウルスが要求を受け付けませんでした</translation>
+        </message>
+        <message>
+            <source>the device refused the request</source>
+            <translation>ザウルスが要求を拒否しました</translation>
+        </message>
+        <message>
             <source>continuing the unfinished backup %1</source>
             <translation>完了していないバックアップ %1 を続けます</translation>
         </message>
@@ -88,16 +108,44 @@
             <translation>バックアップにありません</translation>
         </message>
         <message>
+            <source>%1; nothing was sent</source>
+            <translation>%1。何も送っていません</translation>
+        </message>
+        <message>
+            <source>damaged: %1: %2</source>
+            <translation>損傷：%1：%2</translation>
+        </message>
+        <message>
+            <source>give --skip-damaged to restore the %1 files that verify and leave these out</source>
+            <translation>--skip-damaged を付けると、検証できた %1 ファイルを戻し、これらを除きます</translation>
+        </message>
+        <message>
+            <source>%1 is an unfinished backup: it holds %2 files whole; give --unfinished to restore them; nothing was sent</source>
+            <translation>%1 は完了していないバックアップです：完全なファイルは %2 個です。--unfinished を付けるとそれらを戻します。何も送っていません</translation>
+        </message>
+        <message>
+            <source>left out, damaged: %1: %2</source>
+            <translation>損傷のため除きました：%1：%2</translation>
+        </message>
+        <message>
+            <source>left out, never received whole: %1</source>
+            <translation>受信し終えていないため除きました：%1</translation>
+        </message>
+        <message>
             <source>%1 holds only files whose backup failed: nothing can be restored</source>
             <translation>%1 には受信に失敗したファイルしかありません：戻せるファイルはありません</translation>
+        </message>
+        <message>
+            <source>%1 holds no file that verifies: nothing was sent</source>
+            <translation>%1 には検証できるファイルがありません：何も送っていません</translation>
         </message>
         <message>
             <source>%1 holds no files to restore</source>
             <translation>%1 には戻すファイルがありません</translation>
         </message>
         <message>
-            <source>this backup is not complete: only the files it received are restored</source>
-            <translation>このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
+            <source>this backup is not complete: only the files it received whole are restored</source>
+            <translation>このバックアップは完全ではありません：完全に受信したファイルだけを戻します</translation>
         </message>
         <message>
             <source>Write %1 (%2) to %3? Files of the same name are replaced.</source>
@@ -110,6 +158,10 @@
         <message>
             <source>%1 of %2 files restored, %3</source>
             <translation>%2 ファイル中 %1 ファイルをレストア、%3</translation>
+        </message>
+        <message>
+            <source>%1: cannot write %2: %3 (error %4)</source>
+            <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
         </message>
         <message>
             <source>%1: is a folder; send-data sends a file</source>
@@ -196,12 +248,12 @@
             <translation>%1：この名前では %2 にファイルを作れません</translation>
         </message>
         <message>
-            <source>%1: cannot write %2: %3 (error %4)</source>
-            <translation>%1：%2 に書き込めません：%3（エラー %4）</translation>
-        </message>
-        <message>
             <source>%1: %2 bytes arrived, but the device lists %3: the copy is not whole</source>
             <translation>%1：%2 バイトを受信しましたが、機器の一覧では %3 バイトです。コピーは不完全です</translation>
+        </message>
+        <message>
+            <source>%1: removed %2, the part an earlier copy left</source>
+            <translation>%1：以前のコピーが残した %2 を削除しました</translation>
         </message>
         <message>
             <source>%1: nothing was written to %2</source>
@@ -246,10 +298,6 @@
         <message>
             <source>%1: the device refused the file (%2 may be full or protected, or a protected file has that name)</source>
             <translation>%1：ザウルスがファイルを拒否しました（%2 が一杯か書き込み禁止か、同じ名前の保護されたファイルがある可能性があります）</translation>
-        </message>
-        <message>
-            <source>the device refused the request</source>
-            <translation>ザウルスが要求を拒否しました</translation>
         </message>
         <message>
             <source>Delete %1 from the device? Deleted files cannot be restored.</source>
@@ -356,10 +404,6 @@
             <translation>中断しました</translation>
         </message>
         <message>
-            <source>%1: the device refused the request</source>
-            <translation>%1：ザウルスが要求を受け付けませんでした</translation>
-        </message>
-        <message>
             <source>COM1 to COM8 with the device each opens, and the machine's serial ports; with --assign, points COMn at PATH</source>
             <translation>COM1～COM8 とそれぞれが開くデバイス、このマシンのシリアルポートを表示します。--assign で COMn を PATH に向けます</translation>
         </message>
@@ -458,6 +502,14 @@
         <message>
             <source>backup: takes the files unchanged since the newest complete backup from it</source>
             <translation>backup：最新の完了したバックアップから変わっていないファイルをそこから写します</translation>
+        </message>
+        <message>
+            <source>restore: sends every file that verifies and leaves the damaged ones out</source>
+            <translation>restore：検証できたファイルをすべて送り、損傷したものは除きます</translation>
+        </message>
+        <message>
+            <source>restore: sends the files an unfinished backup received whole</source>
+            <translation>restore：完了していないバックアップが完全に受信したファイルを送ります</translation>
         </message>
         <message>
             <source>the device function the steps name (the letters are listed below)</source>
@@ -732,12 +784,16 @@
             <translation>このポートを共有するマシンがほかになければ、ロックファイルを削除してください</translation>
         </message>
         <message>
-            <source>the lock file %1 is left from process %2, which has ended; opening the port replaces it</source>
-            <translation>ロックファイル %1 は終了したプロセス %2 の残りです。ポートを開くと置き換えられます</translation>
-        </message>
-        <message>
             <source>no lock file</source>
             <translation>ロックファイルなし</translation>
+        </message>
+        <message>
+            <source>the lock file %1 is left by %2: process %3 now runs another program; opening the port replaces it</source>
+            <translation>ロックファイル %1 は %2 が残したものです：プロセス %3 は今は別のプログラムです。ポートを開くと置き換わります</translation>
+        </message>
+        <message>
+            <source>the lock file %1 is left from process %2, which has ended; opening the port replaces it</source>
+            <translation>ロックファイル %1 は終了したプロセス %2 の残りです。ポートを開くと置き換えられます</translation>
         </message>
         <message>
             <source>%1 (process %2)</source>
@@ -978,6 +1034,10 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>this backup is not complete: only the files it received are restored</source>
+            <translation type="vanished">このバックアップは完了していません（受信できたファイルだけを戻します）</translation>
         </message>
         <message>
             <source>nothing to remove under %1: %2 stay</source>

@@ -160,14 +160,6 @@ rename the file</translation>
             <translation>the transfer ended normally</translation>
         </message>
         <message>
-            <source>記録（manifest）がシンボリックリンクです</source>
-            <translation>the manifest is a symbolic link</translation>
-        </message>
-        <message>
-            <source>記録（manifest）がありません</source>
-            <translation>no manifest</translation>
-        </message>
-        <message>
             <source>%1：フォルダを削除できません</source>
             <translation>%1: cannot remove the folder</translation>
         </message>
@@ -186,6 +178,14 @@ rename the file</translation>
         <message>
             <source>%1 はシンボリックリンクです</source>
             <translation>%1 is a symbolic link</translation>
+        </message>
+        <message>
+            <source>記録（manifest）がありません</source>
+            <translation>no manifest</translation>
+        </message>
+        <message>
+            <source>%1 は普通のファイルではありません</source>
+            <translation>%1 is not a regular file</translation>
         </message>
         <message>
             <source>フォルダがありません</source>
@@ -214,6 +214,14 @@ rename the file</translation>
         <message>
             <source>普通のファイルではありません</source>
             <translation>not a regular file</translation>
+        </message>
+        <message>
+            <source>（ほかのバックアップと共有：%1）</source>
+            <translation> (shared with other backups: %1)</translation>
+        </message>
+        <message>
+            <source>リンク %1 個</source>
+            <translation>%1 links</translation>
         </message>
         <message>
             <source>読めません</source>
@@ -308,10 +316,6 @@ rename the file</translation>
             <translation>no such file</translation>
         </message>
         <message>
-            <source>%1 がリンクです</source>
-            <translation>%1 is a link</translation>
-        </message>
-        <message>
             <source>%1 を読めません：%2</source>
             <translation>cannot read %1: %2</translation>
         </message>
@@ -334,6 +338,14 @@ rename the file</translation>
         <message>
             <source>内容が記録（SHA-256）と違います</source>
             <translation>the content differs from its record (SHA-256)</translation>
+        </message>
+        <message>
+            <source>%1 がありません：バックアップが終わっていません</source>
+            <translation>no %1: the backup never ended</translation>
+        </message>
+        <message>
+            <source>このバックアップはこのファイルを受信し終えていません</source>
+            <translation>this backup did not receive this file whole</translation>
         </message>
         <message>
             <source>送っていません</source>
@@ -390,6 +402,14 @@ rename the file</translation>
         <message>
             <source>ザウルスが拒否しました</source>
             <translation>the device refused it</translation>
+        </message>
+        <message>
+            <source>記録（manifest）がシンボリックリンクです</source>
+            <translation type="vanished">the manifest is a symbolic link</translation>
+        </message>
+        <message>
+            <source>%1 がリンクです</source>
+            <translation type="vanished">%1 is a link</translation>
         </message>
         <message>
             <source>%1: 送れませんでした</source>

@@ -19,7 +19,7 @@ _korinte_cli_command_options() {
     list | check | put) echo "--json" ;;
     get) echo "-o --output --json" ;;
     delete) echo "--yes --json" ;;
-    restore) echo "--yes --json" ;;
+    restore) echo "--yes --json --skip-damaged --unfinished" ;;
     backup) echo "-o --output --continue --changed --json" ;;
     verify) echo "--device --json" ;;
     backups) echo "-o --output --json" ;;
@@ -97,7 +97,7 @@ _korinte_cli() {
         if [[ -n $command ]]; then
             options+=" $(_korinte_cli_command_options "$command")"
         else
-            options+=" --assign --json -o --output --yes --continue --changed --kind --save --device --keep"
+            options+=" --assign --json -o --output --yes --continue --changed --skip-damaged --unfinished --kind --save --device --keep"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

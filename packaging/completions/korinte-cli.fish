@@ -85,6 +85,8 @@ complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data' -s o -l ou
 complete -c korinte-cli -n '__fish_seen_subcommand_from delete restore prune' -l yes -d 'do not ask first'
 complete -c korinte-cli -n '__fish_seen_subcommand_from backup' -l continue -d 'continue the newest unfinished backup'
 complete -c korinte-cli -n '__fish_seen_subcommand_from backup' -l changed -d 'take unchanged files from the newest complete backup'
+complete -c korinte-cli -n '__fish_seen_subcommand_from restore' -l skip-damaged -d 'restore every file that verifies'
+complete -c korinte-cli -n '__fish_seen_subcommand_from restore' -l unfinished -d 'restore what an unfinished backup received whole'
 complete -c korinte-cli -n '__fish_seen_subcommand_from verify' -l device -d 'also compare with the device'
 complete -c korinte-cli -n '__fish_seen_subcommand_from prune' -l keep -x -d 'how many complete backups to keep'
 complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data send-data' -l kind -x -d 'the device function the steps name' -a '

@@ -165,4 +165,33 @@ bool DeviceFiles::remove(const QString& drive, const QString& name, QString* err
     return true;
 }
 
+int DeviceFiles::apply_dates(const QByteArray& list, QStringList* warnings) {
+    int applied = 0;
+    for (const QByteArray& raw : list.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        const QString where = fields.value(0);
+        const qsizetype slash = where.indexOf(QLatin1Char('/'));
+        const QDateTime at =
+            QDateTime::fromString(fields.value(1), QStringLiteral("yyyy-MM-dd HH:mm"));
+        File* file = nullptr;
+        if (const auto drive = drives_.find(where.left(slash).toUpper());
+            slash > 0 && drive != drives_.end()) {
+            const auto found = drive->second.files.find(where.mid(slash + 1).toUpper());
+            if (found != drive->second.files.end())
+                file = &found->second;
+        }
+        if (fields.size() != 2 || !at.isValid() || file == nullptr) {
+            if (warnings)
+                warnings->append(QStringLiteral("dates: \"%1\" names no file and date").arg(line));
+            continue;
+        }
+        file->modified = at;
+        ++applied;
+    }
+    return applied;
+}
+
 } // namespace korinte::sim

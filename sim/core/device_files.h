@@ -44,6 +44,13 @@ public:
                QString* error = nullptr);
     bool remove(const QString& drive, const QString& name, QString* error = nullptr);
 
+    // Gives files the dates a list names, one "DRIVE/NAME<TAB>yyyy-MM-dd HH:mm" a line in the
+    // device's time ("#" begins a comment): the sample device's files carry dates of their own
+    // where a copy of its folder would carry the moment of the copy. Only the dates held in
+    // memory change. Returns how many files took a date; a line that names no file or holds no
+    // date goes into warnings.
+    int apply_dates(const QByteArray& list, QStringList* warnings = nullptr);
+
     // The date given to files created in memory, so tests see stable listings.
     QDateTime now_for_new_files;
 

@@ -211,6 +211,7 @@ std::optional<SimOptions> parse_sim_options(const QStringList& arguments, QStrin
     exit_code = 2;
     SimOptions o;
     o.device_folder = parser.value(device);
+    o.sample_dates = !parser.isSet(device);
     o.in_place = parser.isSet(in_place);
     bool ok = false;
     o.port = parser.value(port).toInt(&ok);

@@ -14,6 +14,9 @@ namespace korinte::sim {
 struct SimOptions {
     QString device_folder;
     bool in_place = false;
+    // No --device was given: the sample device, whose files take the dates of its
+    // file-dates.txt.
+    bool sample_dates = false;
     int port = 1;
     QString settings_folder; // where dosdevices/comN is made
     bool pace_auto = true;   // follow the line settings the program gives the port

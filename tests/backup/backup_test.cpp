@@ -1,11 +1,14 @@
 // The whole-device backup against the virtual device, in virtual time: what lands in the backup
 // folder, what the manifest records, and how a stopped backup is continued.
 
+#include "backup/backup_catalog.h"
 #include "backup/backup_names.h"
+#include "backup/backup_prune.h"
 #include "backup/device_backup.h"
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "tests/backup/backup_world.h"
+#include "tests/support/zone_for_test.h"
 
 namespace korinte::testing {
 namespace {
@@ -307,6 +310,90 @@ TEST(BackupFolders, OnlyAnUnfinishedBackupNewerThanEveryCompleteOneIsContinued) 
     ASSERT_EQ(folders.size(), 4);
     EXPECT_TRUE(folders[0].path.endsWith("2024-03-01_000000_2"));
     EXPECT_TRUE(folders[3].path.endsWith("2024-01-01_000000"));
+}
+
+TEST(BackupStamps, NamesReadAsTheMomentTheyStamp) {
+    const ZoneForTest berlin("Europe/Berlin");
+    const struct {
+        const char* name;
+        QDateTime at; // invalid: not a stamp
+        int count;
+    } cases[] = {
+        {"2024-05-06_070809Z", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC), 1},
+        {"2024-05-06_070809Z_3", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC), 3},
+        // The older local names, in this PC's zone (summer time: UTC+2).
+        {"2024-05-06_070809", QDateTime(QDate(2024, 5, 6), QTime(5, 8, 9), Qt::UTC), 1},
+        {"2024-05-06_070809_2", QDateTime(QDate(2024, 5, 6), QTime(5, 8, 9), Qt::UTC), 2},
+        // A local name in this zone's gap was made under another zone: it still reads.
+        {"2026-03-29_023000", QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC), 1},
+        {"2024-05-06_070809z", {}, 0},
+        {"2024-13-06_070809Z", {}, 0},
+        {"2024-05-06_076009Z", {}, 0},
+        {"2024-05-06_070809Z_", {}, 0},
+        {"2024-05-06_070809Z_2_3", {}, 0},
+        {"../2024-05-06_070809Z", {}, 0},
+        {"2024-05-06_070809Z ", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<BackupStamp> stamp = read_backup_stamp(QString::fromLatin1(c.name));
+        EXPECT_EQ(is_backup_stamp(QString::fromLatin1(c.name)), c.at.isValid()) << c.name;
+        if (!c.at.isValid()) {
+            EXPECT_FALSE(stamp.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(stamp.has_value()) << c.name;
+        EXPECT_EQ(stamp->at, c.at) << c.name;
+        EXPECT_EQ(stamp->count, c.count) << c.name;
+    }
+    EXPECT_EQ(backup_stamp(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC)),
+              QStringLiteral("2024-05-06_070809Z"));
+}
+
+// The night the clocks go back in Berlin, a backup at 02:45 summer time and one half an hour
+// later, at 02:15 winter time, are told apart by their UTC names; a folder named the old way, in
+// local time, sorts by the moment it names too.
+TEST(BackupFolders, StampsOrderBackupsAcrossAChangeOfTheClocks) {
+    const ZoneForTest berlin("Europe/Berlin");
+    QTemporaryDir root;
+    const auto make = [&](const QString& name, const QByteArray& manifest) {
+        QDir(root.path()).mkpath(name);
+        QFile f(QDir(root.path()).filePath(name + "/manifest.tsv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(manifest);
+    };
+    const QDateTime before_change(QDate(2026, 10, 25), QTime(0, 45), Qt::UTC);
+    const QDateTime after_change(QDate(2026, 10, 25), QTime(1, 15), Qt::UTC);
+    ASSERT_GT(before_change.toLocalTime().time(), after_change.toLocalTime().time())
+        << "the local clock reads later for the earlier backup";
+    make(backup_stamp(before_change), "#end\tcomplete\n");
+    make(backup_stamp(after_change), "#end\tcomplete\n");
+    make("2026-10-24_120000", "#end\tcomplete\n"); // 10:00 UTC, named the old way
+    make("2026-10-24_100500Z", "#end\tunfinished\n");
+
+    const QList<BackupFolder> folders = backup_folders(root.path());
+    QStringList order;
+    for (const BackupFolder& folder : folders)
+        order << QFileInfo(folder.path).fileName();
+    EXPECT_EQ(order, (QStringList{"2026-10-25_011500Z", "2026-10-25_004500Z", "2026-10-24_100500Z",
+                                  "2026-10-24_120000"}));
+    const std::optional<EarlierBackup> newest = newest_complete_backup(root.path());
+    ASSERT_TRUE(newest.has_value());
+    EXPECT_EQ(newest->stamp, QStringLiteral("2026-10-25_011500Z"));
+    EXPECT_TRUE(made_later("2026-10-24_100500Z", "2026-10-24_120000"));
+    EXPECT_FALSE(made_later("2026-10-24_120000", "2026-10-24_100500Z"));
+    EXPECT_TRUE(made_later("2026-10-24_100500Z_2", "2026-10-24_100500Z"));
+
+    // The one to continue and the ones to prune follow the same order.
+    make("2026-10-25_020000Z", "S1\t41\tA\t1\t\t1\t\tfailed\n");
+    const std::optional<UnfinishedBackup> unfinished = newest_unfinished_backup(root.path());
+    ASSERT_TRUE(unfinished.has_value());
+    EXPECT_TRUE(unfinished->folder.endsWith("2026-10-25_020000Z"));
+    const PrunePlan plan = plan_prune(backup_catalog(root.path()), 1);
+    QStringList removed;
+    for (const BackupSummary& backup : plan.remove)
+        removed << backup.name;
+    EXPECT_EQ(removed,
+              (QStringList{"2026-10-25_004500Z", "2026-10-24_100500Z", "2026-10-24_120000"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
+#include "backup/backup_record.h"
 #include "backup/manifest.h"
 #include "pclink/device_names.h"
 
@@ -187,6 +188,83 @@ TEST(ManifestTest, ReadsBackWhatTheWriterWrote) {
 
 const QByteArray kNewHeader =
     "#drive\tname_hex\tname\tlisted_size\tlisted_date\treceived_size\tsha256\tstate\tnote\n";
+
+// A run stopped while it wrote a line leaves that line without its line end in
+// manifest.tsv.part; the record is read as far as the lines before it. manifest.tsv, which only
+// a run's end puts in place, is read as it is.
+TEST(ManifestTest, TheRecordOfARunThatNeverEndedLeavesOutALastLineCutShort) {
+    const QByteArray from_row = kRow.chopped(1) + "\tfrom=2024-01-02_030405Z\n";
+    const struct {
+        const char* what;
+        const char* file;
+        QByteArray text;
+        qsizetype rows; // -1: refused
+        bool complete;
+    } cases[] = {
+        {"a row cut inside its SHA-256", kManifestPartName, kHeader + kRow + kRow.left(70), 1,
+         false},
+        {"a row cut inside its note", kManifestPartName,
+         kNewHeader + from_row + from_row.left(from_row.size() - 8), 1, false},
+        {"a row cut just before its line end", kManifestPartName, kHeader + kRow + kRow.chopped(1),
+         1, false},
+        {"every row whole", kManifestPartName, kHeader + kRow + kRow, 2, false},
+        {"a broken row before a whole one", kManifestPartName,
+         kHeader + kRow.left(70) + "\n" + kRow, -1, false},
+        {"manifest.tsv is read as it is", kManifestName, kHeader + kRow + kRow.left(70), -1, false},
+        {"an ended manifest.tsv", kManifestName, kHeader + kRow + kEnd.chopped(1), 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QFile file(folder.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.text), c.text.size());
+        file.close();
+        const BackupRecord record = read_backup_record(folder.path());
+        EXPECT_EQ(record.unended, QLatin1String(c.file) == QLatin1String(kManifestPartName));
+        if (c.rows < 0) {
+            EXPECT_FALSE(record.manifest.has_value());
+            EXPECT_FALSE(record.why.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(record.manifest.has_value()) << record.why.toStdString();
+        EXPECT_EQ(record.manifest->entries.size(), c.rows);
+        EXPECT_EQ(record.manifest->complete, c.complete);
+    }
+}
+
+// Every reader takes the same record: manifest.tsv when there is one, else the part file of a
+// run that never ended; neither when it is a link.
+TEST(ManifestTest, TheRecordIsTheManifestOrElseThePartFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const char* name, const QByteArray& text) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    BackupRecord none = read_backup_record(folder.path());
+    EXPECT_FALSE(none.manifest.has_value());
+    EXPECT_FALSE(none.present);
+    write(kManifestPartName, kHeader + kRow + kRow);
+    const BackupRecord unended = read_backup_record(folder.path());
+    ASSERT_TRUE(unended.manifest.has_value());
+    EXPECT_TRUE(unended.unended);
+    EXPECT_EQ(unended.manifest->entries.size(), 2);
+    write(kManifestName, kHeader + kRow + "#end\tunfinished\n");
+    const BackupRecord ended = read_backup_record(folder.path());
+    ASSERT_TRUE(ended.manifest.has_value());
+    EXPECT_FALSE(ended.unended);
+    EXPECT_EQ(ended.manifest->entries.size(), 1);
+    QFile::remove(folder.filePath(QLatin1String(kManifestName)));
+    QFile::remove(folder.filePath(QLatin1String(kManifestPartName)));
+    ASSERT_TRUE(QFile::link(folder.filePath("elsewhere.tsv"),
+                            folder.filePath(QLatin1String(kManifestPartName))));
+    const BackupRecord linked = read_backup_record(folder.path());
+    EXPECT_FALSE(linked.manifest.has_value());
+    EXPECT_TRUE(linked.present);
+}
 
 TEST(ManifestTest, TheNoteColumnNamesAnEarlierBackupOrAKeptPart) {
     const QByteArray ok = kRow.chopped(1);

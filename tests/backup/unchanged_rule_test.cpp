@@ -3,6 +3,7 @@
 
 #include "backup/listed_date.h"
 #include "backup/unchanged_rule.h"
+#include "tests/support/zone_for_test.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(UnchangedRule, OnlyTheSameRowOlderThanTheNewestListedDateIsUnchanged) {
     earlier.entries.append(absent);
     const std::optional<QDateTime> newest = newest_listed_date(earlier);
     ASSERT_TRUE(newest.has_value());
-    EXPECT_EQ(*newest, QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
+    EXPECT_EQ(*newest, QDateTime(QDate(2024, 5, 6), QTime(7, 8), Qt::UTC));
 
     const struct {
         const char* what;
@@ -79,6 +80,25 @@ TEST(UnchangedRule, OnlyTheSameRowOlderThanTheNewestListedDateIsUnchanged) {
     EXPECT_FALSE(
         unchanged_since(listed("MEMO.TXT", 7, "24-05-06 06:00"), earlier.entries[0], std::nullopt))
         << "without a newest date nothing is known to be older";
+}
+
+// In a PC zone whose clocks skip 02:00 to 03:00 that night, the device's 02:30 is still its
+// newest date: that file is fetched again and the older ones may come from the earlier backup.
+TEST(UnchangedRule, ADateInThePcsSummerTimeGapIsStillTheNewest) {
+    const ZoneForTest berlin("Europe/Berlin");
+    Manifest earlier;
+    earlier.entries = {row("MEMO.TXT", 7, "26-03-28 12:00"), row("PHOTO.DAT", 3, "26-03-29 02:30"),
+                       row("OLD.TXT", 9, "26-03-29 01:59")};
+    const std::optional<QDateTime> newest = newest_listed_date(earlier);
+    ASSERT_TRUE(newest.has_value());
+    EXPECT_EQ(*newest, QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC));
+    EXPECT_TRUE(
+        unchanged_since(listed("MEMO.TXT", 7, "26-03-28 12:00"), earlier.entries[0], newest));
+    EXPECT_TRUE(
+        unchanged_since(listed("OLD.TXT", 9, "26-03-29 01:59"), earlier.entries[2], newest));
+    EXPECT_FALSE(
+        unchanged_since(listed("PHOTO.DAT", 3, "26-03-29 02:30"), earlier.entries[1], newest));
+    EXPECT_EQ(listed_date_iso("26-03-29 02:30"), QStringLiteral("2026-03-29T02:30:00"));
 }
 
 TEST(UnchangedRule, AManifestWithoutReadableDatesHasNoNewestDate) {

@@ -103,6 +103,11 @@ protected:
         sim.setArguments(QStringList{"--device", device_folder, "--in-place", "--port", "1",
                                      "--settings-folder", settings_folder} +
                          extra);
+        if (!sim_time_zone.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TZ"), sim_time_zone);
+            sim.setProcessEnvironment(env);
+        }
         QObject::connect(&sim, &QProcess::readyReadStandardError,
                          [this] { sim_log += sim.readAllStandardError(); });
         sim.start();
@@ -129,6 +134,8 @@ protected:
         env.remove(QStringLiteral("LC_MESSAGES"));
         env.insert(QStringLiteral("LANG"), language);
         env.insert(QStringLiteral("LANGUAGE"), language);
+        if (!cli_time_zone.isEmpty())
+            env.insert(QStringLiteral("TZ"), cli_time_zone);
         return env;
     }
 
@@ -171,6 +178,8 @@ protected:
 
     QTemporaryDir temp;
     QString settings_folder, working_folder, device_folder, pty_path;
+    // The zones the programs run in, as TZ gives them; empty: this process's own.
+    QString cli_time_zone, sim_time_zone;
     QProcess sim;
     QByteArray sim_log;
 };

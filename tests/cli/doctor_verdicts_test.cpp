@@ -105,6 +105,16 @@ const PortCase kPortCases[] = {
                             QStringLiteral("minicom"), false, false};
      },
      "holder", Verdict::Ok, "left from process 4242, which has ended", ""},
+    {"LockWhoseNumberNowRunsAnotherProgram",
+     [](PortFacts& f) {
+         f.lock = LockFacts{QStringLiteral("/run/lock/LCK..ttyUSB0"),
+                            4242,
+                            QStringLiteral("minicom"),
+                            false,
+                            false,
+                            true};
+     },
+     "holder", Verdict::Ok, "left by minicom: process 4242 now runs another program", ""},
     {"OpenInAnotherProgram",
      [](PortFacts& f) {
          f.open_by = {{77, QStringLiteral("screen")}};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace korinte {
 namespace {
@@ -117,6 +118,41 @@ QString left_by_a_killed_program(const QString& folder) {
         return {};
     lock.write((pid + "\ntrue\n" + QSysInfo::machineHostName() + "\n").toUtf8());
     return folder;
+}
+
+// The part an earlier failure kept goes once the whole file is in place: a file, or a link
+// (only the link; what it points at stays). A folder of that name is no part, and stays.
+TEST_F(StagedFileTest, APartAnEarlierFailureLeftGoesWhenTheWholeFileIsInPlace) {
+    const QString outside = path("elsewhere.txt");
+    write(outside, "not ours");
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make; // makes NAME.part
+        bool removed;
+    } cases[] = {
+        {"nothing there", [](const QString&) {}, false},
+        {"a file", [this](const QString& part) { write(part, "half"); }, true},
+        {"a link", [&](const QString& part) { ASSERT_TRUE(QFile::link(outside, part)); }, true},
+        {"a folder", [](const QString& part) { ASSERT_TRUE(QDir().mkpath(part)); }, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = path(QStringLiteral("FILE%1.TXT").arg(n++));
+        StagedFile staged(target);
+        c.make(staged.part_path());
+        const bool was_there =
+            QFileInfo(staged.part_path()).exists() || QFileInfo(staged.part_path()).isSymLink();
+        ASSERT_TRUE(staged.prepare());
+        write(staged.path(), "whole");
+        ASSERT_TRUE(staged.put_in_place()) << staged.error_string().toStdString();
+        EXPECT_EQ(read(target), QByteArray("whole"));
+        EXPECT_EQ(staged.removed_part(), c.removed);
+        EXPECT_EQ(QFileInfo(staged.part_path()).exists() ||
+                      QFileInfo(staged.part_path()).isSymLink(),
+                  was_there && !c.removed);
+    }
+    EXPECT_EQ(read(outside), QByteArray("not ours"));
 }
 
 TEST_F(StagedFileTest, OnlyFoldersOfTheSameTargetWhoseOwnerEndedAreRemoved) {

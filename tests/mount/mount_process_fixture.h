@@ -209,12 +209,18 @@ protected:
         ASSERT_TRUE(wait_for([this] { return is_mounted(); }, 30000)) << mount_log.constData();
     }
 
+    // SIGTERM unmounts: the program ends with 0 and leaves no mount behind.
     void end_mount() {
         if (mount.state() != QProcess::NotRunning) {
             mount.terminate();
-            if (!mount.waitForFinished(15000))
+            const bool ended = mount.waitForFinished(15000);
+            EXPECT_TRUE(ended) << "korinte-mount did not end on SIGTERM";
+            if (!ended)
                 mount.kill();
             mount.waitForFinished(2000);
+            EXPECT_EQ(mount.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(mount.exitCode(), 0) << mount_log.constData();
+            EXPECT_FALSE(is_mounted());
         }
         if (is_mounted())
             QProcess::execute(QStringLiteral("fusermount3"), {"-u", "-z", mount_point});

@@ -1,4 +1,5 @@
 #include "pclink/listed_file.h"
+#include "tests/support/zone_for_test.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,37 @@ TEST(ListedFileTest, ListedDatesReadTwoDigitYearsFrom1980On) {
             continue;
         }
         ASSERT_TRUE(date) << row.text;
-        EXPECT_EQ(*date,
-                  QDateTime(QDate(row.year, row.month, row.day), QTime(row.hour, row.minute)))
+        EXPECT_EQ(*date, QDateTime(QDate(row.year, row.month, row.day), QTime(row.hour, row.minute),
+                                   Qt::UTC))
             << row.text;
     }
+}
+
+// The device's clock knows no zone: a date that falls in the PC's summer-time gap (Berlin goes
+// from 02:00 to 03:00 on 2026-03-29) reads, prints and compares as listed. Only the moment given
+// to a PC file takes the zone, the gap time moved forward by the C library.
+TEST(ListedFileTest, ListedDatesTakeNoZoneAndOnlyThePcFileTimeDoes) {
+    const testing::ZoneForTest berlin("Europe/Berlin");
+    const std::optional<QDateTime> gap = listed_date_time(QStringLiteral("26-03-29 02:30"));
+    const std::optional<QDateTime> before = listed_date_time(QStringLiteral("26-03-29 01:59"));
+    const std::optional<QDateTime> after = listed_date_time(QStringLiteral("26-03-29 03:00"));
+    ASSERT_TRUE(gap && before && after);
+    EXPECT_TRUE(gap->isValid());
+    EXPECT_LT(*before, *gap);
+    EXPECT_LT(*gap, *after);
+    EXPECT_EQ(listed_date_iso_text(*gap), QStringLiteral("2026-03-29T02:30:00"));
+    // In the hour the clocks go back, two listed times keep their order too.
+    EXPECT_LT(*listed_date_time(QStringLiteral("26-10-25 02:10")),
+              *listed_date_time(QStringLiteral("26-10-25 02:50")));
+
+    EXPECT_EQ(listed_date_on_this_pc(*gap).toUTC(),
+              QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC))
+        << "02:30 read as winter time, shown as 03:30 summer time";
+    EXPECT_EQ(listed_date_on_this_pc(*before).toUTC(),
+              QDateTime(QDate(2026, 3, 29), QTime(0, 59), Qt::UTC));
+    EXPECT_EQ(listed_date_on_this_pc(*listed_date_time(QStringLiteral("26-07-01 12:00"))).toUTC(),
+              QDateTime(QDate(2026, 7, 1), QTime(10, 0), Qt::UTC));
+    EXPECT_FALSE(listed_date_on_this_pc(QDateTime()).isValid());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,13 +91,22 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    // A live process that is not this one.
+    // A live process that is not this one, going by the program the locks below name.
     pid_t live_process() {
+        int named[2];
+        if (::pipe(named) != 0)
+            return 0;
         sleeper = ::fork();
         if (sleeper == 0) {
+            ::prctl(PR_SET_NAME, "\x1b[2Jminicom");
+            [[maybe_unused]] const auto told = ::write(named[1], "n", 1);
             ::pause();
             ::_exit(0);
         }
+        char byte = 0;
+        [[maybe_unused]] const auto heard = ::read(named[0], &byte, 1); // named by now
+        ::close(named[0]);
+        ::close(named[1]);
         return sleeper;
     }
 

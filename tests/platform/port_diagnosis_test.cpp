@@ -36,9 +36,28 @@ const LockCase kLockCases[] = {
 
 class LockTextTest : public ::testing::TestWithParam<LockCase> {};
 
+// A /proc where this process goes by the program its lock names (a lock names the program that
+// wrote it, and a holder running another program would be a stale lock).
+class ProcNaming {
+public:
+    explicit ProcNaming(const QByteArray& lock_text) {
+        const QString pid = QString::number(::getpid());
+        QDir().mkpath(folder.filePath(pid));
+        QFile comm(folder.filePath(pid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::WriteOnly))
+            comm.write(lock_text.split('\n').value(1) + '\n');
+    }
+    QString path() const { return folder.path(); }
+
+private:
+    QTemporaryDir folder;
+};
+
 TEST_P(LockTextTest, ReadsBothFormatsAndDropsControlCharacters) {
     const LockCase& c = GetParam();
-    const std::optional<LockFacts> lock = parse_lock_text(c.text, QStringLiteral("this-host"));
+    const ProcNaming proc(c.text);
+    const std::optional<LockFacts> lock =
+        parse_lock_text(c.text, QStringLiteral("this-host"), proc.path());
     ASSERT_EQ(lock.has_value(), c.parsed);
     if (!lock)
         return;
@@ -52,6 +71,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, LockTextTest, ::testing::ValuesIn(kLockCases),
                          [](const ::testing::TestParamInfo<LockCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// A lock that names a program is held only while its process runs that program: a number the
+// system gave to another program since is a stale lock. Where /proc tells nothing, a live
+// process is taken to hold it.
+TEST(LockTextTest, ALockNamingAProgramIsStaleWhenItsNumberRunsAnother) {
+    const struct {
+        const char* what;
+        QByteArray program; // in the lock
+        QByteArray comm;    // what /proc says the process is called; empty: /proc has nothing
+        bool alive;
+    } cases[] = {
+        {"the same program", "minicom", "minicom", true},
+        {"another program", "minicom", "sleep", false},
+        {"a name the system cut to 15 bytes", "korinte-window-manager", "korinte-window-", true},
+        {"a shorter name is another program", "minicom", "minic", false},
+        {"nothing known of the process", "minicom", "", true},
+        {"no program in the lock", "", "sleep", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir proc;
+        const QString pid = QString::number(::getpid());
+        if (!c.comm.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(proc.filePath(pid)));
+            QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+            ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+            comm.write(c.comm + '\n');
+        }
+        const QByteArray text = c.program.isEmpty() ? kSelf.rightJustified(10, ' ') + "\n"
+                                                    : kSelf + "\n" + c.program + "\nthis-host\n";
+        const std::optional<LockFacts> lock =
+            parse_lock_text(text, QStringLiteral("this-host"), proc.path());
+        ASSERT_TRUE(lock.has_value());
+        EXPECT_EQ(lock->alive, c.alive);
+    }
+    // The real /proc: this process is the test program, not minicom.
+    const std::optional<LockFacts> reused =
+        parse_lock_text(kSelf + "\nminicom\nthis-host\n", QStringLiteral("this-host"));
+    ASSERT_TRUE(reused.has_value());
+    EXPECT_FALSE(reused->alive);
+    // The port's own reader and the doctor's agree.
+    EXPECT_FALSE(lock_holder_alive({::getpid(), QStringLiteral("minicom"), {}}));
+    EXPECT_TRUE(lock_holder_alive({::getpid(), {}, {}}));
+}
+
+TEST(PortFactsTest, TheDoctorLooksInTheFoldersThePortLocksIn) {
+    EXPECT_EQ(FactSources{}.lock_folders, serial_lock_folders());
+    EXPECT_FALSE(serial_lock_folders().isEmpty());
+}
 
 TEST(PortFactsTest, PseudoTerminalWithByIdNameLockAndModemLines) {
     testing::PtyPair pty;

@@ -128,6 +128,32 @@ TEST_F(DeviceFolderTest, LoadsTheDriveFoldersAndSkipsOtherNames) {
     EXPECT_TRUE(warnings[0].contains("far-too-long-name.text"));
 }
 
+// A list of dates gives the named files their dates in memory; a line naming no file, or
+// without a date that reads, is a warning and changes nothing.
+TEST_F(DeviceFolderTest, ADatesListGivesTheNamedFilesTheirDates) {
+    auto files = DeviceFiles::load(root.path(), false, nullptr);
+    ASSERT_TRUE(files);
+    const QDateTime before = files->find("S1", "MEMO.TXT")->modified;
+    QStringList warnings;
+    const int applied = files->apply_dates("# the device's dates\n"
+                                           "S1/MEMO.TXT\t2026-11-02 09:15\n"
+                                           "s1/予定表.txt\t2026-12-01 08:05\n"
+                                           "S1/NONE.TXT\t2026-11-02 09:15\n"
+                                           "S9/MEMO.TXT\t2026-11-02 09:15\n"
+                                           "FM0/DATA.BIN\t2026-13-02 09:15\n"
+                                           "FM0/DATA.BIN 2026-11-02 09:15\n"
+                                           "MEMO.TXT\t2026-11-02 09:15\n"
+                                           "\n",
+                                           &warnings);
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(files->find("S1", "MEMO.TXT")->modified, QDateTime(QDate(2026, 11, 2), QTime(9, 15)));
+    EXPECT_NE(files->find("S1", "MEMO.TXT")->modified, before);
+    EXPECT_EQ(files->find("S1", QString::fromUtf8("予定表.TXT"))->modified,
+              QDateTime(QDate(2026, 12, 1), QTime(8, 5)));
+    EXPECT_EQ(warnings.size(), 5) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.join('\n').contains("S1/NONE.TXT"));
+}
+
 TEST_F(DeviceFolderTest, MissingFolderIsAnError) {
     QString error;
     EXPECT_FALSE(DeviceFiles::load(root.filePath("nothing-here"), false, &error));

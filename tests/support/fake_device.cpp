@@ -134,7 +134,11 @@ DeviceStatus FakeDevice::fetch(const QByteArray& drive, const QByteArray& name,
 }
 
 DeviceStatus FakeDevice::send(const QString& local_path, const QByteArray& drive) {
-    const QByteArray name = QFileInfo(local_path).fileName().toUpper().toLatin1();
+    return send_as(local_path, drive, QFileInfo(local_path).fileName().toUpper().toLatin1());
+}
+
+DeviceStatus FakeDevice::send_as(const QString& local_path, const QByteArray& drive,
+                                 const QByteArray& name) {
     calls_.append(call("send", drive, name));
     if (const auto cause = fault_for(Op::kSend, drive, name))
         return failed<Done>(*cause);

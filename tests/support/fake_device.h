@@ -62,6 +62,8 @@ public:
     DeviceStatus fetch(const QByteArray& drive, const QByteArray& name,
                        const QString& local_path) override;
     DeviceStatus send(const QString& local_path, const QByteArray& drive) override;
+    DeviceStatus send_as(const QString& local_path, const QByteArray& drive,
+                         const QByteArray& device_name) override;
     DeviceResult<QByteArray> command(DeviceCommand command) override;
 
 private:
