@@ -36,14 +36,19 @@ bool usable_folder_name(const QString& name) {
            QFile::encodeName(name).size() <= 255;
 }
 
-// A folder's name: a stamp of a moment the input gives (in this PC's zone, as a backup names
-// its folder), sometimes with a count, or any text.
+// A folder's name: a stamp of a moment the input gives, in UTC as a backup names its folder now
+// or in this PC's zone as earlier versions did, sometimes with a count, or any text. Only a UTC
+// name stands for one moment: a local name in the hour the clocks go back names two.
 QString folder_name(FuzzData& in, std::uint8_t kind, std::optional<QDateTime>& moment) {
     if ((kind & 8) == 0)
         return in.text();
     // Seconds from 1990 to about 2126, where both kinds of clock change fall every year.
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(631'152'000LL + in.number());
-    moment = at;
+    const qint64 seconds = 631'152'000LL + in.number();
+    const bool utc = (kind & 32) == 0;
+    const QDateTime at = utc ? QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
+                             : QDateTime::fromSecsSinceEpoch(seconds);
+    if (utc)
+        moment = at;
     QString name = backup_stamp(at);
     if ((kind & 16) != 0)
         name += QStringLiteral("_%1").arg(2 + in.byte() % 8);

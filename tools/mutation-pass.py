@@ -7,12 +7,12 @@ boolean result, an off-by-one, a deleted statement (a call such as a sync, a ren
 setting, a timer start), one operand of && or || dropped, a changed constant, two arguments of a
 call swapped, an early return removed.
 
-A mutant is caught when the build succeeds, a test fails, and that test passes again on the
-unmutated tree (each failing test is re-run once the source is back; a test that fails either way
+A mutant is caught when the build succeeds, a test fails, fails again when re-run on the mutant,
+and passes on the unmutated tree (each failing test is re-run once the source is back; a test that fails either way
 proves nothing). A mutant that does not build is left out of the count.
 
 Usage: tools/mutation-pass.py [--build DIR] [--per-room N | --max N] [--seed S] [--jobs J]
-                              [--list] [PATH ...]
+                              [--first REGEX] [--list] [PATH ...]
   PATH        files or folders to mutate, .cpp and .h (default: backup/ cli/ files/ platform/
               pclink/ link/)
   --build     an already configured build folder (default: build-mutation, configured if missing)
@@ -21,6 +21,8 @@ Usage: tools/mutation-pass.py [--build DIR] [--per-room N | --max N] [--seed S] 
   --seed      the sample's seed; by default a fresh one, printed and written to the report, so a
               score is never taken on a sample whose misses tests were written for
   --report    where the report goes (default tools/mutation-report.txt)
+  --first     a ctest -R pattern run before the whole suite for each mutant (a mutant it misses
+              still meets the whole suite before it is called missed)
   --list      print the candidates chosen and stop
 
 It writes the report (every mutant with its result, and the tally per room) and prints the tally.
@@ -329,6 +331,7 @@ def main():
     parser.add_argument('--jobs', type=int, default=min(6, os.cpu_count() or 2))
     parser.add_argument('--report', default=os.path.join(ROOT, 'tools', 'mutation-report.txt'))
     parser.add_argument('--list', action='store_true')
+    parser.add_argument('--first', default=None)
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), 'big')
 
@@ -380,13 +383,25 @@ def main():
                 verdict = 'does not build'
                 counts[2] += 1
             else:
-                code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout', '300',
-                                 '--stop-on-failure'], 3600)
+                code, out = 0, ''
+                if args.first:
+                    # The tests nearest the room first: a mutant most of them catch costs
+                    # seconds; one they miss still meets the whole suite below.
+                    code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout',
+                                     '300', '--stop-on-failure', '-R', args.first], 3600)
+                if code == 0:
+                    code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout',
+                                     '300', '--stop-on-failure'], 3600)
                 if code == 0:
                     verdict = 'MISSED'
                     counts[1] += 1
                 else:
                     failing = failed_tests(out) or ['?']
+                    # A test that failed once under load and passes when run again on the same
+                    # mutant proves nothing either.
+                    failing = [t for t in failing if t == '?' or run(
+                        ['ctest', '--test-dir', build, '--timeout', '300', '-R',
+                         '^' + re.escape(t) + '$'], 900)[0] != 0] or ['?']
         finally:
             with open(full, 'w', encoding='utf-8') as f:
                 f.write(text)

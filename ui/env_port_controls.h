@@ -22,6 +22,8 @@ public:
     void set_port_lister(std::function<QList<SerialPortEntry>()> lister);
     // The open ports dialog, or null.
     PortAssignmentDialog* dialog() const { return dialog_; }
+    // The folder whose dosdevices links name the COM ports' devices.
+    const QString& settings_folder() const { return settings_folder_; }
 
     void show_destination();
     void open_dialog();

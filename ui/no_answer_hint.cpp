@@ -1,21 +1,39 @@
 #include "ui/no_answer_hint.h"
 
+#include "platform/port_names.h"
 #include "settings/settings.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace korinte {
 
-QString no_answer_hint(const Settings& settings) {
+QString no_answer_hint(const Settings& settings, const QString& machine_uart) {
     const QString port = QStringLiteral("COM%1").arg(settings.PORT + 1);
     const QString line =
         settings.TYPE == 1 ? QStringLiteral("光通信、9600bps")
                            : QStringLiteral("ケーブル、%1bps")
                                  .arg(speed_bits_per_second(std::clamp<int>(settings.SPEED, 0, 6)));
-    return QStringLiteral(
-               "ザウルスがPCリンクで待っているか、つながっているか、環境設定の接続（%1、%2）"
-               "が合っているかを確かめて下さい（korinte-cli doctor）")
-        .arg(port, line);
+    QString hint =
+        QStringLiteral(
+            "ザウルスがPCリンクで待っているか、つながっているか、環境設定の接続（%1、%2）"
+            "が合っているかを確かめて下さい（korinte-cli doctor）")
+            .arg(port, line);
+    if (!machine_uart.isEmpty())
+        hint += QStringLiteral("。%1には割り当てがないため、このパソコンのシリアルポート%2を"
+                               "開きましたが、応答はありませんでした。USBアダプタなら環境設定の"
+                               "「…」（シリアルポートの割り当て）で%1に割り当てて下さい")
+                    .arg(port, machine_uart);
+    return hint;
+}
+
+QString unlinked_machine_uart(int port_number, const QString& settings_folder) {
+    if (!com_port_link_target(port_number, settings_folder).isEmpty())
+        return {};
+    static const QRegularExpression uart(QStringLiteral("^/dev/ttyS[0-9]+$"));
+    const QString device = serial_device_path(port_number, settings_folder);
+    return uart.match(device).hasMatch() ? device : QString();
 }
 
 } // namespace korinte

@@ -2,6 +2,7 @@
 
 #include "link/failure.h"
 #include "pclink/command_buttons.h"
+#include "ui/env_port_controls.h"
 #include "ui/frm_tevo.h"
 #include "ui/no_answer_hint.h"
 
@@ -90,8 +91,15 @@ void WindowViews::show_status(const QString& text) {
     MonitorPanel* monitor = window_.monitor_panel();
     monitor->lbl_status()->setText(text);
     // After the closing line for a silent device, a line of what to check next.
-    monitor->show_status_hint(text == no_answer_status() ? no_answer_hint(window_.settings())
-                                                         : QString());
+    if (text == no_answer_status()) {
+        const Settings& settings = window_.settings();
+        const EnvPortControls* ports = window_.env_port_controls();
+        const QString uart =
+            ports ? unlinked_machine_uart(settings.PORT + 1, ports->settings_folder()) : QString();
+        monitor->show_status_hint(no_answer_hint(settings, uart));
+    } else {
+        monitor->show_status_hint({});
+    }
     monitor->lbl_status()->setVisible(true);
     // The line is drawn inside the bar's box, which a receive without a total hides; the closing
     // line must be seen all the same.

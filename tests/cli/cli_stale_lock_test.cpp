@@ -34,7 +34,17 @@ TEST_F(CliStaleLockTest, ALockNamingAnotherProgramThanItsProcessRunsIsStale) {
     lock_path = serial_lock_file_path(QFileInfo(pty_path).canonicalFilePath());
     if (lock_path.isEmpty())
         GTEST_SKIP() << "no lock folder this user may write";
-    ASSERT_FALSE(QFile::exists(lock_path)) << lock_path.toStdString();
+    // A lock left by an earlier user of this pseudo-terminal's number that was killed (the suite
+    // kills programs on purpose) names a process that is gone: clear it, as opening the port would.
+    if (QFile::exists(lock_path)) {
+        QFile earlier(lock_path);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly)) << lock_path.toStdString();
+        const qint64 holder = earlier.readLine().trimmed().toLongLong();
+        earlier.close();
+        if (holder > 0 && ::kill(static_cast<pid_t>(holder), 0) == 0)
+            GTEST_SKIP() << lock_path.toStdString() << " is held by live process " << holder;
+        ASSERT_TRUE(QFile::remove(lock_path)) << lock_path.toStdString();
+    }
     sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(sleeper.waitForStarted(5000));
     const qint64 reused = sleeper.processId();

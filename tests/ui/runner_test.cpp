@@ -2,6 +2,9 @@
 #include "tests/ui/runner_fixture.h"
 #include "ui/no_answer_hint.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace korinte::testing {
@@ -462,6 +465,29 @@ TEST(NoAnswerHintTest, NamesTheConnectionTheEnvironmentPanelSet) {
     settings.TYPE = 0;
     settings.SPEED = 6;
     EXPECT_TRUE(no_answer_hint(settings).contains(QStringLiteral("（COM1、ケーブル、19200bps）")));
+}
+
+TEST(NoAnswerHintTest, AComPortWithoutALinkOfItsOwnIsSaidToBeThisMachinesSerialPort) {
+    Settings settings;
+    settings.PORT = 0;
+    EXPECT_FALSE(no_answer_hint(settings).contains(QStringLiteral("/dev/ttyS")));
+    const QString hint = no_answer_hint(settings, QStringLiteral("/dev/ttyS0"));
+    EXPECT_TRUE(hint.contains(QStringLiteral("COM1には割り当てがないため、このパソコンのシリアル"
+                                             "ポート/dev/ttyS0")))
+        << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("（シリアルポートの割り当て）")))
+        << hint.toStdString();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // COM1 without a link opens the machine's first UART; COM5 a USB adapter; a linked COM1
+    // opens what its link names, never called the machine's port.
+    EXPECT_EQ(unlinked_machine_uart(1, folder.path()), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(unlinked_machine_uart(5, folder.path()), QString());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("dosdevices")));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("missing")),
+                            folder.filePath(QStringLiteral("dosdevices/com1"))));
+    EXPECT_EQ(unlinked_machine_uart(1, folder.path()), QString());
 }
 
 } // namespace
