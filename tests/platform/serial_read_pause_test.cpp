@@ -219,6 +219,67 @@ TEST_F(SerialReadPause, AFrameAtTheLinesPaceWakesTheReaderAFewTimesAndItsEndIsSe
     EXPECT_LT(late_ms, 10.0) << "reading resumed after the last byte was due";
 }
 
+TEST_F(SerialReadPause, AHeaderAtTheLinesPaceHasItsPayloadPausedBeforeItsFirstByte) {
+    // A frame's first byte, then its header (4 bytes, read on from) and payload (40) at 9600 8N1.
+    // Behind a first byte seen to come at the line's pace, the header's reading pauses before
+    // any of it comes; and when its one look finds no more than the line could carry meanwhile,
+    // so does the payload's. A device that sent the rest faster is looked at as it comes.
+    const struct {
+        const char* what;
+        qsizetype burst; // bytes after the first one that come at once
+        bool payload_paused;
+    } cases[] = {
+        {"at the line's pace", 0, true},
+        {"header and most of the payload at once", 34, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+        trickle_block(pump, port, pty, 1042us);
+        Clock::time_point last_written;
+        std::thread device([&] {
+            auto next = Clock::now() + 20ms;
+            std::this_thread::sleep_until(next);
+            pty.write_master("\x01");
+            next += 1042us;
+            std::this_thread::sleep_until(next);
+            if (c.burst > 0)
+                pty.write_master(QByteArray(c.burst, 'b'));
+            for (qsizetype i = c.burst; i < 44; ++i) {
+                std::this_thread::sleep_until(next);
+                pty.write_master("p");
+                next += 1042us;
+            }
+            last_written = Clock::now();
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        port.expect_bytes(1);
+        while (port.bytes_available() < 1 && elapsed.elapsed() < 5000)
+            pump.wait_for_activity(EventPump::kNoLimit);
+        port.expect_bytes(0);
+        ASSERT_EQ(port.read(1), QByteArray("\x01"));
+        port.expect_bytes(4, ExpectedBytes::kContinued);
+        EXPECT_TRUE(port.reading_paused()) << "the header's reading waits for its first byte";
+        while (port.bytes_available() < 4 && elapsed.elapsed() < 5000)
+            pump.wait_for_activity(EventPump::kNoLimit);
+        port.expect_bytes(0);
+        ASSERT_EQ(port.read(4).size(), 4);
+        port.expect_bytes(40);
+        EXPECT_EQ(port.reading_paused(), c.payload_paused);
+        while (port.bytes_available() < 40 && elapsed.elapsed() < 5000)
+            pump.wait_for_activity(EventPump::kNoLimit);
+        const Clock::time_point seen = Clock::now();
+        port.expect_bytes(0);
+        device.join();
+        EXPECT_EQ(port.read(40).size(), 40);
+        const double late_ms =
+            std::chrono::duration<double, std::milli>(seen - last_written).count();
+        EXPECT_LT(late_ms, 10.0) << "reading resumed after the last byte was due";
+        port.close();
+    }
+}
+
 TEST_F(SerialReadPause, ABlockFasterThanTheLineIsNeverPaused) {
     // Declared 1200 bit/s (8.3 ms a byte), the bytes come in 4 chunks 1 ms apart: a paused read
     // would sit on the last chunk for most of a second.
