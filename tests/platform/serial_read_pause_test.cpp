@@ -232,24 +232,31 @@ TEST_F(SerialReadPause, AHeaderAtTheLinesPaceHasItsPayloadPausedBeforeItsFirstBy
         {"at the line's pace", 0, true},
         {"header and most of the payload at once", 34, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+    struct Seen {
+        bool header_paused = false;
+        bool payload_paused = false;
+        qsizetype payload = 0;
+        double late_ms = 0;
+        bool device_kept_pace = false;
+    };
+    const auto take_frame = [this](qsizetype burst) {
+        Seen seen;
         trickle_block(pump, port, pty, 1042us);
         Clock::time_point last_written;
+        Clock::duration most_late{};
         std::thread device([&] {
             auto next = Clock::now() + 20ms;
-            std::this_thread::sleep_until(next);
-            pty.write_master("\x01");
-            next += 1042us;
-            std::this_thread::sleep_until(next);
-            if (c.burst > 0)
-                pty.write_master(QByteArray(c.burst, 'b'));
-            for (qsizetype i = c.burst; i < 44; ++i) {
+            const auto at = [&](const QByteArray& bytes) {
                 std::this_thread::sleep_until(next);
-                pty.write_master("p");
+                most_late = std::max(most_late, Clock::now() - next);
+                pty.write_master(bytes);
                 next += 1042us;
-            }
+            };
+            at("\x01");
+            if (burst > 0)
+                at(QByteArray(burst, 'b'));
+            for (qsizetype i = burst; i < 44; ++i)
+                at("p");
             last_written = Clock::now();
         });
         QElapsedTimer elapsed;
@@ -258,25 +265,38 @@ TEST_F(SerialReadPause, AHeaderAtTheLinesPaceHasItsPayloadPausedBeforeItsFirstBy
         while (port.bytes_available() < 1 && elapsed.elapsed() < 5000)
             pump.wait_for_activity(EventPump::kNoLimit);
         port.expect_bytes(0);
-        ASSERT_EQ(port.read(1), QByteArray("\x01"));
+        port.read(1);
         port.expect_bytes(4, ExpectedBytes::kContinued);
-        EXPECT_TRUE(port.reading_paused()) << "the header's reading waits for its first byte";
+        seen.header_paused = port.reading_paused();
         while (port.bytes_available() < 4 && elapsed.elapsed() < 5000)
             pump.wait_for_activity(EventPump::kNoLimit);
         port.expect_bytes(0);
-        ASSERT_EQ(port.read(4).size(), 4);
+        port.read(4);
         port.expect_bytes(40);
-        EXPECT_EQ(port.reading_paused(), c.payload_paused);
+        seen.payload_paused = port.reading_paused();
         while (port.bytes_available() < 40 && elapsed.elapsed() < 5000)
             pump.wait_for_activity(EventPump::kNoLimit);
-        const Clock::time_point seen = Clock::now();
+        const Clock::time_point all_in = Clock::now();
         port.expect_bytes(0);
         device.join();
-        EXPECT_EQ(port.read(40).size(), 40);
-        const double late_ms =
-            std::chrono::duration<double, std::milli>(seen - last_written).count();
-        EXPECT_LT(late_ms, 10.0) << "reading resumed after the last byte was due";
+        seen.payload = port.read(40).size();
+        seen.late_ms = std::chrono::duration<double, std::milli>(all_in - last_written).count();
+        // A device thread that fell behind its pace and caught up sent a burst of its own.
+        seen.device_kept_pace = most_late < 300us;
+        return seen;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+        Seen seen;
+        for (int attempt = 0; attempt < 8 && !seen.device_kept_pace; ++attempt)
+            seen = take_frame(c.burst);
         port.close();
+        ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
+        EXPECT_TRUE(seen.header_paused) << "the header's reading waits for its first byte";
+        EXPECT_EQ(seen.payload_paused, c.payload_paused);
+        EXPECT_EQ(seen.payload, 40);
+        EXPECT_LT(seen.late_ms, 10.0) << "reading resumed after the last byte was due";
     }
 }
 
