@@ -1,8 +1,9 @@
 // Listing lines come from the device. Any line reads to a name, a size and a date column; a date
 // that reads is the device's wall clock as written, in any zone of this PC (the target runs in
-// one with a daylight-saving gap), its ISO form reads back to it, and the rule for an unchanged
-// file lets an earlier copy stand in only for the same name, size and date, strictly older than
-// the newest date of the earlier listing.
+// one with a daylight-saving gap), its ISO form reads back to it, and as a file's time on this PC
+// it keeps its wall clock, or in the gap is moved forward, never made invalid. The rule for an
+// unchanged file lets an earlier copy stand in only for the same name, size and date, strictly
+// older than the newest date of the earlier listing.
 #include "backup/listed_date.h"
 #include "backup/manifest.h"
 #include "backup/unchanged_rule.h"
