@@ -17,8 +17,8 @@ bool always_disabled(const ButtonRow& row) {
 
 } // namespace
 
-void WindowViews::set_response(const QString& text) {
-    window_.pclink_view().set_response(text);
+void WindowViews::show_response(const BenchResponse& response) {
+    window_.pclink_view().show_response(response);
 }
 
 void WindowViews::clear_file_list() {
@@ -27,6 +27,10 @@ void WindowViews::clear_file_list() {
 
 void WindowViews::add_file_list_line(const FileListEntry& entry) {
     window_.pclink_view().add_file_list_line(entry);
+}
+
+void WindowViews::add_not_found_line() {
+    window_.pclink_view().add_not_found_line();
 }
 
 QString WindowViews::drive_text() const {
@@ -95,7 +99,7 @@ void WindowViews::show_status(const QString& text) {
         const Settings& settings = window_.settings();
         const EnvPortControls* ports = window_.env_port_controls();
         const QString uart =
-            ports ? unlinked_machine_uart(settings.PORT + 1, ports->settings_folder()) : QString();
+            ports ? unlinked_machine_uart(settings.PORT + 1, ports->setup()) : QString();
         monitor->show_status_hint(no_answer_hint(settings, uart));
     } else {
         monitor->show_status_hint({});

@@ -17,9 +17,10 @@ public:
     explicit WindowViews(frm_tevo& window) : window_(window) {}
 
     // PcLinkView
-    void set_response(const QString& text) override;
+    void show_response(const BenchResponse& response) override;
     void clear_file_list() override;
     void add_file_list_line(const FileListEntry& entry) override;
+    void add_not_found_line() override;
 
     // BenchView
     QString drive_text() const override;

@@ -38,10 +38,6 @@ rename the file</translation>
             <translation>the file %1 was not found</translation>
         </message>
         <message>
-            <source>取得完了</source>
-            <translation>listing received</translation>
-        </message>
-        <message>
             <source>　変換できない文字 %1</source>
             <translation>, %1 characters could not be converted</translation>
         </message>
@@ -402,6 +398,10 @@ rename the file</translation>
         <message>
             <source>ザウルスが拒否しました</source>
             <translation>the device refused it</translation>
+        </message>
+        <message>
+            <source>取得完了</source>
+            <translation type="vanished">listing received</translation>
         </message>
         <message>
             <source>記録（manifest）がシンボリックリンクです</source>

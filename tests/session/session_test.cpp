@@ -4,6 +4,7 @@
 #include "runner/command_runner.h"
 #include "session/session.h"
 #include "tests/support/virtual_world.h"
+#include "ui/bench_response_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +18,12 @@ namespace {
 // The bench and the wizard's panel as plain records.
 class RecordingViews : public BenchView, public WizardView {
 public:
-    void set_response(const QString& text) override { response = text; }
+    void show_response(const BenchResponse& shown) override {
+        response = bench_response_text(shown);
+    }
     void clear_file_list() override { lines.clear(); }
     void add_file_list_line(const FileListEntry& entry) override { lines << entry.text; }
+    void add_not_found_line() override { lines << not_found_line_text(); }
     QString drive_text() const override { return QStringLiteral("S1:"); }
     QString pattern_text() const override { return QStringLiteral("*.*"); }
     QList<FileListEntry> file_entries() const override { return {}; }
