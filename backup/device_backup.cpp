@@ -182,7 +182,7 @@ private:
                 continue; // not a drive name: nothing of the device can be meant by it
             if (!begin_operation())
                 return false;
-            ctx_.progress.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
+            ctx_.progress.show_step(TransferStep::kListing, drive);
             ctx_.channel.discard_input();
             const QString path = listing_path(*folder);
             const DriveListing listing = list_drive(ctx_.device, path, *wire);
@@ -393,7 +393,7 @@ private:
         // The file arrives under its part name and takes its own name only when whole.
         const QString part = folder + QLatin1Char('/') + part_name_for(file.listed.device_name);
         QFile::remove(part);
-        ctx_.progress.set_file_name_line(core_text("受信ファイル名：%1").arg(shown));
+        ctx_.progress.show_step(TransferStep::kReceiving, shown);
         if (ctx_.bench != nullptr)
             ctx_.bench->show_response(BenchResponse::file_name(entry.name));
         ctx_.channel.discard_input();

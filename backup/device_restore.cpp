@@ -288,8 +288,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
     for (; next < plan.files.size(); ++next) {
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
-        ctx.progress.set_file_name_line(
-            core_text("送信ファイル名：%1").arg(file.drive + file.name));
+        ctx.progress.show_step(TransferStep::kSending, file.drive + file.name);
         const bool ok = ctx.device
                             .send_as(file.local_path, to_cp932(file.drive).value_or(QByteArray()),
                                      file.device_name) // as listed: a restorable name is upper case
@@ -348,7 +347,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
                 of_drive.append(file);
         if (of_drive.isEmpty())
             continue;
-        ctx.progress.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
+        ctx.progress.show_step(TransferStep::kListing, drive);
         ctx.channel.discard_input();
         const DriveListing listing =
             list_drive(ctx.device, response_path, to_cp932(drive).value_or(QByteArray()));

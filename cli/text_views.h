@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/cli_text.h"
 #include "datacomm/wizard_view.h"
 #include "link/link_view.h"
 #include "pclink/transfer_progress.h"
@@ -31,10 +32,11 @@ class TextViews : public TransferProgress, public WizardView {
 public:
     explicit TextViews(MessageSink tell) : tell_(std::move(tell)) {}
 
-    // TransferProgress: the logic's line naming the file it moves ("receiving S1:MEMO.TXT").
-    void set_file_name_line(const QString& text) override {
+    // TransferProgress: the step and the file it is at, in the terminal's words ("receiving
+    // S1:MEMO.TXT").
+    void show_step(TransferStep step, const QString& subject) override {
         if (file_name_)
-            file_name_(text);
+            file_name_(transfer_step_text(step, subject));
     }
     void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
 

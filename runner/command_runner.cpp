@@ -217,7 +217,7 @@ void CommandRunner::download_send_list() {
         bench_.move_to_row(row);
         bench_.set_row_selected(row, true);
         const QString& path = entries[row].text;
-        bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + path);
+        bench_.show_step(TransferStep::kSending, path);
         if (const DeviceStatus sent = device_.send(path, *drive); !sent.ok) {
             close_monitor_after_failure(sent.failure);
             return;
@@ -276,7 +276,7 @@ void CommandRunner::upload_selected() {
         update(monitor_, MonitorMode::kReceiveProgress, 0, 1, 0);
         const QByteArray device_name = dos_name(entries[row]);
         const QString shown_name = from_cp932(device_name);
-        bench_.set_file_name_line(QStringLiteral("受信ファイル名：") + shown_name);
+        bench_.show_step(TransferStep::kReceiving, shown_name);
         const std::optional<QString> path = writable_local_path(device_name, shown_name);
         if (!path) {
             close_monitor_after_failure(channel_.failure());
@@ -300,13 +300,13 @@ void CommandRunner::send_data() {
             QStringLiteral("ZRS TEXT File (*.ZRS;*.TXT)|*.ZRS;*.TXT|All Files(*.*)|*.*|"), 1,
             chosen))
         return;
-    bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + chosen);
+    bench_.show_step(TransferStep::kSending, chosen);
     data_.send_data(chosen, settings_.TYPE != 0);
 }
 
 void CommandRunner::receive_data() {
     const QString path = paths_.app_dir + QStringLiteral("rec_data.txt");
-    bench_.set_file_name_line(QStringLiteral("受信後保存ファイル名：") + path);
+    bench_.show_step(TransferStep::kSavingTo, path);
     data_.receive_data(path, settings_.TYPE != 0);
 }
 

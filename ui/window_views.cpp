@@ -5,6 +5,7 @@
 #include "ui/env_port_controls.h"
 #include "ui/frm_tevo.h"
 #include "ui/no_answer_hint.h"
+#include "ui/transfer_step_text.h"
 
 namespace korinte {
 
@@ -69,6 +70,10 @@ void WindowViews::move_to_row(int row) {
 void WindowViews::set_row_selected(int row, bool selected) {
     if (QListWidgetItem* item = window_.bench_panel()->lst_file()->item(row))
         item->setSelected(selected);
+}
+
+void WindowViews::show_step(TransferStep step, const QString& subject) {
+    set_file_name_line(transfer_step_text(step, subject));
 }
 
 void WindowViews::set_file_name_line(const QString& text) {

@@ -30,7 +30,7 @@ public:
     QList<int> selected_rows() const override { return {}; }
     void move_to_row(int) override {}
     void set_row_selected(int, bool) override {}
-    void set_file_name_line(const QString&) override {}
+    void show_step(TransferStep, const QString&) override {}
     bool pick_file(const QString&, qint16, QString&) override { return false; }
     void set_commands_enabled(bool) override {}
     void show_panel(Panel panel) override { panels << panel_name(panel); }

@@ -3,6 +3,7 @@
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
 #include "ui/bench_response_text.h"
+#include "ui/transfer_step_text.h"
 
 #include <QList>
 #include <QString>
@@ -37,7 +38,9 @@ public:
         if (on)
             selected.append(row);
     }
-    void set_file_name_line(const QString& text) override { file_name_line = text; }
+    void show_step(TransferStep step, const QString& subject) override {
+        file_name_line = transfer_step_text(step, subject);
+    }
     void show_status(const QString& text) override { status = text; }
     void set_cancel_closing() override { cancel_closing = true; }
     void show_panel(Panel shown) override { panel = panel_name(shown); }

@@ -1,8 +1,9 @@
-// The bench's words for what a command reports: the logic says what happened, the window alone
-// says it in the bench's texts.
+// The window's words for what a command reports: the logic says what happened and where a
+// transfer is, the window alone says it in the bench's and the monitor's texts.
 
 #include "tests/ui/window_fixture.h"
 #include "ui/bench_response_text.h"
+#include "ui/window_views.h"
 
 namespace korinte::testing {
 namespace {
@@ -38,7 +39,7 @@ const ResponseCase kResponses[] = {
     {BenchResponse::of(BenchResponseKind::kRestored), "Restore OK"},
 };
 
-class BenchResponseTest : public WindowTest {
+class WindowWordsTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -47,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(BenchResponseTest, EachReportShowsInTheResponseDisplayInTheBenchsWords) {
+TEST_F(WindowWordsTest, EachReportShowsInTheResponseDisplayInTheBenchsWords) {
     PcLinkView& view = window->pclink_view();
     auto* shown = window->bench_panel()->lbl_response();
     for (const ResponseCase& row : kResponses) {
@@ -57,7 +58,7 @@ TEST_F(BenchResponseTest, EachReportShowsInTheResponseDisplayInTheBenchsWords) {
     }
 }
 
-TEST_F(BenchResponseTest, NothingToGiveIsTheFileListsNotFoundLineWithoutDeviceBytes) {
+TEST_F(WindowWordsTest, NothingToGiveIsTheFileListsNotFoundLineWithoutDeviceBytes) {
     PcLinkView& view = window->pclink_view();
     view.add_file_list_line({QStringLiteral("MEMO    .BAS       512"), QByteArray("MEMO")});
     view.clear_file_list();
@@ -66,6 +67,26 @@ TEST_F(BenchResponseTest, NothingToGiveIsTheFileListsNotFoundLineWithoutDeviceBy
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Not Found"));
     EXPECT_TRUE(BenchPanel::entry_of(list->item(0)).device_bytes.isEmpty());
+}
+
+TEST_F(WindowWordsTest, EachStepOfATransferShowsInTheMonitorsFileNameLine) {
+    const struct {
+        TransferStep step;
+        const char* subject;
+        const char* line;
+    } kSteps[] = {
+        {TransferStep::kListing, "S1:", "ファイル情報取得：S1:"},
+        {TransferStep::kReceiving, "S1:ﾒﾓﾁｮｳ.BAS", "受信ファイル名：S1:ﾒﾓﾁｮｳ.BAS"},
+        {TransferStep::kSending, "/home/a/TWO.BIN", "送信ファイル名：/home/a/TWO.BIN"},
+        {TransferStep::kSavingTo, "/home/a/rec_data.txt",
+         "受信後保存ファイル名：/home/a/rec_data.txt"},
+    };
+    WindowViews views(*window);
+    for (const auto& row : kSteps) {
+        views.show_step(row.step, QString::fromUtf8(row.subject));
+        EXPECT_EQ(window->monitor_panel()->lbl_file_name()->text(), QString::fromUtf8(row.line))
+            << row.line;
+    }
 }
 
 } // namespace
