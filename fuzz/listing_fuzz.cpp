@@ -4,7 +4,6 @@
 // it keeps its wall clock, or in the gap is moved forward, never made invalid. The rule for an
 // unchanged file lets an earlier copy stand in only for the same name, size and date, strictly
 // older than the newest date of the earlier listing.
-#include "backup/listed_date.h"
 #include "backup/manifest.h"
 #include "backup/unchanged_rule.h"
 #include "fuzz/fuzz_world.h"
