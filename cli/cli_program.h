@@ -61,6 +61,9 @@ private:
                      FileOutcome& outcome);
     // Gives up a copy that failed and says what became of the bytes that had arrived.
     void give_up(const QString& subject, StagedFile& staged);
+    // Says what became of the bytes of a copy that was given up.
+    void tell_given_up(const QString& subject, const StagedFile& staged,
+                       const StagedFile::GiveUp& what);
     ExitCode put();
     ExitCode erase();
     ExitCode raw();
