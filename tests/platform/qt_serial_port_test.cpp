@@ -224,8 +224,8 @@ TEST(SerialDeviceLoss, TellsTheErrorNumberOnlyForADeviceThatIsGone) {
     // Held-back output on a live device is no loss.
     EXPECT_FALSE(serial_device_loss(follower, pty.slave_path(), EAGAIN));
     // The system's own word for a device that went is kept as it came.
-    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), EIO), EIO);
-    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), ENXIO), ENXIO);
+    for (const int gone : {EIO, ENXIO, ENODEV})
+        EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), gone), gone) << gone;
     // A device file that vanished is named by the failed look-up, not by the EAGAIN given.
     EXPECT_EQ(serial_device_loss(follower, QStringLiteral("/nonexistent/ttyUSB9"), EAGAIN), ENOENT);
     pty.close_master();
