@@ -279,6 +279,15 @@ TEST_F(PtyPortTest, AWriteAfterThePortClosedGivesItsErrorNumber) {
     EXPECT_EQ(port.last_write_error(), static_cast<int>(QSerialPort::NotOpenError));
 }
 
+// Nothing to write is no refusal: it is done at once and reaches nobody.
+TEST_F(PtyPortTest, WritingNothingOnAnOpenPortIsDone) {
+    ASSERT_TRUE(port.open(1, LineSettings{}).ok());
+    EXPECT_TRUE(port.write({}));
+    EXPECT_EQ(port.last_write_error(), 0);
+    EXPECT_EQ(port.ms_until_sent(), 0);
+    EXPECT_TRUE(pty.read_master(1, 50ms).isEmpty());
+}
+
 TEST(OpenFailureTest, MissingAndBusyAreOneCaseAndOthersKeepTheirOwnNumber) {
     for (const auto error : {QSerialPort::DeviceNotFoundError, QSerialPort::PermissionError}) {
         const OpenResult result = open_failure(error, QStringLiteral("cause"));
