@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
 
     korinte::PlatformServices platform(folders.settings_folder, folders.working_folder);
     korinte::WidgetDialogs dialogs(nullptr, title);
-    korinte::frm_tevo window(korinte::session_services(platform.services(), dialogs));
+    korinte::frm_tevo window(korinte::session_services(platform.services(), dialogs),
+                             platform.port_setup);
     korinte::BenchCommands commands(window);
     return QApplication::exec();
 }

@@ -96,7 +96,7 @@ QString restore_status_line(const RestoreOutcome& outcome) {
 BackupMacros::BackupMacros(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
                            MonitorView& monitor, Dialogs& dialogs, BackupView& view, Paths paths)
     : channel_(channel), device_(device), bench_(bench), monitor_(monitor), dialogs_(dialogs),
-      view_(view), paths_(std::move(paths)), ctx_{channel_, bench_, monitor_, device_} {}
+      view_(view), paths_(std::move(paths)), ctx_{channel_, bench_, monitor_, device_, &bench_} {}
 
 void BackupMacros::run_macro(CommandButton button) {
     switch (button) {
@@ -155,8 +155,8 @@ void BackupMacros::list_every_drive() {
     // The file list and the response file keep the last drive that answered, as RFF leaves them.
     bench_.clear_file_list();
     if (details.isEmpty()) {
-        bench_.add_file_list_line({QStringLiteral("Not Found"), {}});
-        bench_.set_response(QStringLiteral("Not Found"));
+        bench_.add_not_found_line();
+        bench_.show_response(BenchResponse::of(BenchResponseKind::kNotFound));
     } else {
         for (const FileListEntry& entry : last_present)
             bench_.add_file_list_line(entry);
@@ -164,7 +164,7 @@ void BackupMacros::list_every_drive() {
         if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             response.write(last_raw) != last_raw.size() || !response.flush())
             dialogs_.message(save_error_message(response.errorString()));
-        bench_.set_response(QStringLiteral("取得完了"));
+        bench_.show_response(BenchResponse::of(BenchResponseKind::kListed));
     }
     view_.show_details(details);
 }
@@ -196,7 +196,7 @@ void BackupMacros::copy_drive() {
         return;
     }
     if (outcome.complete())
-        bench_.set_response(QStringLiteral("Receive OK"));
+        bench_.show_response(BenchResponse::of(BenchResponseKind::kReceived));
     close_monitor(backup_status_line(outcome, QStringLiteral("ZAU->PC")),
                   backup_message(outcome, QStringLiteral("ZAU->PC")));
 }
@@ -237,12 +237,12 @@ void BackupMacros::full_backup() {
         request.folder = *folder;
     }
     const bool fresh_folder = !request.earlier;
-    bench_.set_response(QStringLiteral("Backup"));
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kBackingUp));
     const BackupOutcome outcome = run_backup(ctx_, request);
     if (fresh_folder && !outcome.listed_any && outcome.end != TransferEnd::Cancelled)
         discard_unlisted_backup(request.folder);
     if (outcome.complete())
-        bench_.set_response(QStringLiteral("Backup OK"));
+        bench_.show_response(BenchResponse::of(BenchResponseKind::kBackedUp));
     close_monitor(backup_status_line(outcome, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")),
                   backup_message(outcome, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")));
 }
@@ -278,10 +278,10 @@ void BackupMacros::full_restore() {
     question += QStringLiteral("\n本当にレストアしますか？");
     if (!dialogs_.confirm(question, QStringLiteral("レストアの確認")))
         return;
-    bench_.set_response(QStringLiteral("Restore"));
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kRestoring));
     const RestoreOutcome outcome = run_restore(ctx_, plan, paths_.response_path);
     if (outcome.end == TransferEnd::Complete && outcome.restored == plan.files.size())
-        bench_.set_response(QStringLiteral("Restore OK"));
+        bench_.show_response(BenchResponse::of(BenchResponseKind::kRestored));
     const QString status = restore_status_line(outcome);
     close_monitor(status, status + QStringLiteral("\n　元のバックアップ：") +
                               QDir::toNativeSeparators(*chosen) + failure_lines(outcome.failures));

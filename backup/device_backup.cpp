@@ -12,6 +12,7 @@
 #include "link/serial_channel.h"
 #include "pclink/device_names.h"
 #include "pclink/device_operations.h"
+#include "pclink/transfer_progress.h"
 #include "pclink/transfer_view.h"
 #include "services/core_text.h"
 
@@ -126,7 +127,8 @@ public:
         // continued would otherwise be read in its place if this run is stopped too.
         if (request_.full_backup && request_.earlier)
             QFile::remove(BackupLayout(request_.folder).manifest());
-        ctx_.bench.show_panel(Panel::kMonitor);
+        if (ctx_.bench != nullptr)
+            ctx_.bench->show_panel(Panel::kMonitor);
         if (list_all()) {
             if (request_.full_backup && request_.earlier)
                 leave_only_what_is_listed();
@@ -180,7 +182,7 @@ private:
                 continue; // not a drive name: nothing of the device can be meant by it
             if (!begin_operation())
                 return false;
-            ctx_.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
+            ctx_.progress.show_step(TransferStep::kListing, drive);
             ctx_.channel.discard_input();
             const QString path = listing_path(*folder);
             const DriveListing listing = list_drive(ctx_.device, path, *wire);
@@ -391,8 +393,9 @@ private:
         // The file arrives under its part name and takes its own name only when whole.
         const QString part = folder + QLatin1Char('/') + part_name_for(file.listed.device_name);
         QFile::remove(part);
-        ctx_.bench.set_file_name_line(core_text("受信ファイル名：%1").arg(shown));
-        ctx_.bench.set_response(entry.name);
+        ctx_.progress.show_step(TransferStep::kReceiving, shown);
+        if (ctx_.bench != nullptr)
+            ctx_.bench->show_response(BenchResponse::file_name(entry.name));
         ctx_.channel.discard_input();
         const DeviceStatus fetched = ctx_.device.fetch(to_cp932(file.drive).value_or(QByteArray()),
                                                        file.listed.device_name, part);

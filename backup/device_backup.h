@@ -10,18 +10,20 @@
 namespace korinte {
 
 class DeviceOperations;
-class TransferView;
 class MonitorView;
 class SerialChannel;
+class TransferProgress;
+class TransferView;
 
-// What a backup or a restore talks through: the link, what the window shows of it, the monitor
-// and the device's operations (whose answers show on that view and whose progress goes to that
-// monitor).
+// What a backup or a restore talks through: the link, the line naming the file it is at, the
+// monitor, the device's operations (whose progress goes to that monitor) and, when the front
+// end is the window, the bench it shows the device's answers and the panels on.
 struct TransferContext {
     SerialChannel& channel;
-    TransferView& bench;
+    TransferProgress& progress;
     MonitorView& monitor;
     DeviceOperations& device;
+    TransferView* bench = nullptr;
 };
 
 // How a multi-file operation ended.

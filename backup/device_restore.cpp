@@ -12,6 +12,7 @@
 #include "pclink/device_operations.h"
 #include "pclink/listed_file.h"
 #include "pclink/response_lines.h"
+#include "pclink/transfer_progress.h"
 #include "pclink/transfer_view.h"
 #include "services/core_text.h"
 
@@ -277,7 +278,8 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
     const qint64 started = ctx.channel.clock().monotonic_ms();
     update(ctx.monitor, MonitorMode::kSendStart, monitor_bytes(plan.total_bytes), 0,
            monitor_count(plan.files.size()));
-    ctx.bench.show_panel(Panel::kMonitor);
+    if (ctx.bench != nullptr)
+        ctx.bench->show_panel(Panel::kMonitor);
 
     for (const RestoreFile& file : plan.files)
         outcome.files.append({&file, RestoredFile::State::NotSent, core_text("送っていません")});
@@ -286,7 +288,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
     for (; next < plan.files.size(); ++next) {
         const RestoreFile& file = plan.files[next];
         update(ctx.monitor, MonitorMode::kSendProgress, 0, 1, 0);
-        ctx.bench.set_file_name_line(core_text("送信ファイル名：%1").arg(file.drive + file.name));
+        ctx.progress.show_step(TransferStep::kSending, file.drive + file.name);
         const bool ok = ctx.device
                             .send_as(file.local_path, to_cp932(file.drive).value_or(QByteArray()),
                                      file.device_name) // as listed: a restorable name is upper case
@@ -345,7 +347,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
                 of_drive.append(file);
         if (of_drive.isEmpty())
             continue;
-        ctx.bench.set_file_name_line(core_text("ファイル情報取得：%1").arg(drive));
+        ctx.progress.show_step(TransferStep::kListing, drive);
         ctx.channel.discard_input();
         const DriveListing listing =
             list_drive(ctx.device, response_path, to_cp932(drive).value_or(QByteArray()));

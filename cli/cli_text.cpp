@@ -2,6 +2,20 @@
 
 namespace korinte::cli {
 
+QString transfer_step_text(TransferStep step, const QString& subject) {
+    switch (step) {
+    case TransferStep::kListing:
+        return tr("listing %1").arg(subject);
+    case TransferStep::kReceiving:
+        return tr("receiving %1").arg(subject);
+    case TransferStep::kSending:
+        return tr("sending %1").arg(subject);
+    case TransferStep::kSavingTo:
+        return tr("saving into %1").arg(subject);
+    }
+    return subject;
+}
+
 QString files_text(qint64 count) {
     return count == 1 ? tr("1 file") : tr("%1 files").arg(count);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pclink/transfer_progress.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,9 @@ namespace korinte::cli {
 inline QString tr(const char* text) {
     return QCoreApplication::translate("korinte-cli", text);
 }
+
+// The progress label for the step a transfer is at ("receiving S1:MEMO.TXT").
+QString transfer_step_text(TransferStep step, const QString& subject);
 
 // A count of files or bytes with its noun in the right number.
 QString files_text(qint64 count);

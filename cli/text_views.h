@@ -1,8 +1,9 @@
 #pragma once
 
+#include "cli/cli_text.h"
 #include "datacomm/wizard_view.h"
 #include "link/link_view.h"
-#include "pclink/transfer_view.h"
+#include "pclink/transfer_progress.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -23,26 +24,23 @@ public:
     void show_block_no(const QString&) override {}
 };
 
-// What a transfer and the wizard show, as the command line has them: the wizard's steps go to
-// the user and its verdict is kept for the command to print; the wizard starts at once, since
-// the device is what the command waits for. The answers the window would show on its bench
-// and the panels have no place on a terminal.
-class TextViews : public TransferView, public WizardView {
+// What a transfer and the wizard show, as the command line has them: the file a transfer is at
+// labels the progress, the wizard's steps go to the user and its verdict is kept for the command
+// to print; the wizard starts at once, since the device is what the command waits for. The
+// wizard's panels have no place on a terminal.
+class TextViews : public TransferProgress, public WizardView {
 public:
     explicit TextViews(MessageSink tell) : tell_(std::move(tell)) {}
 
-    // TransferView
-    void set_response(const QString&) override {}
-    void clear_file_list() override {}
-    void add_file_list_line(const FileListEntry&) override {}
-    // The logic's line naming the file it moves ("receiving S1:MEMO.TXT") labels the progress.
-    void set_file_name_line(const QString& text) override {
+    // TransferProgress: the step and the file it is at, in the terminal's words ("receiving
+    // S1:MEMO.TXT").
+    void show_step(TransferStep step, const QString& subject) override {
         if (file_name_)
-            file_name_(text);
+            file_name_(transfer_step_text(step, subject));
     }
     void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
 
-    // Both
+    // WizardView
     void show_panel(Panel) override {}
 
     // WizardView: the window's step that names its start button becomes the terminal's own.

@@ -7,8 +7,8 @@
 #   the logic rooms and platform/; their Qt headers are Qt Core's and Qt SerialPort's, never
 #   Qt Widgets' or Qt Gui's, and neither includes ui/ or platform_widgets/;
 #   platform_widgets/ (the dialogs on Qt Widgets) includes services/ only; ui/ the logic rooms
-#   and platform_widgets/, and of platform/ only the three headers named below; app/ the window's
-#   rooms; sim/ (the virtual device and its program) link/, services/, settings/ and platform/;
+#   and platform_widgets/, never platform/ (the platform reaches it through services/
+#   interfaces that app/ hands in); app/ the window's rooms; sim/ (the virtual device and its program) link/, services/, settings/ and platform/;
 #   backup/, cli/, ui/ and mount/ reach the device only through pclink/device_operations.h,
 #   never through the PC link's own exchanges (the headers in device_internals).
 # ui/screenshots/ is a tool that builds its own world and is held to app/'s table.
@@ -41,9 +41,7 @@ set(allowed_platform services link)
 set(allowed_cli ${logic_rooms} platform)
 set(allowed_mount ${logic_rooms} platform)
 set(allowed_platform_widgets services)
-# What ui/ still takes from platform/ itself rather than through a services/ interface.
-set(ui_platform_headers platform/serial_port_list.h platform/port_names.h platform/support_log.h)
-set(allowed_ui ${logic_rooms} platform_widgets ${ui_platform_headers})
+set(allowed_ui ${logic_rooms} platform_widgets)
 set(allowed_app ${logic_rooms} platform platform_widgets ui)
 set(allowed_ui_screenshots ${allowed_app} sim tests)
 set(allowed_sim services settings link platform)

@@ -25,11 +25,16 @@ namespace {
 
 class ListView : public PcLinkView {
 public:
-    void set_response(const QString& text) override { response = text; }
-    void clear_file_list() override { file_list.clear(); }
+    void show_response(const BenchResponse& shown) override { response = shown; }
+    void clear_file_list() override {
+        file_list.clear();
+        not_found_lines = 0;
+    }
     void add_file_list_line(const FileListEntry& entry) override { file_list.append(entry); }
-    QString response;
+    void add_not_found_line() override { ++not_found_lines; }
+    BenchResponse response;
     QList<FileListEntry> file_list;
+    int not_found_lines = 0;
 };
 
 const QByteArray kEarlier("the earlier file, kept unless a whole new one arrived");
@@ -74,7 +79,7 @@ bool run_upload(FuzzWorld& world, ListView& view, const QString& folder, bool ea
     check(left.size() <= 1, "no stand-in file left beside the target");
     if (ok) {
         check(QFileInfo(target).size() == world.monitor.done_bytes, "the whole file arrived");
-        check(view.response == QStringLiteral("OK"), "success shows OK");
+        check(view.response.kind == BenchResponseKind::kFetched, "success shows OK");
     } else if (earlier) {
         check(file_bytes(target) == kEarlier, "a failed upload keeps the earlier file");
     }
@@ -86,7 +91,7 @@ bool run_listing(FuzzWorld& world, ListView& view, const QString& folder) {
     const bool ok = file_request(world.channel, view, world.monitor, response, FileRequest::kRff,
                                  "S1:", {}, "*.*");
     if (ok) {
-        check(view.response == QStringLiteral("取得完了"), "a listing ends with its mark");
+        check(view.response.kind == BenchResponseKind::kListed, "a listing ends with its mark");
         QByteArray joined;
         for (const FileListEntry& entry : view.file_list) {
             check(!entry.device_bytes.contains('\r'), "lines split at CR");
@@ -106,8 +111,7 @@ bool run_listing(FuzzWorld& world, ListView& view, const QString& folder) {
         check(joined == without_ends, "the list holds the response file");
         check_listing_names(view.file_list, folder);
     } else {
-        check(view.file_list.isEmpty() ||
-                  (view.file_list.size() == 1 && view.file_list[0].text == "Not Found"),
+        check(view.file_list.isEmpty() && view.not_found_lines <= 1,
               "a failed listing shows nothing or Not Found");
     }
     return ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pclink/transfer_progress.h"
 #include "pclink/transfer_view.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ inline bool is_pc_path(const QString& line) {
 
 // What the bench's command runner needs from the window, beyond what the PC-link operations
 // show: the bench's inputs and file list, the monitor's closing lines and the panels.
-class BenchView : public TransferView {
+class BenchView : public TransferView, public TransferProgress {
 public:
     // cmb_drive and cmb_file as typed.
     virtual QString drive_text() const = 0;

@@ -101,7 +101,7 @@ bool send_command(SerialChannel& channel, PcLinkView& view, const QByteArray& pa
                           .arg(can_flag ? QStringLiteral(" (CAN)") : QString()));
         if (can_flag && answer.startsWith("ANG")) {
             // receive_frame has already closed a CAN-marked answer; the packet simply goes again.
-            view.set_response(QStringLiteral("ANG_ret"));
+            view.show_response(BenchResponse::of(BenchResponseKind::kRefusedAgain));
             if (attempt >= kAttempts) {
                 log_wire_step(QStringLiteral("refused %1 times, given up").arg(attempt));
                 channel.record_failure(FailureCause::kRefused);

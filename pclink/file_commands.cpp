@@ -15,7 +15,7 @@ namespace {
 class ListingRecorder : public PcLinkView {
 public:
     explicit ListingRecorder(PcLinkView& shown) : shown_(shown) {}
-    void set_response(const QString& text) override { shown_.set_response(text); }
+    void show_response(const BenchResponse& response) override { shown_.show_response(response); }
     void clear_file_list() override {
         lines.clear();
         shown_.clear_file_list();
@@ -24,6 +24,7 @@ public:
         lines.append(entry.device_bytes);
         shown_.add_file_list_line(entry);
     }
+    void add_not_found_line() override { shown_.add_not_found_line(); }
     QList<QByteArray> lines;
 
 private:
@@ -44,7 +45,7 @@ DeviceResult<DeviceAnswer> single_answer(SerialChannel& channel, PcLinkView& vie
     QByteArray command_answer;
     if (!send_command(channel, view, command_packet(command), command_answer))
         return failed<DeviceAnswer>(channel);
-    view.set_response(QString::fromLatin1(request_name(request)));
+    view.show_response(BenchResponse::exchange(request_name(request)));
     DeviceAnswer answer;
     if (!file_request(channel, view, monitor, {}, request, drive, {}, name, &answer.payload))
         return failed(channel, std::move(answer));
@@ -62,7 +63,7 @@ DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& v
     if (!send_command(channel, view, command_packet(DeviceCommand::kCff), answer))
         return failed<QList<ListedFile>>(channel);
     ListingRecorder recorder(view);
-    recorder.set_response(QString::fromLatin1(request_name(FileRequest::kRff)));
+    recorder.show_response(BenchResponse::exchange(request_name(FileRequest::kRff)));
     bool nothing_listed = false;
     if (!file_request(channel, recorder, monitor, response_path, FileRequest::kRff, drive, {},
                       pattern, nullptr, &nothing_listed)) {

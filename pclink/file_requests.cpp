@@ -13,7 +13,6 @@
 #include "pclink/pclink_view.h"
 #include "pclink/response_lines.h"
 #include "pclink/upload.h"
-#include "services/core_text.h"
 
 #include <QFile>
 
@@ -26,7 +25,6 @@ QByteArray zero_terminated(QByteArray bytes) {
     return bytes;
 }
 
-const FileListEntry kNotFoundLine{QStringLiteral("Not Found"), {}};
 
 // RFV and RFC: one answer frame, then the line comes back unless the answer was CAN-marked.
 bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QByteArray& answer,
@@ -51,10 +49,10 @@ bool request_check(SerialChannel& channel, PcLinkView& view, const QByteArray& d
         return false;
     const QByteArray code = answer_code(answer);
     if (code == "ANG") {
-        view.set_response(QStringLiteral("Not Found"));
+        view.show_response(BenchResponse::of(BenchResponseKind::kNotFound));
         channel.record_failure(ang_failure_cause(can_marked));
     } else if (code == "AFV")
-        view.set_response(from_cp932(answer));
+        view.show_response(BenchResponse::answer(answer));
     return true;
 }
 
@@ -64,9 +62,9 @@ bool request_clear(SerialChannel& channel, PcLinkView& view, const QByteArray& d
         return false;
     const QByteArray code = answer_code(answer);
     if (code == "ANG" || code == "DER")
-        view.set_response(QStringLiteral("BAD request"));
+        view.show_response(BenchResponse::of(BenchResponseKind::kBadRequest));
     else if (code == "AEX")
-        view.set_response(from_cp932(answer));
+        view.show_response(BenchResponse::answer(answer));
     return true;
 }
 
@@ -109,8 +107,8 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
                 return false;
             }
         }
-        view.set_response(block == kEndOfFrames ? QStringLiteral("-1")
-                                                : QLatin1Char(' ') + QString::number(block));
+        view.show_response(block == kEndOfFrames ? BenchResponse::of(BenchResponseKind::kListingEnd)
+                                                 : BenchResponse::listing_block(block));
         return true;
     });
     // What arrived replaces the last listing even when the device broke off; a file that could
@@ -127,13 +125,13 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     if (!frames.any_frame || answer_code(frames.last_payload) == "ANG") {
         nothing_listed = true;
-        view.add_file_list_line(kNotFoundLine);
+        view.add_not_found_line();
         channel.record_failure(ang_failure_cause(frames.can_marked));
         return false;
     }
     if (!fill_file_list(channel, view, response_path))
         return false;
-    view.set_response(core_text("取得完了"));
+    view.show_response(BenchResponse::of(BenchResponseKind::kListed));
     return true;
 }
 

@@ -30,9 +30,10 @@ public:
 private:
     class Unshown : public PcLinkView {
     public:
-        void set_response(const QString&) override {}
+        void show_response(const BenchResponse&) override {}
         void clear_file_list() override {}
         void add_file_list_line(const FileListEntry&) override {}
+        void add_not_found_line() override {}
     };
 
     SerialChannel& channel_;

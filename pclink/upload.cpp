@@ -61,7 +61,7 @@ bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& 
     if (!frames.ok)
         return false;
     if (answer_code(frames.last_payload) == "ANG") {
-        view.add_file_list_line({QStringLiteral("Not Found"), {}});
+        view.add_not_found_line();
         channel.record_failure(ang_failure_cause(frames.can_marked));
         return false;
     }
@@ -69,7 +69,7 @@ bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& 
         file_failed(file.error_string());
         return false;
     }
-    view.set_response(QStringLiteral("OK"));
+    view.show_response(BenchResponse::of(BenchResponseKind::kFetched));
     return true;
 }
 

@@ -11,8 +11,8 @@ class MonitorView;
 
 // Copies one device file onto the PC (CFU, then RFU with drive and the device's own name
 // bytes), frame by frame into local_path. An earlier file at local_path is replaced only when
-// the whole file has arrived and the exchange closed normally. Shows "OK" on success and adds
-// "Not Found" to the file list when the device answers "ANG". The port must already be open.
+// the whole file has arrived and the exchange closed normally. Shows that it arrived on success
+// and adds the not-found line to the file list when the device answers "ANG". The port must already be open.
 // A local file that fails is shown with its cause. The channel's failure record, begun afresh
 // for this file, says why it failed.
 bool upload_file(SerialChannel& channel, PcLinkView& view, MonitorView& monitor,

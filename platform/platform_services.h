@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/wire_log.h"
+#include "platform/folder_port_setup.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
@@ -12,7 +13,8 @@
 namespace korinte {
 
 // The real services of one program, made once: the event pump, the Qt serial port with the
-// support log's wire port over it, the time-out timer and the clock, for the given folders.
+// support log's wire port over it, the time-out timer and the clock, for the given folders, and
+// the environment panel's port setup in the settings folder.
 // The window, korinte-cli and the bench each hold one and give its services() to their session.
 class PlatformServices {
 public:
@@ -31,6 +33,7 @@ public:
     WireLoggedPort wire_port;
     QtOneShotTimer tim_out;
     SystemClock clock;
+    FolderPortSetup port_setup;
     const QString settings_folder;
     const QString working_folder;
 };

@@ -6,10 +6,6 @@
 
 namespace korinte {
 
-QString stable_device_name(const SerialPortEntry& entry) {
-    return entry.by_id.isEmpty() ? entry.path : entry.by_id;
-}
-
 QList<SerialPortEntry> system_serial_ports() {
     // /dev/serial/by-id holds one link per USB adapter, named after its maker, model and serial
     // number (Linux; the folder does not exist elsewhere).

@@ -145,14 +145,14 @@ void CommandRunner::run(int index) {
 }
 
 bool CommandRunner::common_start() {
-    bench_.set_response({});
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kCleared));
     return device_.open().ok;
 }
 
 void CommandRunner::single_command(DeviceCommand command) {
-    bench_.set_response(QString::fromLatin1(command_name(command)));
+    bench_.show_response(BenchResponse::exchange(command_name(command)));
     const DeviceResult<QByteArray> answer = device_.command(command);
-    bench_.set_response(from_cp932(answer.value));
+    bench_.show_response(BenchResponse::answer(answer.value));
 }
 
 // The drive and pattern boxes as the device's bytes; nullopt, after a message, when one has none.
@@ -187,7 +187,7 @@ void CommandRunner::download_send_list() {
     const std::optional<QByteArray> drive = device_text(bench_.drive_text());
     if (!drive)
         return;
-    bench_.set_response(QStringLiteral("Send File"));
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kSending));
 
     // Every file is checked before anything is sent.
     qint64 total = 0;
@@ -217,7 +217,7 @@ void CommandRunner::download_send_list() {
         bench_.move_to_row(row);
         bench_.set_row_selected(row, true);
         const QString& path = entries[row].text;
-        bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + path);
+        bench_.show_step(TransferStep::kSending, path);
         if (const DeviceStatus sent = device_.send(path, *drive); !sent.ok) {
             close_monitor_after_failure(sent.failure);
             return;
@@ -225,7 +225,7 @@ void CommandRunner::download_send_list() {
     }
     update(monitor_, MonitorMode::kSendEnd, 0, 0, 0);
     close_monitor(QStringLiteral("■送信は正常に完了しました"));
-    bench_.set_response(QStringLiteral("Send OK"));
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kSent));
 }
 
 // "PC->ZAU" of the macros: a file chosen as "転送ﾌｧｲﾙ選択" does, then the send list downloaded.
@@ -254,7 +254,7 @@ void CommandRunner::delete_selected() {
             return;
         bench_.set_row_selected(row, false);
     }
-    bench_.set_response(QStringLiteral("Delete OK"));
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kDeleted));
 }
 
 void CommandRunner::upload_selected() {
@@ -276,13 +276,13 @@ void CommandRunner::upload_selected() {
         update(monitor_, MonitorMode::kReceiveProgress, 0, 1, 0);
         const QByteArray device_name = dos_name(entries[row]);
         const QString shown_name = from_cp932(device_name);
-        bench_.set_file_name_line(QStringLiteral("受信ファイル名：") + shown_name);
+        bench_.show_step(TransferStep::kReceiving, shown_name);
         const std::optional<QString> path = writable_local_path(device_name, shown_name);
         if (!path) {
             close_monitor_after_failure(channel_.failure());
             return;
         }
-        bench_.set_response(shown_name);
+        bench_.show_response(BenchResponse::file_name(shown_name));
         channel_.let_events_run();
         if (const DeviceStatus fetched = device_.fetch(*drive, device_name, *path); !fetched.ok) {
             close_monitor_after_failure(fetched.failure);
@@ -290,7 +290,7 @@ void CommandRunner::upload_selected() {
         }
         bench_.set_row_selected(row, false);
     }
-    bench_.set_response(QStringLiteral("Receive OK"));
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kReceived));
     close_monitor(QStringLiteral("■受信は正常に完了しました"));
 }
 
@@ -300,19 +300,19 @@ void CommandRunner::send_data() {
             QStringLiteral("ZRS TEXT File (*.ZRS;*.TXT)|*.ZRS;*.TXT|All Files(*.*)|*.*|"), 1,
             chosen))
         return;
-    bench_.set_file_name_line(QStringLiteral("送信ファイル名：") + chosen);
+    bench_.show_step(TransferStep::kSending, chosen);
     data_.send_data(chosen, settings_.TYPE != 0);
 }
 
 void CommandRunner::receive_data() {
     const QString path = paths_.app_dir + QStringLiteral("rec_data.txt");
-    bench_.set_file_name_line(QStringLiteral("受信後保存ファイル名：") + path);
+    bench_.show_step(TransferStep::kSavingTo, path);
     data_.receive_data(path, settings_.TYPE != 0);
 }
 
 // Leaving the bench needs no port: a port that will not open must not keep the user here.
 void CommandRunner::close_bench() {
-    bench_.set_response({});
+    bench_.show_response(BenchResponse::of(BenchResponseKind::kCleared));
     channel_.reset_link_flags();
     channel_.close_port();
     bench_.show_panel(Panel::kMain);

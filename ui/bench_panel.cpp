@@ -1,5 +1,6 @@
 #include "ui/bench_panel.h"
 
+#include "ui/bench_response_text.h"
 #include "ui/panel_keys.h"
 #include "ui/twips.h"
 #include "ui/ui_fonts.h"
@@ -145,8 +146,16 @@ BenchPanel::BenchPanel(QWidget* parent)
     connect(cmd_disp_, &QPushButton::clicked, this, &BenchPanel::cmd_disp_clicked);
 }
 
+void BenchPanel::show_response(const BenchResponse& response) {
+    set_response(bench_response_text(response));
+}
+
 void BenchPanel::set_response(const QString& text) {
     lbl_response_->setText(text);
+}
+
+void BenchPanel::add_not_found_line() {
+    add_file_list_line({not_found_line_text(), {}});
 }
 
 void BenchPanel::clear_file_list() {

@@ -22,9 +22,12 @@ class BenchPanel : public QGroupBox, public PcLinkView {
 public:
     explicit BenchPanel(QWidget* parent);
 
-    void set_response(const QString& text) override;
+    // lbl_response: what a command reports, in the bench's words, or the words themselves.
+    void show_response(const BenchResponse& response) override;
+    void set_response(const QString& text);
     void clear_file_list() override;
     void add_file_list_line(const FileListEntry& entry) override;
+    void add_not_found_line() override;
 
     // The entry a line of lst_file stands for, with the device's raw bytes when it has them.
     static FileListEntry entry_of(const QListWidgetItem* item);

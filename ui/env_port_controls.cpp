@@ -1,22 +1,18 @@
 #include "ui/env_port_controls.h"
 
-#include "platform/support_log.h"
-
 #include <QSignalBlocker>
 
 namespace korinte {
 
-EnvPortControls::EnvPortControls(EnvPanel& panel, QString settings_folder, QWidget* dialog_parent)
-    : QObject(&panel), panel_(panel), settings_folder_(std::move(settings_folder)),
-      dialog_parent_(dialog_parent) {
+EnvPortControls::EnvPortControls(EnvPanel& panel, PortSetup& setup, QWidget* dialog_parent)
+    : QObject(&panel), panel_(panel), setup_(setup), dialog_parent_(dialog_parent),
+      lister_([&setup] { return setup.machine_ports(); }) {
     {
         const QSignalBlocker quiet(panel_.chk_wire_log());
-        panel_.chk_wire_log()->setChecked(SupportLog::stored_switch(settings_folder_));
+        panel_.chk_wire_log()->setChecked(setup_.wire_log_on());
     }
-    connect(panel_.chk_wire_log(), &QCheckBox::toggled, this, [this](bool on) {
-        SupportLog::store_switch(settings_folder_, on);
-        SupportLog::set_wire_logging(on);
-    });
+    connect(panel_.chk_wire_log(), &QCheckBox::toggled, this,
+            [this](bool on) { setup_.switch_wire_log(on); });
     connect(panel_.cmb_port(), &QComboBox::currentIndexChanged, this,
             &EnvPortControls::show_destination);
     connect(&panel_, &EnvPanel::cmd_ports_clicked, this, &EnvPortControls::open_dialog);
@@ -29,8 +25,8 @@ void EnvPortControls::set_port_lister(std::function<QList<SerialPortEntry>()> li
 
 void EnvPortControls::show_destination() {
     const int index = panel_.cmb_port()->currentIndex();
-    panel_.lbl_port_device()->setText(
-        index >= 0 ? com_port_destination_text(index + 1, settings_folder_) : QString());
+    panel_.lbl_port_device()->setText(index >= 0 ? com_port_destination_text(index + 1, setup_)
+                                                 : QString());
 }
 
 void EnvPortControls::open_dialog() {
@@ -39,7 +35,7 @@ void EnvPortControls::open_dialog() {
         return;
     }
     const int index = std::max(0, panel_.cmb_port()->currentIndex());
-    dialog_ = new PortAssignmentDialog(index + 1, settings_folder_, lister_(), dialog_parent_);
+    dialog_ = new PortAssignmentDialog(index + 1, setup_, lister_(), dialog_parent_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &PortAssignmentDialog::assignment_changed, this,
             &EnvPortControls::show_destination);

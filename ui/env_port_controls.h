@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial_port_list.h"
+#include "services/port_setup.h"
 #include "ui/env_panel.h"
 #include "ui/port_assignment_dialog.h"
 
@@ -16,23 +16,23 @@ namespace korinte {
 class EnvPortControls : public QObject {
     Q_OBJECT
 public:
-    EnvPortControls(EnvPanel& panel, QString settings_folder, QWidget* dialog_parent);
+    EnvPortControls(EnvPanel& panel, PortSetup& setup, QWidget* dialog_parent);
 
     // Where the dialog's list of the machine's ports comes from (tests give a fixed list).
     void set_port_lister(std::function<QList<SerialPortEntry>()> lister);
     // The open ports dialog, or null.
     PortAssignmentDialog* dialog() const { return dialog_; }
-    // The folder whose dosdevices links name the COM ports' devices.
-    const QString& settings_folder() const { return settings_folder_; }
+    // Which device each COM port opens.
+    const PortSetup& setup() const { return setup_; }
 
     void show_destination();
     void open_dialog();
 
 private:
     EnvPanel& panel_;
-    QString settings_folder_;
+    PortSetup& setup_;
     QWidget* dialog_parent_;
-    std::function<QList<SerialPortEntry>()> lister_ = system_serial_ports;
+    std::function<QList<SerialPortEntry>()> lister_;
     QPointer<PortAssignmentDialog> dialog_;
 };
 

@@ -58,7 +58,7 @@ void focus_first_control(QWidget* panel) {
 
 } // namespace
 
-frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
+frm_tevo::frm_tevo(const WindowServices& services, PortSetup& port_setup, QWidget* parent)
     : QWidget(parent), session_(services, *this) {
     setObjectName(QStringLiteral("frm_tevo"));
     setWindowTitle(QString::fromUtf8(kProgramTitle));
@@ -103,7 +103,7 @@ frm_tevo::frm_tevo(const WindowServices& services, QWidget* parent)
     fill_selection_lists();
     (void)wire_packets();
     show_env_help(0);
-    env_port_controls_ = new EnvPortControls(*fr_env_, services.settings_folder, this);
+    env_port_controls_ = new EnvPortControls(*fr_env_, port_setup, this);
     show_panel(QStringLiteral("MAIN"));
 }
 

@@ -31,11 +31,13 @@ using WindowServices = SessionServices;
 inline constexpr char kProgramTitle[] = "Advanced Korinte for windows Beta 5";
 
 // The main window: five panels of which one is shown, built around one session that owns the
-// settings, the link and the commands. Creating it is the program's start-up.
+// settings, the link and the commands. Creating it is the program's start-up; port_setup is
+// what the environment panel sets up beside the settings (the COM ports' devices, the support
+// log's switch).
 class frm_tevo : public QWidget, public LinkView {
     Q_OBJECT
 public:
-    explicit frm_tevo(const WindowServices& services, QWidget* parent = nullptr);
+    frm_tevo(const WindowServices& services, PortSetup& port_setup, QWidget* parent = nullptr);
     ~frm_tevo() override;
 
     // Panels by name, compared without regard to case: "MAIN", "ENV", "MON", "BENCH", "DISPATCH".
@@ -86,7 +88,7 @@ public:
     EventPump& pump() { return session_.pump(); }
     LinkView& link_view() { return *this; }
     MonitorView& monitor_view() { return *fr_mon_; }
-    PcLinkView& pclink_view() { return *fr_bench_; }
+    BenchPanel& pclink_view() { return *fr_bench_; }
 
     MainPanel* main_panel() const { return fr_main_; }
     EnvPanel* env_panel() const { return fr_env_; }

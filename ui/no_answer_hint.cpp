@@ -1,6 +1,5 @@
 #include "ui/no_answer_hint.h"
 
-#include "platform/port_names.h"
 #include "settings/settings.h"
 
 #include <QRegularExpression>
@@ -28,11 +27,11 @@ QString no_answer_hint(const Settings& settings, const QString& machine_uart) {
     return hint;
 }
 
-QString unlinked_machine_uart(int port_number, const QString& settings_folder) {
-    if (!com_port_link_target(port_number, settings_folder).isEmpty())
+QString unlinked_machine_uart(int port_number, const PortSetup& setup) {
+    if (!setup.link_target(port_number).isEmpty())
         return {};
     static const QRegularExpression uart(QStringLiteral("^/dev/ttyS[0-9]+$"));
-    const QString device = serial_device_path(port_number, settings_folder);
+    const QString device = setup.device_path(port_number);
     return uart.match(device).hasMatch() ? device : QString();
 }
 

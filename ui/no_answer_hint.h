@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/port_setup.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -13,6 +14,6 @@ namespace korinte {
 QString no_answer_hint(const Settings& settings, const QString& machine_uart = {});
 
 // The machine's serial port (/dev/ttySn) that COMn opens for want of a link of its own, or "".
-QString unlinked_machine_uart(int port_number, const QString& settings_folder);
+QString unlinked_machine_uart(int port_number, const PortSetup& setup);
 
 } // namespace korinte

@@ -1,6 +1,5 @@
 #include "ui/port_assignment_dialog.h"
 
-#include "platform/port_names.h"
 #include "session/selection_lists.h"
 #include "ui/widget_helpers.h"
 
@@ -12,18 +11,18 @@
 
 namespace korinte {
 
-QString com_port_destination_text(int port_number, const QString& settings_folder) {
-    const QString target = com_port_link_target(port_number, settings_folder);
+QString com_port_destination_text(int port_number, const PortSetup& setup) {
+    const QString target = setup.link_target(port_number);
     if (!target.isEmpty())
         return QStringLiteral("COM%1 → %2").arg(port_number).arg(target);
     return QStringLiteral("COM%1 → %2（割り当てなし）")
         .arg(port_number)
-        .arg(serial_device_path(port_number, settings_folder));
+        .arg(setup.device_path(port_number));
 }
 
-PortAssignmentDialog::PortAssignmentDialog(int port_number, QString settings_folder,
+PortAssignmentDialog::PortAssignmentDialog(int port_number, PortSetup& setup,
                                            QList<SerialPortEntry> ports, QWidget* parent)
-    : QDialog(parent), settings_folder_(std::move(settings_folder)), ports_(std::move(ports)) {
+    : QDialog(parent), setup_(setup), ports_(std::move(ports)) {
     setObjectName(QStringLiteral("frm_ports"));
     setWindowTitle(QStringLiteral("シリアルポートの割り当て"));
 
@@ -99,9 +98,9 @@ PortAssignmentDialog::PortAssignmentDialog(int port_number, QString settings_fol
 }
 
 void PortAssignmentDialog::show_current(const QString& problem) {
-    const QString text = com_port_destination_text(port_number(), settings_folder_);
+    const QString text = com_port_destination_text(port_number(), setup_);
     lbl_current_->setText(problem.isEmpty() ? text : text + QLatin1Char('\n') + problem);
-    cmd_remove_->setEnabled(!com_port_link_target(port_number(), settings_folder_).isEmpty());
+    cmd_remove_->setEnabled(!setup_.link_target(port_number()).isEmpty());
 }
 
 void PortAssignmentDialog::assign() {
@@ -109,8 +108,7 @@ void PortAssignmentDialog::assign() {
     if (row < 0 || row >= ports_.size())
         return;
     QString error;
-    const bool done = assign_com_port(port_number(), settings_folder_,
-                                      stable_device_name(ports_.at(row)), &error);
+    const bool done = setup_.assign(port_number(), stable_device_name(ports_.at(row)), &error);
     show_current(done ? QString() : QStringLiteral("割り当てできません: ") + error);
     if (done)
         emit assignment_changed(port_number());
@@ -118,7 +116,7 @@ void PortAssignmentDialog::assign() {
 
 void PortAssignmentDialog::remove() {
     QString error;
-    const bool done = unassign_com_port(port_number(), settings_folder_, &error);
+    const bool done = setup_.unassign(port_number(), &error);
     show_current(done ? QString() : QStringLiteral("解除できません: ") + error);
     if (done)
         emit assignment_changed(port_number());

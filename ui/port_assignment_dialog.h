@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial_port_list.h"
+#include "services/port_setup.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -18,7 +18,7 @@ namespace korinte {
 class PortAssignmentDialog : public QDialog {
     Q_OBJECT
 public:
-    PortAssignmentDialog(int port_number, QString settings_folder, QList<SerialPortEntry> ports,
+    PortAssignmentDialog(int port_number, PortSetup& setup, QList<SerialPortEntry> ports,
                          QWidget* parent);
 
     QComboBox* cmb_com() const { return cmb_com_; }
@@ -38,7 +38,7 @@ private:
     void show_current(const QString& problem = {});
     int port_number() const { return cmb_com_->currentIndex() + 1; }
 
-    QString settings_folder_;
+    PortSetup& setup_;
     QList<SerialPortEntry> ports_;
     QComboBox* cmb_com_;
     QTreeWidget* lst_ports_;
@@ -50,6 +50,6 @@ private:
 
 // What COMn opens, in one line: "COM2 → /dev/serial/by-id/…", or the default device without a
 // link.
-QString com_port_destination_text(int port_number, const QString& settings_folder);
+QString com_port_destination_text(int port_number, const PortSetup& setup);
 
 } // namespace korinte

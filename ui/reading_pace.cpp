@@ -1,21 +1,10 @@
 #include "ui/reading_pace.h"
 
-#include <QElapsedTimer>
+#include "ui/process_clock.h"
+
 #include <algorithm>
 
 namespace korinte {
-
-namespace {
-
-ReadingPace::Clock process_clock() {
-    return [started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }()] { return started.elapsed(); };
-}
-
-} // namespace
 
 ReadingPace::ReadingPace(int interval_ms, std::function<void()> tell, QObject* parent, Clock now_ms)
     : QObject(parent), tell_(std::move(tell)), interval_ms_(interval_ms),

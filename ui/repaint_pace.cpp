@@ -1,21 +1,10 @@
 #include "ui/repaint_pace.h"
 
-#include <QElapsedTimer>
+#include "ui/process_clock.h"
+
 #include <algorithm>
 
 namespace korinte {
-
-namespace {
-
-RepaintPace::Clock process_clock() {
-    return [started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }()] { return started.elapsed(); };
-}
-
-} // namespace
 
 RepaintPace::RepaintPace(int interval_ms, QObject* parent, Clock now_ms)
     : QObject(parent), interval_ms_(interval_ms),

@@ -5,6 +5,7 @@
 #include "ui/env_port_controls.h"
 #include "ui/frm_tevo.h"
 #include "ui/no_answer_hint.h"
+#include "ui/transfer_step_text.h"
 
 namespace korinte {
 
@@ -17,8 +18,8 @@ bool always_disabled(const ButtonRow& row) {
 
 } // namespace
 
-void WindowViews::set_response(const QString& text) {
-    window_.pclink_view().set_response(text);
+void WindowViews::show_response(const BenchResponse& response) {
+    window_.pclink_view().show_response(response);
 }
 
 void WindowViews::clear_file_list() {
@@ -27,6 +28,10 @@ void WindowViews::clear_file_list() {
 
 void WindowViews::add_file_list_line(const FileListEntry& entry) {
     window_.pclink_view().add_file_list_line(entry);
+}
+
+void WindowViews::add_not_found_line() {
+    window_.pclink_view().add_not_found_line();
 }
 
 QString WindowViews::drive_text() const {
@@ -67,6 +72,10 @@ void WindowViews::set_row_selected(int row, bool selected) {
         item->setSelected(selected);
 }
 
+void WindowViews::show_step(TransferStep step, const QString& subject) {
+    set_file_name_line(transfer_step_text(step, subject));
+}
+
 void WindowViews::set_file_name_line(const QString& text) {
     window_.monitor_panel()->lbl_file_name()->setText(text);
 }
@@ -95,7 +104,7 @@ void WindowViews::show_status(const QString& text) {
         const Settings& settings = window_.settings();
         const EnvPortControls* ports = window_.env_port_controls();
         const QString uart =
-            ports ? unlinked_machine_uart(settings.PORT + 1, ports->settings_folder()) : QString();
+            ports ? unlinked_machine_uart(settings.PORT + 1, ports->setup()) : QString();
         monitor->show_status_hint(no_answer_hint(settings, uart));
     } else {
         monitor->show_status_hint({});

@@ -17,9 +17,10 @@ public:
     explicit WindowViews(frm_tevo& window) : window_(window) {}
 
     // PcLinkView
-    void set_response(const QString& text) override;
+    void show_response(const BenchResponse& response) override;
     void clear_file_list() override;
     void add_file_list_line(const FileListEntry& entry) override;
+    void add_not_found_line() override;
 
     // BenchView
     QString drive_text() const override;
@@ -28,7 +29,9 @@ public:
     QList<int> selected_rows() const override;
     void move_to_row(int row) override;
     void set_row_selected(int row, bool selected) override;
-    void set_file_name_line(const QString& text) override;
+    void show_step(TransferStep step, const QString& subject) override;
+    // lbl_file_name as given.
+    void set_file_name_line(const QString& text);
     bool pick_file(const QString& filter, qint16 filter_index, QString& chosen) override;
     void set_commands_enabled(bool enabled) override;
 

@@ -83,7 +83,8 @@ bool SimRun::start(int type, int speed) {
         std::fprintf(stderr, "korinte-sim did not start: %s\n", log_.constData());
         return false;
     }
-    window_ = std::make_unique<frm_tevo>(session_services(platform_.services(), dialogs_));
+    window_ = std::make_unique<frm_tevo>(session_services(platform_.services(), dialogs_),
+                                         platform_.port_setup);
     window_->set_end_handler([] {});
     commands_ = std::make_unique<BenchCommands>(*window_);
     window_->settings().TYPE = static_cast<qint16>(type);

@@ -640,6 +640,22 @@
             <translation>はい</translation>
         </message>
         <message>
+            <source>listing %1</source>
+            <translation>ファイル情報取得：%1</translation>
+        </message>
+        <message>
+            <source>receiving %1</source>
+            <translation>受信ファイル名：%1</translation>
+        </message>
+        <message>
+            <source>sending %1</source>
+            <translation>送信ファイル名：%1</translation>
+        </message>
+        <message>
+            <source>saving into %1</source>
+            <translation>受信後保存ファイル名：%1</translation>
+        </message>
+        <message>
             <source>1 file</source>
             <translation>1 ファイル</translation>
         </message>

@@ -38,10 +38,6 @@ rename the file</translation>
             <translation>the file %1 was not found</translation>
         </message>
         <message>
-            <source>取得完了</source>
-            <translation>listing received</translation>
-        </message>
-        <message>
             <source>　変換できない文字 %1</source>
             <translation>, %1 characters could not be converted</translation>
         </message>
@@ -268,10 +264,6 @@ rename the file</translation>
             <translation>the device did not send it</translation>
         </message>
         <message>
-            <source>ファイル情報取得：%1</source>
-            <translation>listing %1</translation>
-        </message>
-        <message>
             <source>%1 ファイル情報を取得できません</source>
             <translation>%1: the file list could not be received</translation>
         </message>
@@ -286,10 +278,6 @@ rename the file</translation>
         <message>
             <source>保存できない名前</source>
             <translation>a name that cannot be saved</translation>
-        </message>
-        <message>
-            <source>受信ファイル名：%1</source>
-            <translation>receiving %1</translation>
         </message>
         <message>
             <source>受信したファイルを読めません：%1</source>
@@ -352,10 +340,6 @@ rename the file</translation>
             <translation>not sent</translation>
         </message>
         <message>
-            <source>送信ファイル名：%1</source>
-            <translation>sending %1</translation>
-        </message>
-        <message>
             <source>シリアルポートを開けません</source>
             <translation>the serial port cannot be opened</translation>
         </message>
@@ -402,6 +386,22 @@ rename the file</translation>
         <message>
             <source>ザウルスが拒否しました</source>
             <translation>the device refused it</translation>
+        </message>
+        <message>
+            <source>ファイル情報取得：%1</source>
+            <translation type="vanished">listing %1</translation>
+        </message>
+        <message>
+            <source>受信ファイル名：%1</source>
+            <translation type="vanished">receiving %1</translation>
+        </message>
+        <message>
+            <source>送信ファイル名：%1</source>
+            <translation type="vanished">sending %1</translation>
+        </message>
+        <message>
+            <source>取得完了</source>
+            <translation type="vanished">listing received</translation>
         </message>
         <message>
             <source>記録（manifest）がシンボリックリンクです</source>

@@ -57,7 +57,7 @@ protected:
     }
     BackupOutcome backup(const QString& folder, std::optional<Manifest> earlier = std::nullopt,
                          std::optional<EarlierBackup> reference = std::nullopt) {
-        TransferContext ctx{world.channel, bench, world.monitor, pclink};
+        TransferContext ctx{world.channel, bench, world.monitor, pclink, &bench};
         BackupRequest request;
         request.drives = view.drives;
         request.folder = folder;

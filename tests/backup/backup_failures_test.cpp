@@ -37,7 +37,7 @@ protected:
     // A backup of S1, S2 (absent) and FM0 into a folder of the test's own, outside the macros.
     BackupOutcome backup_into(const QString& folder) {
         QDir().mkpath(folder);
-        TransferContext ctx{world.channel, bench, world.monitor, pclink};
+        TransferContext ctx{world.channel, bench, world.monitor, pclink, &bench};
         BackupRequest request;
         request.drives = view.drives;
         request.folder = folder;

@@ -25,7 +25,7 @@ struct FakeBackup {
         device.add_file({"FM0:", "D.DAT", QByteArray(700, 'd')});
     }
     BackupOutcome run() {
-        TransferContext ctx{w.channel, bench, w.monitor, device};
+        TransferContext ctx{w.channel, bench, w.monitor, device, &bench};
         BackupRequest request;
         request.drives = {QStringLiteral("S1:"), QStringLiteral("S2:"), QStringLiteral("FM0:")};
         request.folder = dir.path();

@@ -266,7 +266,7 @@ TEST_F(FullRestoreTest, ARestoreStoppedOnAFileCountsThatFileOnce) {
     common_start();
     when([this] { return world.monitor.done_count == 2; },
          [this] { device->faults().silence_after_bytes = 0; });
-    TransferContext ctx{world.channel, bench, world.monitor, pclink};
+    TransferContext ctx{world.channel, bench, world.monitor, pclink, &bench};
     const RestoreOutcome outcome = run_restore(ctx, *check.plan, paths.response_path);
 
     EXPECT_EQ(outcome.end, TransferEnd::NoAnswer);

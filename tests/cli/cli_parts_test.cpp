@@ -2,6 +2,7 @@
 // trace's hex dump.
 #include "cli/cli_options.h"
 #include "cli/terminal_progress.h"
+#include "cli/text_views.h"
 #include "cli/tracing_port.h"
 #include "link/monitor_view.h"
 #include "tests/support/virtual_world.h"
@@ -54,6 +55,33 @@ TEST(CliProgress, LineShowsBarBytesRateAndTimeLeft) {
               QStringLiteral("[########] 2000/2000 B  500 B/s"));
     // A receive without a known total shows what came and how fast.
     EXPECT_EQ(TerminalProgress::progress_line(1234, 0, 2.0, 8), QStringLiteral("1234 B  617 B/s"));
+}
+
+// The step a backup or restore is at labels the progress in the terminal's words, and nothing
+// reaches the label before a sink is given.
+TEST(CliProgress, TheTransfersStepLabelsTheProgressInTheTerminalsWords) {
+    const struct {
+        TransferStep step;
+        const char* subject;
+        const char* label;
+    } kSteps[] = {
+        {TransferStep::kListing, "S1:", "listing S1:"},
+        {TransferStep::kReceiving, "S1:MEMO.TXT", "receiving S1:MEMO.TXT"},
+        {TransferStep::kSending, "FM0:PHOTO.DAT", "sending FM0:PHOTO.DAT"},
+        {TransferStep::kSavingTo, "/tmp/rec_data.txt", "saving into /tmp/rec_data.txt"},
+    };
+    QStringList told;
+    TextViews views([&told](const QString& text) { told << text; });
+    views.show_step(TransferStep::kListing, QStringLiteral("S1:"));
+    QStringList labels;
+    views.set_file_name_sink([&labels](const QString& text) { labels << text; });
+    for (const auto& row : kSteps) {
+        views.show_step(row.step, QString::fromUtf8(row.subject));
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.last(), QString::fromUtf8(row.label));
+    }
+    EXPECT_EQ(labels.size(), 4);
+    EXPECT_TRUE(told.isEmpty()); // the label is not a message
 }
 
 TEST(CliProgress, ProgressReportsAddUpAndStartOver) {

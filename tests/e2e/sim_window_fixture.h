@@ -5,6 +5,7 @@
 // real message boxes would block.
 
 #include "link/cp932.h"
+#include "platform/folder_port_setup.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
@@ -145,8 +146,10 @@ protected:
     // as a user would, then the bench in view.
     void open_window(int type = kCable, int speed = kSpeed19200) {
         port = std::make_unique<QtSerialPort>(pump, settings_folder);
+        port_setup = std::make_unique<FolderPortSetup>(settings_folder);
         window = std::make_unique<frm_tevo>(
-            WindowServices{*port, pump, clock, tim_out, dialogs, settings_folder, working_folder});
+            WindowServices{*port, pump, clock, tim_out, dialogs, settings_folder, working_folder},
+            *port_setup);
         window->set_end_handler([] {});
         commands = std::make_unique<BenchCommands>(*window);
         bench = window->bench_panel();
@@ -251,6 +254,7 @@ protected:
     QtOneShotTimer tim_out;
     RecordingDialogs dialogs;
     std::unique_ptr<QtSerialPort> port;
+    std::unique_ptr<FolderPortSetup> port_setup;
     std::unique_ptr<frm_tevo> window;
     std::unique_ptr<BenchCommands> commands;
     BenchPanel* bench = nullptr;

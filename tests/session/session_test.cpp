@@ -4,6 +4,7 @@
 #include "runner/command_runner.h"
 #include "session/session.h"
 #include "tests/support/virtual_world.h"
+#include "ui/bench_response_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,19 @@ namespace {
 // The bench and the wizard's panel as plain records.
 class RecordingViews : public BenchView, public WizardView {
 public:
-    void set_response(const QString& text) override { response = text; }
+    void show_response(const BenchResponse& shown) override {
+        response = bench_response_text(shown);
+    }
     void clear_file_list() override { lines.clear(); }
     void add_file_list_line(const FileListEntry& entry) override { lines << entry.text; }
+    void add_not_found_line() override { lines << not_found_line_text(); }
     QString drive_text() const override { return QStringLiteral("S1:"); }
     QString pattern_text() const override { return QStringLiteral("*.*"); }
     QList<FileListEntry> file_entries() const override { return {}; }
     QList<int> selected_rows() const override { return {}; }
     void move_to_row(int) override {}
     void set_row_selected(int, bool) override {}
-    void set_file_name_line(const QString&) override {}
+    void show_step(TransferStep, const QString&) override {}
     bool pick_file(const QString&, qint16, QString&) override { return false; }
     void set_commands_enabled(bool) override {}
     void show_panel(Panel panel) override { panels << panel_name(panel); }

@@ -8,6 +8,7 @@
 #include "pclink/upload.h"
 #include "settings/paths.h"
 #include "tests/sim/device_on_fake_port.h"
+#include "ui/bench_response_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,9 +104,12 @@ private:
 class TimelinePcLinkView : public PcLinkView {
 public:
     explicit TimelinePcLinkView(Timeline& t) : t_(t) {}
-    void set_response(const QString& text) override { t_.view("response " + text); }
+    void show_response(const BenchResponse& shown) override {
+        t_.view("response " + bench_response_text(shown));
+    }
     void clear_file_list() override { t_.view("clear list"); }
     void add_file_list_line(const FileListEntry& e) override { t_.view("list " + e.text); }
+    void add_not_found_line() override { t_.view("list " + not_found_line_text()); }
 
 private:
     Timeline& t_;

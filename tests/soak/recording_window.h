@@ -2,6 +2,8 @@
 
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
+#include "ui/bench_response_text.h"
+#include "ui/transfer_step_text.h"
 
 #include <QList>
 #include <QString>
@@ -14,13 +16,16 @@ namespace korinte::testing {
 // button counts as pressed as soon as the wizard asks.
 class RecordingWindow : public BenchView, public WizardView {
 public:
-    // PcLinkView
-    void set_response(const QString& text) override { response = text; }
+    // PcLinkView: the response in the window's words.
+    void show_response(const BenchResponse& shown) override {
+        response = bench_response_text(shown);
+    }
     void clear_file_list() override {
         entries.clear();
         selected.clear();
     }
     void add_file_list_line(const FileListEntry& entry) override { entries.append(entry); }
+    void add_not_found_line() override { entries.append({not_found_line_text(), {}}); }
 
     // BenchView
     QString drive_text() const override { return drive; }
@@ -33,7 +38,9 @@ public:
         if (on)
             selected.append(row);
     }
-    void set_file_name_line(const QString& text) override { file_name_line = text; }
+    void show_step(TransferStep step, const QString& subject) override {
+        file_name_line = transfer_step_text(step, subject);
+    }
     void show_status(const QString& text) override { status = text; }
     void set_cancel_closing() override { cancel_closing = true; }
     void show_panel(Panel shown) override { panel = panel_name(shown); }

@@ -103,7 +103,7 @@ TEST_F(BenchTest, FileListSortsWithoutRegardToCaseKeepsDuplicatesAndRawBytes) {
     EXPECT_EQ(items_of(list), (QStringList{"A.BAS", "A.BAS", "b.BAS", "C.BAS"}));
     EXPECT_EQ(BenchPanel::entry_of(list->item(2)).device_bytes, QByteArray("b.BAS\x81\x40", 7));
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-    view.set_response(QStringLiteral("DOK"));
+    view.show_response(BenchResponse::answer("DOK"));
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("DOK"));
     view.clear_file_list();
     EXPECT_EQ(list->count(), 0);

@@ -1,3 +1,4 @@
+#include "platform/folder_port_setup.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
@@ -43,8 +44,10 @@ TEST(PortTestOnPseudoTerminal, ReportsTheModemThatAnswersOk) {
     QtOneShotTimer timer;
     SystemClock clock;
     RecordingDialogs dialogs;
+    FolderPortSetup port_setup(devices.settings_folder());
     frm_tevo window(WindowServices{port, pump, clock, timer, dialogs, devices.settings_folder(),
-                                   data.path() + QLatin1Char('/')});
+                                   data.path() + QLatin1Char('/')},
+                    port_setup);
     window.set_end_handler([] {});
     window.show_panel(QStringLiteral("ENV"));
     window.env_panel()->cmd_env(1)->click();
@@ -91,8 +94,10 @@ TEST(PortTestOnPseudoTerminal, APortTheSystemDoesNotListIsNeverOpened) {
     QtOneShotTimer timer;
     SystemClock clock;
     RecordingDialogs dialogs;
+    FolderPortSetup port_setup(devices.settings_folder());
     frm_tevo window(WindowServices{port, pump, clock, timer, dialogs, devices.settings_folder(),
-                                   data.path() + QLatin1Char('/')});
+                                   data.path() + QLatin1Char('/')},
+                    port_setup);
     window.set_end_handler([] {});
     window.show_panel(QStringLiteral("ENV"));
     window.env_panel()->cmd_env(1)->click();

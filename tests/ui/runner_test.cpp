@@ -1,4 +1,5 @@
 #include "pclink/device_names.h"
+#include "platform/folder_port_setup.h"
 #include "tests/ui/runner_fixture.h"
 #include "ui/no_answer_hint.h"
 
@@ -482,12 +483,13 @@ TEST(NoAnswerHintTest, AComPortWithoutALinkOfItsOwnIsSaidToBeThisMachinesSerialP
     ASSERT_TRUE(folder.isValid());
     // COM1 without a link opens the machine's first UART; COM5 a USB adapter; a linked COM1
     // opens what its link names, never called the machine's port.
-    EXPECT_EQ(unlinked_machine_uart(1, folder.path()), QStringLiteral("/dev/ttyS0"));
-    EXPECT_EQ(unlinked_machine_uart(5, folder.path()), QString());
+    const FolderPortSetup setup(folder.path());
+    EXPECT_EQ(unlinked_machine_uart(1, setup), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(unlinked_machine_uart(5, setup), QString());
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("dosdevices")));
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("missing")),
                             folder.filePath(QStringLiteral("dosdevices/com1"))));
-    EXPECT_EQ(unlinked_machine_uart(1, folder.path()), QString());
+    EXPECT_EQ(unlinked_machine_uart(1, setup), QString());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/folder_port_setup.h"
 #include "tests/support/virtual_world.h"
 #include "ui/frm_tevo.h"
 
@@ -25,9 +26,11 @@ protected:
     }
 
     frm_tevo& open_window() {
+        port_setup = std::make_unique<FolderPortSetup>(settings_folder);
         window = std::make_unique<frm_tevo>(WindowServices{world.port, world.pump, world.clock,
                                                            world.timer, world.dialogs,
-                                                           settings_folder, working_folder});
+                                                           settings_folder, working_folder},
+                                            *port_setup);
         window->set_end_handler([this] { ++end_calls; });
         return *window;
     }
@@ -58,6 +61,7 @@ protected:
     QString settings_folder;
     QString working_folder;
     VirtualWorld world;
+    std::unique_ptr<FolderPortSetup> port_setup;
     std::unique_ptr<frm_tevo> window;
     int end_calls = 0;
 };

@@ -3,6 +3,7 @@
 // backup runs, then the backup folder it made in a folder view.
 // Usage: korinte-backup-screenshots <output folder>   (run under Xvfb, e.g. xvfb-run)
 
+#include "platform/folder_port_setup.h"
 #include "sim/core/device_files.h"
 #include "sim/core/virtual_device.h"
 #include "tests/sim/device_on_fake_port.h"
@@ -50,8 +51,10 @@ int main(int argc, char** argv) {
     testing::DeviceOnFakePort host(world, device);
     host.set_line_rate({19200, 10});
 
+    FolderPortSetup port_setup(settings_folder);
     frm_tevo window(WindowServices{world.port, world.pump, world.clock, world.timer, world.dialogs,
-                                   settings_folder, working_folder});
+                                   settings_folder, working_folder},
+                    port_setup);
     BenchCommands commands(window);
     window.settings().SPEED = 6;
     window.show();

@@ -3,6 +3,7 @@
 // Usage: korinte-screenshots <output folder>   (run under Xvfb, e.g. xvfb-run)
 
 #include "platform/app_folders.h"
+#include "platform/folder_port_setup.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
@@ -43,8 +44,11 @@ int main(int argc, char** argv) {
     korinte::QtOneShotTimer tim_out;
     korinte::SystemClock clock;
     korinte::WidgetDialogs dialogs(nullptr, QString::fromUtf8(korinte::kProgramTitle));
-    korinte::frm_tevo window(korinte::WindowServices{
-        port, pump, clock, tim_out, dialogs, folders.settings_folder, folders.working_folder});
+    korinte::FolderPortSetup port_setup(folders.settings_folder);
+    korinte::frm_tevo window(korinte::WindowServices{port, pump, clock, tim_out, dialogs,
+                                                     folders.settings_folder,
+                                                     folders.working_folder},
+                             port_setup);
 
     bool ok = grab(window, QStringLiteral("MAIN"), out + QStringLiteral("main.png"));
     ok = grab(window, QStringLiteral("ENV"), out + QStringLiteral("env.png")) && ok;
