@@ -1,10 +1,12 @@
 #include "backup/backup_layout.h"
 
 #include "backup/backup_names.h"
+#include "files/staged_file.h"
 #include "pclink/device_names.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace korinte {
 
@@ -31,6 +33,10 @@ std::optional<QString> stored_file_path(const QString& folder, const QByteArray&
     return local_path_in(folder, backup_local_name(device_name));
 }
 
+QString part_name_for(const QByteArray& device_name) {
+    return part_name_of(backup_local_name(device_name));
+}
+
 std::optional<QString> BackupLayout::file(const QString& drive_folder,
                                           const QByteArray& device_name) const {
     const std::optional<QString> path = stored_file_path(drive(drive_folder), device_name);
@@ -50,11 +56,20 @@ QString BackupLayout::manifest() const {
 }
 
 QString BackupLayout::manifest_part() const {
-    return QDir(folder_).filePath(QLatin1String(kManifestPartName));
+    return part_path_of(manifest());
 }
 
 QString BackupLayout::listing(const QString& drive_folder) const {
     return QDir(folder_).filePath(QStringLiteral("listing_%1.txt").arg(drive_folder));
+}
+
+QStringList BackupLayout::listed_drives() const {
+    static const QRegularExpression form(QStringLiteral("^listing_([A-Za-z0-9]{1,8})\\.txt$"));
+    QStringList drives;
+    for (const QString& name : QDir(folder_).entryList(QDir::Files | QDir::System, QDir::Name))
+        if (const QRegularExpressionMatch m = form.match(name); m.hasMatch())
+            drives.append(m.captured(1));
+    return drives;
 }
 
 QString BackupLayout::drive(const QString& drive_folder) const {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace korinte {
@@ -12,13 +13,15 @@ namespace korinte {
 //       manifest.tsv (manifest.tsv.part while it runs)
 //       listing_<drive>.txt                           the drive's listing as it came
 //       <drive>/<local name>                          each file received
+//       <drive>/<local name>.part                     what arrived of a file not yet whole (or
+//                                                     kept of one that failed, part_name_for)
 //   <working folder>/copy/<drive>_<stamp>/<local name>  a "ZAU->PC" copy of one drive
 // <drive> is drive_folder_name ("S1"), <stamp> backup_stamp, <local name> backup_local_name.
 
 inline constexpr char kBackupFolderName[] = "backup";
 inline constexpr char kCopyFolderName[] = "copy";
 inline constexpr char kManifestName[] = "manifest.tsv";
-inline constexpr char kManifestPartName[] = "manifest.tsv.part";
+inline constexpr char kManifestPartName[] = "manifest.tsv.part"; // part_name_of(kManifestName)
 
 // The folders that hold the backups and the copies.
 QString backup_root(const QString& working_folder);
@@ -34,6 +37,9 @@ std::optional<QString> create_copy_folder(const QString& root, const QString& dr
 // Where a received device file is stored directly inside folder; nullopt when its local name
 // would not stay inside.
 std::optional<QString> stored_file_path(const QString& folder, const QByteArray& device_name);
+// The name, in the same folder, of what arrived of the file while it is not whole: its part file
+// (files/staged_file.h), which a failed file's manifest row names.
+QString part_name_for(const QByteArray& device_name);
 
 // The paths inside one backup folder.
 class BackupLayout {
@@ -44,6 +50,8 @@ public:
     QString manifest() const;
     QString manifest_part() const;
     QString listing(const QString& drive_folder) const;
+    // The drive folder names of the listings the folder holds, in the order of their file names.
+    QStringList listed_drives() const;
     QString drive(const QString& drive_folder) const;
     // Where a recorded file lies. Backups made before a name without an extension was stored
     // without its final full stop hold "NOEXT.": that file is found when "NOEXT" is not there.

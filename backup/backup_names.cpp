@@ -103,10 +103,6 @@ bool is_restorable_device_name(const QByteArray& device_name) {
     return to_cp932(base)->size() <= kBaseBytes && to_cp932(ext)->size() <= kExtensionBytes;
 }
 
-QString printable_name(const QByteArray& device_name) {
-    return printable_device_name(device_name);
-}
-
 std::optional<QString> create_fresh_folder(const QString& parent, const QString& base) {
     QDir dir(parent);
     if (!dir.mkpath(QStringLiteral(".")))

@@ -42,10 +42,6 @@ QString backup_local_name(const QByteArray& device_name);
 // of at most 3, at most one full stop, no control character, separator, wildcard or "..".
 bool is_restorable_device_name(const QByteArray& device_name);
 
-// A name for display and for the manifest's text column: the one printable form of a device
-// name (pclink/device_names.h), so no name prints like another.
-QString printable_name(const QByteArray& device_name);
-
 // A folder below parent named base, or base_2, base_3 ... when that exists already; created.
 std::optional<QString> create_fresh_folder(const QString& parent, const QString& base);
 

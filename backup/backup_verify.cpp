@@ -3,6 +3,7 @@
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 #include "backup/backup_record.h"
+#include "files/file_links.h"
 #include "services/core_text.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace korinte {
 
@@ -115,12 +115,12 @@ private:
     // The other backups beside this one whose copy of the row's file is this very file.
     std::optional<SharedFile> sharing_of(const QString& path, const ManifestEntry& entry,
                                          const QString& shown) const {
-        struct stat here {};
-        if (::lstat(QFile::encodeName(path).constData(), &here) != 0 || here.st_nlink < 2)
+        const std::optional<FileIdentity> here = file_identity(path);
+        if (!here || here->links < 2)
             return std::nullopt;
         SharedFile shared;
         shared.path = shown;
-        shared.links = static_cast<qint64>(here.st_nlink);
+        shared.links = here->links;
         const QFileInfo self(layout_.folder());
         const QDir parent = self.absoluteDir();
         for (const QString& name :
@@ -129,9 +129,7 @@ private:
                 continue;
             const std::optional<QString> other =
                 BackupLayout(parent.absoluteFilePath(name)).file(entry.drive, entry.device_name);
-            struct stat there {};
-            if (other && ::lstat(QFile::encodeName(*other).constData(), &there) == 0 &&
-                there.st_dev == here.st_dev && there.st_ino == here.st_ino)
+            if (other && file_identity(*other) == here)
                 shared.other_backups.append(name);
         }
         return shared;

@@ -5,13 +5,16 @@
 #include "backup/backup_record.h"
 #include "backup/drive_listing.h"
 #include "backup/failure_text.h"
-#include "backup/listed_date.h"
 #include "backup/unchanged_rule.h"
+#include "files/file_links.h"
+#include "files/staged_file.h"
 #include "link/cp932.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
+#include "pclink/checked_fetch.h"
 #include "pclink/device_names.h"
 #include "pclink/device_operations.h"
+#include "pclink/listed_file.h"
 #include "pclink/transfer_progress.h"
 #include "pclink/transfer_view.h"
 #include "services/core_text.h"
@@ -19,13 +22,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace korinte {
 
@@ -70,19 +68,10 @@ bool matches_row(const QString& path, const ManifestEntry& row) {
 }
 
 // Puts the file at from under the name to, a hard link where the file system allows it, else a
-// copy through a part file; to is then checked against row.
-bool link_or_copy(const QString& from, const QString& to, const ManifestEntry& row) {
-    QFile::remove(to);
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(from, part) || !QFile(part).setPermissions(QFile(from).permissions()) ||
-            std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) !=
-                0) {
-            QFile::remove(part);
-            return false;
-        }
-    }
+// copy; to is then checked against row.
+bool link_or_copy_checked(const QString& from, const QString& to, const ManifestEntry& row) {
+    if (!link_or_copy(from, to))
+        return false;
     if (matches_row(to, row))
         return true;
     QFile::remove(to);
@@ -91,7 +80,7 @@ bool link_or_copy(const QString& from, const QString& to, const ManifestEntry& r
 
 // Gives a received file the device's date as its modification time.
 void set_device_date(const QString& path, const QString& listed_date) {
-    const std::optional<QDateTime> at = parse_listed_date(listed_date);
+    const std::optional<QDateTime> at = listed_date_time(listed_date);
     if (!at)
         return;
     const QDateTime on_pc = listed_date_on_this_pc(*at);
@@ -279,7 +268,7 @@ private:
         ManifestEntry entry;
         entry.drive = file.drive_folder;
         entry.device_name = file.listed.device_name;
-        entry.name = printable_name(file.listed.device_name);
+        entry.name = manifest_name(file.listed.device_name);
         entry.listed_size = file.listed.size;
         entry.listed_date = file.listed.date;
         return entry;
@@ -334,7 +323,7 @@ private:
         const std::optional<QString> from = BackupLayout(request_.reference->folder)
                                                 .file(file.drive_folder, file.listed.device_name);
         if (!from || QFileInfo(*from).isSymLink() || !matches_row(*from, *row) ||
-            !link_or_copy(*from, path, *row))
+            !link_or_copy_checked(*from, path, *row))
             return false;
         set_device_date(path, file.listed.date); // a copy does not keep the file's date
         entry = *row;
@@ -344,12 +333,10 @@ private:
 
     // What a failed fetch leaves: nothing under the file's own name, and what arrived, if
     // anything, beside it as its part file, named in the manifest.
-    void leave_part(const QString& path, const QString& part, ManifestEntry& entry) {
+    void leave_part(const QString& path, const CheckedFetch& fetched, ManifestEntry& entry) {
         QFile::remove(path);
-        if (QFileInfo(part).size() > 0)
-            entry.part_name = QFileInfo(part).fileName();
-        else
-            QFile::remove(part);
+        if (fetched.leftover.leftover == StagedFile::Leftover::kKeptAsPart)
+            entry.part_name = part_name_for(entry.device_name);
     }
 
     void receive(const PlannedFile& file) {
@@ -390,52 +377,55 @@ private:
             return;
         }
 
-        // The file arrives under its part name and takes its own name only when whole.
-        const QString part = folder + QLatin1Char('/') + part_name_for(file.listed.device_name);
-        QFile::remove(part);
+        // The file arrives as its part file, which a run that is stopped leaves for the next.
+        StagedFile staged(*path, StagedFile::Staging::kPartFile);
+        staged.prepare();
         ctx_.progress.show_step(TransferStep::kReceiving, shown);
         if (ctx_.bench != nullptr)
             ctx_.bench->show_response(BenchResponse::file_name(entry.name));
         ctx_.channel.discard_input();
-        const DeviceStatus fetched = ctx_.device.fetch(to_cp932(file.drive).value_or(QByteArray()),
-                                                       file.listed.device_name, part);
-        const bool received = fetched.ok;
-        const Failure failure = fetched.failure;
-        if (const std::optional<FileDigest> digest = file_digest(part)) {
-            entry.received_size = digest->size;
-            entry.sha256 = digest->sha256;
+        const CheckedFetch fetched =
+            fetch_checked(ctx_.device, to_cp932(file.drive).value_or(QByteArray()),
+                          file.listed.device_name, file.listed, staged, true);
+        if (fetched.digest) {
+            entry.received_size = fetched.digest->size;
+            entry.sha256 = fetched.digest->sha256;
         }
-        if (!received) {
-            if (failure.cause == FailureCause::kFileError) {
-                stop_local(failure.text);
+        switch (fetched.end) {
+        case CheckedFetch::End::kNotFetched:
+            if (fetched.failure.cause == FailureCause::kFileError) {
+                stop_local(fetched.failure.text);
                 // The file's own line holds the whole message, its cause too.
-                fail_file(entry, file, failure.text.simplified());
+                fail_file(entry, file, fetched.failure.text.simplified());
             } else {
-                if (failure.cause == FailureCause::kCancelled ||
-                    failure.cause == FailureCause::kTimedOut)
+                if (fetched.failure.cause == FailureCause::kCancelled ||
+                    fetched.failure.cause == FailureCause::kTimedOut)
                     outcome_.end = end_from_flags(ctx_.channel.flags());
-                fail_file(entry, file, cause_text(failure.cause));
+                fail_file(entry, file, cause_text(fetched.failure.cause));
             }
-        } else if (entry.sha256.isEmpty()) {
-            stop_local(core_text("受信したファイルを読めません：%1").arg(part));
+            break;
+        case CheckedFetch::End::kUnreadable:
+            stop_local(core_text("受信したファイルを読めません：%1").arg(staged.part_path()));
             fail_file(entry, file, outcome_.local_error);
-        } else if (file.listed.size >= 0 && entry.received_size != file.listed.size) {
+            break;
+        case CheckedFetch::End::kSizeDiffers:
             fail_file(entry, file,
                       core_text("受信 %1 バイト、一覧では %2 バイト")
                           .arg(entry.received_size)
                           .arg(file.listed.size));
-        } else if (std::rename(QFile::encodeName(part).constData(),
-                               QFile::encodeName(*path).constData()) != 0) {
-            stop_local(core_text("ファイルの名前を変えられません：%1：%2")
-                           .arg(*path, QString::fromLocal8Bit(std::strerror(errno))));
+            break;
+        case CheckedFetch::End::kNotPutInPlace:
+            stop_local(
+                core_text("ファイルの名前を変えられません：%1：%2").arg(*path, fetched.error));
             fail_file(entry, file, outcome_.local_error);
-        } else {
+            break;
+        case CheckedFetch::End::kWhole:
             entry.state = ManifestEntry::State::Ok;
-            set_device_date(*path, file.listed.date);
             count_saved(entry, false);
+            break;
         }
         if (entry.state != ManifestEntry::State::Ok)
-            leave_part(*path, part, entry);
+            leave_part(*path, fetched, entry);
         record(entry, entry.state == ManifestEntry::State::Ok ? QString() : cause_);
     }
 
@@ -466,10 +456,8 @@ void discard_unlisted_backup(const QString& folder) {
     const BackupLayout layout(folder);
     QFile::remove(layout.manifest());
     QFile::remove(layout.manifest_part());
-    static const QRegularExpression listing(QStringLiteral("^listing_[A-Za-z0-9]{1,8}\\.txt$"));
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden))
-        if (listing.match(name).hasMatch())
-            QFile::remove(QDir(folder).filePath(name));
+    for (const QString& drive : layout.listed_drives())
+        QFile::remove(layout.listing(drive));
     QDir().rmdir(folder);
 }
 

@@ -9,6 +9,7 @@
 #include "link/cp932.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
+#include "pclink/device_names.h"
 #include "pclink/device_operations.h"
 #include "pclink/listed_file.h"
 #include "pclink/response_lines.h"
@@ -76,7 +77,7 @@ namespace {
 constexpr qsizetype kListingBaseBytes = 8;
 
 QString shown_name(const QString& drive_folder, const QByteArray& device_name) {
-    return drive_folder.toUpper() + QLatin1Char(':') + printable_name(device_name);
+    return drive_folder.toUpper() + QLatin1Char(':') + printable_device_name(device_name);
 }
 
 // The device names a saved listing of a drive holds (a line with only spaces in its base names
@@ -104,14 +105,8 @@ QStringList listed_without_row(const BackupLayout& layout, const Manifest& manif
     for (const ManifestEntry& entry : manifest.entries)
         rows.insert(entry.drive.toUpper() + QLatin1Char(':') +
                     QString::fromLatin1(entry.device_name.toHex()));
-    static const QRegularExpression listing(QStringLiteral("^listing_([A-Za-z0-9]{1,8})\\.txt$"));
     QStringList names;
-    QStringList files = QDir(layout.folder()).entryList(QDir::Files | QDir::System, QDir::Name);
-    for (const QString& file : files) {
-        const QRegularExpressionMatch m = listing.match(file);
-        if (!m.hasMatch())
-            continue;
-        const QString drive = m.captured(1);
+    for (const QString& drive : layout.listed_drives()) {
         for (const QByteArray& name : listed_names(layout.listing(drive))) {
             const QString key =
                 drive.toUpper() + QLatin1Char(':') + QString::fromLatin1(name.toHex());

@@ -3,13 +3,10 @@
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace korinte {
 
@@ -24,7 +21,6 @@ constexpr int kOldFields = 8;
 constexpr int kFields = 9;
 const QString kFromKey = QStringLiteral("from=");
 const QString kPartKey = QStringLiteral("part=");
-const QString kPartSuffix = QStringLiteral(".part");
 
 // Tabs and line ends would break the line apart; the hex column keeps the exact bytes.
 QString one_field(const QString& text) {
@@ -72,7 +68,7 @@ bool parse_note(const QString& note, ManifestEntry& entry, QString* why) {
     }
     const QString part = note.mid(kPartKey.size());
     if (note.startsWith(kPartKey) && entry.state == ManifestEntry::State::Failed &&
-        part == backup_local_name(entry.device_name) + kPartSuffix) {
+        part == part_name_for(entry.device_name)) {
         entry.part_name = part;
         return true;
     }
@@ -139,10 +135,6 @@ QString state_name(ManifestEntry::State state) {
         break;
     }
     return QStringLiteral("failed");
-}
-
-QString part_name_for(const QByteArray& device_name) {
-    return backup_local_name(device_name) + kPartSuffix;
 }
 
 QString manifest_line(const ManifestEntry& entry) {
@@ -224,10 +216,13 @@ std::optional<Manifest> read_manifest(const QString& path, QString* why) {
 }
 
 ManifestWriter::ManifestWriter(QString folder, DiskSync sync)
-    : folder_(std::move(folder)), part_(BackupLayout(folder_).manifest_part()),
+    : folder_(std::move(folder)),
+      staged_(BackupLayout(folder_).manifest(), StagedFile::Staging::kPartFile),
       sync_(std::move(sync)) {}
 
 bool ManifestWriter::open() {
+    staged_.prepare();
+    part_.setFileName(staged_.path());
     if (!part_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error_ = part_.errorString();
         return false;
@@ -263,23 +258,11 @@ bool ManifestWriter::finish(bool complete) {
     part_.close();
     if (!ok)
         return false;
-    const QString target = BackupLayout(folder_).manifest();
-    if (std::rename(QFile::encodeName(part_.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (!staged_.put_in_place()) {
+        error_ = staged_.error_string();
         return false;
     }
     return true;
-}
-
-std::optional<FileDigest> file_digest(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::nullopt;
-    return FileDigest{file.size(), hash.result().toHex()};
 }
 
 } // namespace korinte

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/disk_sync.h"
+#include "files/file_digest.h"
+#include "files/staged_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -38,8 +40,6 @@ struct Manifest {
 };
 
 QString state_name(ManifestEntry::State state);
-// The local name a failed file's received part is kept under, beside where the whole file goes.
-QString part_name_for(const QByteArray& device_name);
 QString manifest_line(const ManifestEntry& entry);
 
 // Reads a manifest as outside input: every line must have the expected fields and forms.
@@ -53,8 +53,8 @@ QByteArray whole_lines_of_unended(const QByteArray& text);
 
 // The manifest of a backup in progress: written line by line into manifest.tsv.part beside the
 // final name, so a backup that stops without ending still leaves its record, and renamed to
-// manifest.tsv by finish(), whatever the end. The record is on the disk (sync, which tests
-// replace) before the rename makes it the manifest.
+// manifest.tsv by finish(), whatever the end (it arrives as a StagedFile in its part file). The
+// record is on the disk (sync, which tests replace) before the rename makes it the manifest.
 class ManifestWriter {
 public:
     explicit ManifestWriter(QString folder, DiskSync sync = sync_to_disk);
@@ -66,17 +66,10 @@ public:
 private:
     bool write(const QString& line);
     QString folder_;
+    StagedFile staged_;
     QFile part_;
     DiskSync sync_;
     QString error_;
 };
-
-// SHA-256 of a file's bytes in lower-case hex and the file's size; nullopt when it cannot be
-// read.
-struct FileDigest {
-    qint64 size = 0;
-    QByteArray sha256;
-};
-std::optional<FileDigest> file_digest(const QString& path);
 
 } // namespace korinte

@@ -1,6 +1,6 @@
 #include "backup/unchanged_rule.h"
 
-#include "backup/listed_date.h"
+#include "pclink/listed_file.h"
 
 namespace korinte {
 
@@ -9,7 +9,7 @@ std::optional<QDateTime> newest_listed_date(const Manifest& manifest) {
     for (const ManifestEntry& entry : manifest.entries) {
         if (entry.device_name.isEmpty())
             continue;
-        const std::optional<QDateTime> at = parse_listed_date(entry.listed_date);
+        const std::optional<QDateTime> at = listed_date_time(entry.listed_date);
         if (at && (!newest || *at > *newest))
             newest = at;
     }
@@ -21,7 +21,7 @@ bool unchanged_since(const ListedFile& now, const ManifestEntry& row,
     if (now.device_name != row.device_name || now.size < 0 || now.size != row.listed_size ||
         now.date != row.listed_date)
         return false;
-    const std::optional<QDateTime> at = parse_listed_date(now.date);
+    const std::optional<QDateTime> at = listed_date_time(now.date);
     return at && newest_earlier && *at < *newest_earlier;
 }
 

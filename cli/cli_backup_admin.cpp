@@ -10,6 +10,7 @@
 #include "backup/drive_listing.h"
 #include "cli/cli_text.h"
 #include "link/cp932.h"
+#include "pclink/device_names.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -103,8 +104,8 @@ ExitCode CliProgram::verify() {
     QJsonArray changed;
     for (const DeviceChange& change : changes) {
         text += QStringLiteral("%1\t%2:%3\t%4\n")
-                    .arg(change_name(change.kind), change.drive, printable_name(change.device_name),
-                         change.detail);
+                    .arg(change_name(change.kind), change.drive,
+                         printable_device_name(change.device_name), change.detail);
         changed.append(QJsonObject{
             {QStringLiteral("kind"), change_name(change.kind)},
             {QStringLiteral("drive"), change.drive + QLatin1Char(':')},

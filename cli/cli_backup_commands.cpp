@@ -5,8 +5,8 @@
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
 #include "backup/device_restore.h"
-#include "backup/listed_date.h"
 #include "cli/cli_text.h"
+#include "pclink/listed_file.h"
 #include "session/selection_lists.h"
 
 #include <QDateTime>

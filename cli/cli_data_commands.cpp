@@ -25,6 +25,14 @@ int transfer_mode(bool receive, qint16 type) {
 
 } // namespace
 
+ExitCode CliProgram::receive_data() {
+    return data_transfer(true);
+}
+
+ExitCode CliProgram::send_data() {
+    return data_transfer(false);
+}
+
 ExitCode CliProgram::data_transfer(bool receive) {
     QString path;
     const QString shown_argument = printable_text(request_.arguments.value(0));

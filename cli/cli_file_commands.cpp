@@ -6,6 +6,7 @@
 #include "files/file_error_codes.h"
 #include "files/staged_file.h"
 #include "link/cp932.h"
+#include "pclink/checked_fetch.h"
 #include "pclink/command_buttons.h"
 #include "pclink/device_names.h"
 #include "pclink/device_operations.h"
@@ -260,35 +261,40 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
     }
     qint32 none = 0;
     progress_.update_monitor(MonitorMode::kReceiveStart, none, monitor_bytes(listing->size), 0, 1);
-    const bool copied = session_->device().fetch(drive, name, staged.path()).ok;
+    const CheckedFetch fetched =
+        fetch_checked(session_->device(), drive, name, *listing, staged, false);
     progress_.finish_line();
-    if (!copied) {
+    switch (fetched.end) {
+    case CheckedFetch::End::kWhole:
+        break;
+    case CheckedFetch::End::kNotFetched: {
         const bool not_there = session_->channel().failure().cause == FailureCause::kNotFound &&
                                !interrupt_->interrupted();
         const ExitCode code = not_there ? missing() : failed(failure(subject));
-        give_up(subject, staged);
+        tell_given_up(subject, staged, fetched.leftover);
         return code;
     }
-    const qint64 arrived = QFileInfo(staged.path()).size();
-    if (listing->size >= 0 && arrived != listing->size) {
+    case CheckedFetch::End::kSizeDiffers: {
         error(tr("%1: %2 bytes arrived, but the device lists %3: the copy is not whole")
                   .arg(subject)
-                  .arg(arrived)
+                  .arg(fetched.arrived)
                   .arg(listing->size));
         const ExitCode code = failed(exit_code_for(FailureCause::kRefused));
-        give_up(subject, staged);
+        tell_given_up(subject, staged, fetched.leftover);
         return code;
     }
-    if (!staged.put_in_place(outcome.date ? listed_date_on_this_pc(*outcome.date) : QDateTime())) {
-        error(tr("%1: cannot write %2: %3").arg(subject, shown_path(path), staged.error_string()));
+    case CheckedFetch::End::kUnreadable: // read back only when a digest is asked for
+    case CheckedFetch::End::kNotPutInPlace: {
+        error(tr("%1: cannot write %2: %3").arg(subject, shown_path(path), fetched.error));
         const ExitCode code = failed(ExitCode::PcFileError);
-        give_up(subject, staged);
+        tell_given_up(subject, staged, fetched.leftover);
         return code;
     }
-    outcome.size = arrived;
+    }
+    outcome.size = fetched.arrived;
     outcome.state = QStringLiteral("ok");
     if (!env_.stderr_is_terminal)
-        tell(QStringLiteral("%1: %2").arg(subject, bytes_text(arrived)));
+        tell(QStringLiteral("%1: %2").arg(subject, bytes_text(fetched.arrived)));
     if (staged.removed_part())
         tell(tr("%1: removed %2, the part an earlier copy left")
                  .arg(subject, shown_path(staged.part_path())));
@@ -298,7 +304,11 @@ ExitCode CliProgram::get_one(const QByteArray& drive, const QByteArray& name, co
 }
 
 void CliProgram::give_up(const QString& subject, StagedFile& staged) {
-    const StagedFile::GiveUp what = staged.give_up();
+    tell_given_up(subject, staged, staged.give_up());
+}
+
+void CliProgram::tell_given_up(const QString& subject, const StagedFile& staged,
+                               const StagedFile::GiveUp& what) {
     switch (what.leftover) {
     case StagedFile::Leftover::kNothing:
         error(tr("%1: nothing was written to %2").arg(subject, shown_path(staged.target())));

@@ -46,9 +46,6 @@ struct ParseOutcome {
     bool json = false;
 };
 
-// The commands korinte-cli knows, in the order --help lists them.
-QStringList command_names();
-
 // arguments includes the program name first, as QCoreApplication::arguments() gives it.
 ParseOutcome parse_command_line(const QStringList& arguments);
 

@@ -80,38 +80,9 @@ int CliProgram::run() {
 }
 
 ExitCode CliProgram::dispatch() {
-    const QString& c = request_.command;
-    if (c == QLatin1String("ports"))
-        return ports();
-    if (c == QLatin1String("list"))
-        return list();
-    if (c == QLatin1String("check"))
-        return check();
-    if (c == QLatin1String("get"))
-        return get();
-    if (c == QLatin1String("put"))
-        return put();
-    if (c == QLatin1String("delete"))
-        return erase();
-    if (c == QLatin1String("raw"))
-        return raw();
-    if (c == QLatin1String("backup"))
-        return backup();
-    if (c == QLatin1String("restore"))
-        return restore();
-    if (c == QLatin1String("verify"))
-        return verify();
-    if (c == QLatin1String("backups"))
-        return backups();
-    if (c == QLatin1String("prune"))
-        return prune();
-    if (c == QLatin1String("receive-data"))
-        return data_transfer(true);
-    if (c == QLatin1String("send-data"))
-        return data_transfer(false);
-    if (c == QLatin1String("doctor"))
-        return doctor();
-    error(tr("unknown command '%1'").arg(c));
+    if (const CommandSpec* spec = find_command(request_.command))
+        return (this->*spec->run)();
+    error(tr("unknown command '%1'").arg(request_.command));
     return ExitCode::Usage;
 }
 

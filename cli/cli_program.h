@@ -3,6 +3,7 @@
 #include "backup/device_backup.h"
 #include "cli/cli_dialogs.h"
 #include "cli/cli_options.h"
+#include "cli/command_table.h"
 #include "cli/exit_codes.h"
 #include "cli/file_report.h"
 #include "cli/interrupt.h"
@@ -46,6 +47,9 @@ public:
     int run();
 
 private:
+    // The command table names the member each command runs.
+    friend const QList<CommandSpec>& command_specs();
+
     ExitCode dispatch();
     ExitCode ports();
     ExitCode list();
@@ -57,11 +61,16 @@ private:
                      FileOutcome& outcome);
     // Gives up a copy that failed and says what became of the bytes that had arrived.
     void give_up(const QString& subject, StagedFile& staged);
+    // Says what became of the bytes of a copy that was given up.
+    void tell_given_up(const QString& subject, const StagedFile& staged,
+                       const StagedFile::GiveUp& what);
     ExitCode put();
     ExitCode erase();
     ExitCode raw();
     ExitCode backup();
     ExitCode restore();
+    ExitCode receive_data();
+    ExitCode send_data();
     ExitCode data_transfer(bool receive);
     ExitCode verify();
     ExitCode backups();

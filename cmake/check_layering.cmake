@@ -10,7 +10,9 @@
 #   and platform_widgets/, never platform/ (the platform reaches it through services/
 #   interfaces that app/ hands in); app/ the window's rooms; sim/ (the virtual device and its program) link/, services/, settings/ and platform/;
 #   backup/, cli/, ui/ and mount/ reach the device only through pclink/device_operations.h,
-#   never through the PC link's own exchanges (the headers in device_internals).
+#   never through the PC link's own exchanges (the headers in device_internals);
+#   of the logic rooms only files/ includes the system's own headers (system_headers), where
+#   each call on a PC file sits beside its Windows counterpart.
 # ui/screenshots/ is a tool that builds its own world and is held to app/'s table.
 # Usage: cmake -DSOURCE_DIR=<source root> -DQT_CORE_DIR=<the QtCore include folder>
 #              -DQT_SERIAL_PORT_DIR=<the QtSerialPort include folder>
@@ -50,6 +52,9 @@ set(checked_rooms ${logic_rooms} platform cli mount platform_widgets ui app sim)
 set(device_internals pclink/file_commands.h pclink/upload.h pclink/download.h
     pclink/file_requests.h pclink/command_exchange.h)
 set(device_clients backup cli ui mount)
+# The system's headers for calls on files, which the logic reaches only through files/.
+set(system_headers "^(unistd|fcntl|io|windows|dirent)\\.h$|^sys/")
+set(system_callers files)
 
 # The Qt modules each room may include: Qt Core, and for the two rooms korinte-cli is made of
 # also Qt SerialPort.
@@ -110,6 +115,13 @@ pclink/device_operations.h, not \"${header}\"")
                 list(FIND allowed_${rules} "${header}" as_header)
                 if(as_room EQUAL -1 AND as_header EQUAL -1)
                     list(APPEND violations "${shown}: ${room}/ may not include \"${header}\"")
+                endif()
+            elseif(header MATCHES "${system_headers}")
+                list(FIND logic_rooms "${room}" is_logic)
+                list(FIND system_callers "${room}" is_caller)
+                if(NOT is_logic EQUAL -1 AND is_caller EQUAL -1)
+                    list(APPEND violations "${shown}: ${room}/ calls the system only through \
+files/, not <${header}>")
                 endif()
             elseif(header MATCHES "^Q")
                 # Qt's headers: only those of the room's modules, named with their module

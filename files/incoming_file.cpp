@@ -1,8 +1,10 @@
 #include "files/incoming_file.h"
 
+#include "files/replace_file.h"
+#include "files/staged_file.h"
+
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace korinte {
@@ -28,8 +30,8 @@ IncomingFile::IncomingFile(QString target, DiskSync sync)
 
 QString IncomingFile::stand_in_template(const QString& target) {
     const QFileInfo info(target);
-    return info.absolutePath() + QLatin1String("/.") + info.fileName() +
-           QLatin1String(".XXXXXX.part");
+    return info.absolutePath() + QLatin1String("/.") +
+           part_name_of(info.fileName() + QLatin1String(".XXXXXX"));
 }
 
 IncomingFile::~IncomingFile() {
@@ -102,11 +104,7 @@ bool IncomingFile::commit() {
         abandon();
         return false;
     }
-    const QString stand_in = temporary_->fileName();
-    // rename() replaces the earlier file (or link) in one step.
-    if (std::rename(QFile::encodeName(stand_in).constData(),
-                    QFile::encodeName(target_).constData()) != 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (!replace_file(temporary_->fileName(), target_, &error_)) {
         abandon();
         return false;
     }

@@ -1,20 +1,14 @@
 #include "files/staged_file.h"
 
+#include "files/replace_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace korinte {
 
 namespace {
-
-QString errno_text() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 // The lock file inside a private folder, held by the program writing there.
 const QString kOwnerLock = QStringLiteral(".owner.lock");
@@ -45,15 +39,35 @@ void remove_abandoned_folders(const QFileInfo& target) {
     }
 }
 
+bool is_file_or_link(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 } // namespace
 
-StagedFile::StagedFile(QString target) : target_(std::move(target)) {}
+QString part_name_of(const QString& file_name) {
+    return file_name + QStringLiteral(".part");
+}
+
+QString part_path_of(const QString& target) {
+    return part_name_of(target);
+}
+
+StagedFile::StagedFile(QString target, Staging staging)
+    : target_(std::move(target)), staging_(staging) {}
 
 StagedFile::~StagedFile() = default; // the private folder goes with everything left in it
 
 bool StagedFile::prepare() {
     const QFileInfo info(target_);
-    had_earlier_file_ = info.exists() || info.isSymLink();
+    had_earlier_file_ = is_file_or_link(target_);
+    if (staging_ == Staging::kPartFile) {
+        QFile::remove(part_path()); // a folder of that name stays, and the writer fails on it
+        path_ = part_path();
+        prepared_ = true;
+        return true;
+    }
     remove_abandoned_folders(info);
     folder_ = std::make_unique<QTemporaryDir>(folder_template(info));
     if (!folder_->isValid()) {
@@ -70,11 +84,12 @@ bool StagedFile::prepare() {
         return false;
     }
     path_ = folder_->filePath(info.fileName());
+    prepared_ = true;
     return true;
 }
 
 bool StagedFile::put_in_place(const QDateTime& modified) {
-    if (!folder_) {
+    if (!prepared_) {
         error_ = QStringLiteral("not prepared");
         return false;
     }
@@ -87,22 +102,11 @@ bool StagedFile::put_in_place(const QDateTime& modified) {
             return false;
         }
     }
-    // The mode bits as they are: QFileInfo's permissions are what this user may do, which
-    // for root would make every file writable.
     const QFileInfo earlier(target_);
-    struct stat mode {};
-    if (earlier.isFile() && !earlier.isSymLink() &&
-        (::stat(QFile::encodeName(target_).constData(), &mode) != 0 ||
-         ::chmod(QFile::encodeName(path_).constData(), mode.st_mode & 07777) != 0)) {
-        error_ = errno_text();
+    if (earlier.isFile() && !earlier.isSymLink() && !copy_mode_bits(target_, path_, &error_))
         return false;
-    }
-    // rename() replaces an earlier file (or link) in one step.
-    if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) !=
-        0) {
-        error_ = errno_text();
+    if (!replace_file(path_, target_, &error_))
         return false;
-    }
     // What an earlier failed copy kept of this file is worth nothing beside the whole file.
     const QFileInfo part(part_path());
     if ((part.isFile() || part.isSymLink()) && QFile::remove(part_path()))
@@ -113,8 +117,18 @@ bool StagedFile::put_in_place(const QDateTime& modified) {
 StagedFile::GiveUp StagedFile::give_up() {
     GiveUp outcome;
     const QFileInfo arrived(path_);
-    if (!folder_ || !arrived.exists())
+    if (!prepared_ || !arrived.exists())
         return outcome;
+    if (staging_ == Staging::kPartFile) {
+        if (!arrived.isFile() || arrived.isSymLink())
+            return outcome; // what lies there is not what this run wrote
+        outcome.bytes = arrived.size();
+        if (outcome.bytes > 0)
+            outcome.leftover = Leftover::kKeptAsPart;
+        else
+            QFile::remove(path_);
+        return outcome;
+    }
     outcome.bytes = arrived.size();
     if (outcome.bytes > 0 && !had_earlier_file_ && !QFileInfo(part_path()).exists() &&
         !QFileInfo(part_path()).isSymLink() && QFile::rename(path_, part_path())) {

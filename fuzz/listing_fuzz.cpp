@@ -3,7 +3,6 @@
 // one with a daylight-saving gap), its ISO form reads back to it, and the rule for an unchanged
 // file lets an earlier copy stand in only for the same name, size and date, strictly older than
 // the newest date of the earlier listing.
-#include "backup/listed_date.h"
 #include "backup/manifest.h"
 #include "backup/unchanged_rule.h"
 #include "fuzz/fuzz_world.h"

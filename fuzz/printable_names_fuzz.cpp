@@ -71,7 +71,7 @@ void check_device_name(const QByteArray& name) {
     check(!has_control(shown), "no control character in a shown device name");
     check(!shown.contains(QLatin1Char('\t')), "a shown name never splits a tab-separated line");
     check(device_bytes_of(shown) == name, "a shown device name reads back to its bytes");
-    check(printable_name(name) == shown, "the manifest shows a name as every message does");
+    check(manifest_name(name) == shown, "the manifest shows a name as every message does");
 }
 
 void check_text(const QString& text) {

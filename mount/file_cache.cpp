@@ -1,5 +1,7 @@
 #include "mount/file_cache.h"
 
+#include "files/staged_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,6 @@ namespace korinte::mount {
 
 namespace {
 
-constexpr char kPartSuffix[] = ".part";
 constexpr char kSendPrefix[] = "send-";
 
 } // namespace
@@ -29,8 +30,8 @@ bool FileCache::prepare(QString& why) {
         why = QStringLiteral("cannot make the cache folder %1").arg(folder_);
         return false;
     }
-    for (const QFileInfo& left : dir.entryInfoList(
-             {QStringLiteral("*") + QLatin1String(kPartSuffix)}, QDir::Files | QDir::Hidden))
+    for (const QFileInfo& left :
+         dir.entryInfoList({part_name_of(QStringLiteral("*"))}, QDir::Files | QDir::Hidden))
         QFile::remove(left.filePath());
     for (const QFileInfo& left : dir.entryInfoList(
              {QLatin1String(kSendPrefix) + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden))
@@ -56,7 +57,7 @@ QString FileCache::whole_path(const CacheKey& key) const {
 }
 
 QString FileCache::part_path(const CacheKey& key) const {
-    return whole_path(key) + QLatin1String(kPartSuffix);
+    return part_path_of(whole_path(key));
 }
 
 bool FileCache::has(const CacheKey& key) const {

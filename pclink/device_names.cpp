@@ -83,6 +83,10 @@ QString printable_device_name(const QByteArray& device_name) {
     return shown;
 }
 
+QString manifest_name(const QByteArray& device_name) {
+    return printable_device_name(device_name);
+}
+
 QString printable_text(const QString& text) {
     QString shown;
     shown.reserve(text.size());

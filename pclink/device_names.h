@@ -23,6 +23,13 @@ QString dos_name_text(const FileListEntry& entry);
 // written \x5c, so two different names never print alike.
 QString printable_device_name(const QByteArray& device_name);
 
+// The manifest's own printable form of a device name, for its name column (backup/manifest.h),
+// which people read and search. Which form goes where: a terminal, a message, a log or a JSON
+// document takes printable_device_name; a text column of a file the program keeps takes
+// manifest_name. The manifest is read back by its hex column, never by this one. Both are one
+// form, so a name a message shows is found in the manifest as it is shown.
+QString manifest_name(const QByteArray& device_name);
+
 // Text from outside (a path, a name typed or read) for a message: control characters and TAB
 // written as \xNN, and a backslash that an x follows as \x5c (so no text prints like another),
 // everything else as it is.

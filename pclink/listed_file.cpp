@@ -72,4 +72,9 @@ QString listed_date_iso_text(const QDateTime& listed) {
            listed.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString listed_date_iso(const QString& date) {
+    const std::optional<QDateTime> at = listed_date_time(date);
+    return at ? listed_date_iso_text(*at) : QString();
+}
+
 } // namespace korinte

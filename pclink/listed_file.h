@@ -32,5 +32,7 @@ QDateTime listed_date_on_this_pc(const QDateTime& listed);
 
 // A listed date in ISO 8601 without a zone ("2024-05-06T07:08:00").
 QString listed_date_iso_text(const QDateTime& listed);
+// The same for a listing's date column as the device wrote it; empty when it is not a date.
+QString listed_date_iso(const QString& date);
 
 } // namespace korinte

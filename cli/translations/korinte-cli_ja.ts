@@ -404,138 +404,6 @@
             <translation>中断しました</translation>
         </message>
         <message>
-            <source>COM1 to COM8 with the device each opens, and the machine's serial ports; with --assign, points COMn at PATH</source>
-            <translation>COM1～COM8 とそれぞれが開くデバイス、このマシンのシリアルポートを表示します。--assign で COMn を PATH に向けます</translation>
-        </message>
-        <message>
-            <source>lists the files of a drive: name, size, date</source>
-            <translation>ドライブのファイル一覧（名前、サイズ、日付）を表示します</translation>
-        </message>
-        <message>
-            <source>exit 0 when the file exists on the device, 1 when not</source>
-            <translation>ザウルスにファイルがあれば 0、なければ 1 で終了します</translation>
-        </message>
-        <message>
-            <source>copies device files to DIR (default: this folder)</source>
-            <translation>ザウルスのファイルを DIR（既定は現在のフォルダ）へ受信します</translation>
-        </message>
-        <message>
-            <source>copies PC files into a drive; every file is checked first; with --as, one file under a device name of your choosing</source>
-            <translation>パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）。--as では 1 つのファイルを指定した名前で送ります</translation>
-        </message>
-        <message>
-            <source>deletes device files; asks first unless --yes is given</source>
-            <translation>ザウルスのファイルを削除します（--yes がなければ確認します）</translation>
-        </message>
-        <message>
-            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest; with --changed, unchanged files come from the newest complete backup</source>
-            <translation>全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）。--changed では変わっていないファイルを最新の完了したバックアップから写します</translation>
-        </message>
-        <message>
-            <source>sends the files of a backup folder (or only those named) back to their drives; asks first unless --yes is given</source>
-            <translation>バックアップフォルダのファイル（または指定したファイルだけ）を元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
-        </message>
-        <message>
-            <source>re-hashes the files of a backup folder against its manifest; with --device, also lists what changed on the device since</source>
-            <translation>バックアップフォルダのファイルを記録（SHA-256）と照合します。--device があれば、その後ザウルスで変わったファイルも一覧にします</translation>
-        </message>
-        <message>
-            <source>lists the backups under DIR, newest first</source>
-            <translation>DIR のバックアップを新しい順に一覧にします</translation>
-        </message>
-        <message>
-            <source>removes all but the newest N complete backups under DIR; asks first unless --yes is given</source>
-            <translation>DIR の完全なバックアップを新しい N 件だけ残して削除します（--yes がなければ確認します）</translation>
-        </message>
-        <message>
-            <source>receives an application's data from the device (default file: rec_data.txt in the working folder)</source>
-            <translation>ザウルスの機能別データを受信します（既定の保存先は作業フォルダの rec_data.txt）</translation>
-        </message>
-        <message>
-            <source>sends a file of application data to the device</source>
-            <translation>機能別データのファイルをザウルスへ送信します</translation>
-        </message>
-        <message>
-            <source>checks the port, its permission, who holds it and the line, then finds the connection and speed the device answers at (with --save, keeps them in the settings file); changes no file on the device</source>
-            <translation>ポート、その権限、使用中のプログラム、回線を調べ、ザウルスが応答する接続方法と速度を探します（--save で設定ファイルに保存）。ザウルスのファイルは変更しません</translation>
-        </message>
-        <message>
-            <source>sends one command and prints the device's answer</source>
-            <translation>コマンドを一つ送り、ザウルスの応答を表示します</translation>
-        </message>
-        <message>
-            <source>COM1..COM8 or a device path (default: the settings file)</source>
-            <translation>COM1～COM8 またはデバイスのパス（既定は設定ファイル）</translation>
-        </message>
-        <message>
-            <source>line speed for the cable: 300, 600, 1200, 2400, 4800, 9600 or 19200 (default: the settings file)</source>
-            <translation>ケーブルの転送スピード：300、600、1200、2400、4800、9600、19200（既定は設定ファイル）</translation>
-        </message>
-        <message>
-            <source>use the infrared adapter (9600 8O1)</source>
-            <translation>光通信を使います（9600 8O1）</translation>
-        </message>
-        <message>
-            <source>writes every byte in and out, with a timestamp, to FILE</source>
-            <translation>送受信した全バイトを時刻付きで FILE に書き出します</translation>
-        </message>
-        <message>
-            <source>no progress and no messages but errors</source>
-            <translation>進行状況とエラー以外のメッセージを表示しません</translation>
-        </message>
-        <message>
-            <source>results as JSON</source>
-            <translation>結果を JSON で出力します</translation>
-        </message>
-        <message>
-            <source>the folder to write (get, backup) or to read (backups, prune), or the file (receive-data) to write</source>
-            <translation>書き込むフォルダ（get、backup）、読むフォルダ（backups、prune）、または書き込むファイル（receive-data）</translation>
-        </message>
-        <message>
-            <source>does not ask before deleting or restoring</source>
-            <translation>削除やレストアの前に確認しません</translation>
-        </message>
-        <message>
-            <source>backup: continues the newest unfinished backup under DIR</source>
-            <translation>backup：DIR の中の完了していない最新のバックアップを続けます</translation>
-        </message>
-        <message>
-            <source>backup: takes the files unchanged since the newest complete backup from it</source>
-            <translation>backup：最新の完了したバックアップから変わっていないファイルをそこから写します</translation>
-        </message>
-        <message>
-            <source>restore: sends every file that verifies and leaves the damaged ones out</source>
-            <translation>restore：検証できたファイルをすべて送り、損傷したものは除きます</translation>
-        </message>
-        <message>
-            <source>restore: sends the files an unfinished backup received whole</source>
-            <translation>restore：完了していないバックアップが完全に受信したファイルを送ります</translation>
-        </message>
-        <message>
-            <source>the device function the steps name (the letters are listed below)</source>
-            <translation>手順で示すザウルスの機能（文字は下に一覧があります）</translation>
-        </message>
-        <message>
-            <source>ports: points COMn at PATH</source>
-            <translation>ports：COMn を PATH に向けます</translation>
-        </message>
-        <message>
-            <source>verify: also compares the backup with the device</source>
-            <translation>verify：バックアップをザウルスとも比べます</translation>
-        </message>
-        <message>
-            <source>prune: how many complete backups to keep</source>
-            <translation>prune：残す完全なバックアップの数</translation>
-        </message>
-        <message>
-            <source>put: the device name the one file is sent under</source>
-            <translation>put：1 つのファイルを送るときのザウルスでの名前</translation>
-        </message>
-        <message>
-            <source>doctor: writes the connection and speed that answered into the settings file</source>
-            <translation>doctor：応答した接続方法と速度を設定ファイルに書き込みます</translation>
-        </message>
-        <message>
             <source>PC Link</source>
             <translation>パソコンリンク</translation>
         </message>
@@ -702,6 +570,138 @@
         <message>
             <source>%1 changes</source>
             <translation>変更 %1 件</translation>
+        </message>
+        <message>
+            <source>COM1..COM8 or a device path (default: the settings file)</source>
+            <translation>COM1～COM8 またはデバイスのパス（既定は設定ファイル）</translation>
+        </message>
+        <message>
+            <source>line speed for the cable: 300, 600, 1200, 2400, 4800, 9600 or 19200 (default: the settings file)</source>
+            <translation>ケーブルの転送スピード：300、600、1200、2400、4800、9600、19200（既定は設定ファイル）</translation>
+        </message>
+        <message>
+            <source>use the infrared adapter (9600 8O1)</source>
+            <translation>光通信を使います（9600 8O1）</translation>
+        </message>
+        <message>
+            <source>writes every byte in and out, with a timestamp, to FILE</source>
+            <translation>送受信した全バイトを時刻付きで FILE に書き出します</translation>
+        </message>
+        <message>
+            <source>no progress and no messages but errors</source>
+            <translation>進行状況とエラー以外のメッセージを表示しません</translation>
+        </message>
+        <message>
+            <source>results as JSON</source>
+            <translation>結果を JSON で出力します</translation>
+        </message>
+        <message>
+            <source>the folder to write (get, backup) or to read (backups, prune), or the file (receive-data) to write</source>
+            <translation>書き込むフォルダ（get、backup）、読むフォルダ（backups、prune）、または書き込むファイル（receive-data）</translation>
+        </message>
+        <message>
+            <source>does not ask before deleting or restoring</source>
+            <translation>削除やレストアの前に確認しません</translation>
+        </message>
+        <message>
+            <source>backup: continues the newest unfinished backup under DIR</source>
+            <translation>backup：DIR の中の完了していない最新のバックアップを続けます</translation>
+        </message>
+        <message>
+            <source>backup: takes the files unchanged since the newest complete backup from it</source>
+            <translation>backup：最新の完了したバックアップから変わっていないファイルをそこから写します</translation>
+        </message>
+        <message>
+            <source>restore: sends every file that verifies and leaves the damaged ones out</source>
+            <translation>restore：検証できたファイルをすべて送り、損傷したものは除きます</translation>
+        </message>
+        <message>
+            <source>restore: sends the files an unfinished backup received whole</source>
+            <translation>restore：完了していないバックアップが完全に受信したファイルを送ります</translation>
+        </message>
+        <message>
+            <source>the device function the steps name (the letters are listed below)</source>
+            <translation>手順で示すザウルスの機能（文字は下に一覧があります）</translation>
+        </message>
+        <message>
+            <source>ports: points COMn at PATH</source>
+            <translation>ports：COMn を PATH に向けます</translation>
+        </message>
+        <message>
+            <source>doctor: writes the connection and speed that answered into the settings file</source>
+            <translation>doctor：応答した接続方法と速度を設定ファイルに書き込みます</translation>
+        </message>
+        <message>
+            <source>verify: also compares the backup with the device</source>
+            <translation>verify：バックアップをザウルスとも比べます</translation>
+        </message>
+        <message>
+            <source>prune: how many complete backups to keep</source>
+            <translation>prune：残す完全なバックアップの数</translation>
+        </message>
+        <message>
+            <source>put: the device name the one file is sent under</source>
+            <translation>put：1 つのファイルを送るときのザウルスでの名前</translation>
+        </message>
+        <message>
+            <source>COM1 to COM8 with the device each opens, and the machine's serial ports; with --assign, points COMn at PATH</source>
+            <translation>COM1～COM8 とそれぞれが開くデバイス、このマシンのシリアルポートを表示します。--assign で COMn を PATH に向けます</translation>
+        </message>
+        <message>
+            <source>lists the files of a drive: name, size, date</source>
+            <translation>ドライブのファイル一覧（名前、サイズ、日付）を表示します</translation>
+        </message>
+        <message>
+            <source>exit 0 when the file exists on the device, 1 when not</source>
+            <translation>ザウルスにファイルがあれば 0、なければ 1 で終了します</translation>
+        </message>
+        <message>
+            <source>copies device files to DIR (default: this folder)</source>
+            <translation>ザウルスのファイルを DIR（既定は現在のフォルダ）へ受信します</translation>
+        </message>
+        <message>
+            <source>copies PC files into a drive; every file is checked first; with --as, one file under a device name of your choosing</source>
+            <translation>パソコンのファイルをドライブへ送信します（送信前に全ファイルを確認します）。--as では 1 つのファイルを指定した名前で送ります</translation>
+        </message>
+        <message>
+            <source>deletes device files; asks first unless --yes is given</source>
+            <translation>ザウルスのファイルを削除します（--yes がなければ確認します）</translation>
+        </message>
+        <message>
+            <source>copies every file of every drive into a new dated folder under DIR (default: backup/ in the working folder), with a manifest; with --changed, unchanged files come from the newest complete backup</source>
+            <translation>全ドライブの全ファイルを DIR（既定は作業フォルダの backup/）の日付付きの新しいフォルダへ、一覧表と共に保存します（完全ﾊﾞｯｸｱｯﾌﾟ）。--changed では変わっていないファイルを最新の完了したバックアップから写します</translation>
+        </message>
+        <message>
+            <source>sends the files of a backup folder (or only those named) back to their drives; asks first unless --yes is given</source>
+            <translation>バックアップフォルダのファイル（または指定したファイルだけ）を元のドライブへ戻します（完全ﾚｽﾄｱ。--yes がなければ確認します）</translation>
+        </message>
+        <message>
+            <source>re-hashes the files of a backup folder against its manifest; with --device, also lists what changed on the device since</source>
+            <translation>バックアップフォルダのファイルを記録（SHA-256）と照合します。--device があれば、その後ザウルスで変わったファイルも一覧にします</translation>
+        </message>
+        <message>
+            <source>lists the backups under DIR, newest first</source>
+            <translation>DIR のバックアップを新しい順に一覧にします</translation>
+        </message>
+        <message>
+            <source>removes all but the newest N complete backups under DIR; asks first unless --yes is given</source>
+            <translation>DIR の完全なバックアップを新しい N 件だけ残して削除します（--yes がなければ確認します）</translation>
+        </message>
+        <message>
+            <source>receives an application's data from the device (default file: rec_data.txt in the working folder)</source>
+            <translation>ザウルスの機能別データを受信します（既定の保存先は作業フォルダの rec_data.txt）</translation>
+        </message>
+        <message>
+            <source>sends a file of application data to the device</source>
+            <translation>機能別データのファイルをザウルスへ送信します</translation>
+        </message>
+        <message>
+            <source>checks the port, its permission, who holds it and the line, then finds the connection and speed the device answers at (with --save, keeps them in the settings file); changes no file on the device</source>
+            <translation>ポート、その権限、使用中のプログラム、回線を調べ、ザウルスが応答する接続方法と速度を探します（--save で設定ファイルに保存）。ザウルスのファイルは変更しません</translation>
+        </message>
+        <message>
+            <source>sends one command and prints the device's answer</source>
+            <translation>コマンドを一つ送り、ザウルスの応答を表示します</translation>
         </message>
         <message>
             <source>plug the adapter in, or point %1 at the right device: 'korinte-cli ports' lists the machine's serial ports, 'korinte-cli ports --assign %1 PATH' points %1 at one</source>

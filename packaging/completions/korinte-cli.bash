@@ -16,7 +16,8 @@ _korinte_cli_port_patterns=("/dev/serial/by-id/*" "/dev/ttyS*" "/dev/ttyUSB*" "/
 _korinte_cli_command_options() {
     case $1 in
     ports) echo "--assign --json" ;;
-    list | check | put) echo "--json" ;;
+    list | check) echo "--json" ;;
+    put) echo "--json --as" ;;
     get) echo "-o --output --json" ;;
     delete) echo "--yes --json" ;;
     restore) echo "--yes --json --skip-damaged --unfinished" ;;
@@ -47,7 +48,7 @@ _korinte_cli() {
     local i command="" assign="" arguments=()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-        --port | --speed | --trace | -o | --output | --kind | --keep) ((i++)) ;;
+        --port | --speed | --trace | -o | --output | --kind | --keep | --as) ((i++)) ;;
         --assign) assign=1 ;;
         -*) ;;
         *)
@@ -78,7 +79,7 @@ _korinte_cli() {
         _filedir
         return
         ;;
-    --keep)
+    --keep | --as)
         return
         ;;
     -o | --output)
@@ -97,7 +98,7 @@ _korinte_cli() {
         if [[ -n $command ]]; then
             options+=" $(_korinte_cli_command_options "$command")"
         else
-            options+=" --assign --json -o --output --yes --continue --changed --skip-damaged --unfinished --kind --save --device --keep"
+            options+=" --assign --json -o --output --yes --continue --changed --skip-damaged --unfinished --kind --save --device --keep --as"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

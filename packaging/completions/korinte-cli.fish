@@ -28,7 +28,7 @@ function __korinte_cli_words
             continue
         end
         switch $token
-            case --port --speed --trace -o --output --kind --keep
+            case --port --speed --trace -o --output --kind --keep --as
                 set skip 1
             case '-*'
             case '*'
@@ -89,6 +89,7 @@ complete -c korinte-cli -n '__fish_seen_subcommand_from restore' -l skip-damaged
 complete -c korinte-cli -n '__fish_seen_subcommand_from restore' -l unfinished -d 'restore what an unfinished backup received whole'
 complete -c korinte-cli -n '__fish_seen_subcommand_from verify' -l device -d 'also compare with the device'
 complete -c korinte-cli -n '__fish_seen_subcommand_from prune' -l keep -x -d 'how many complete backups to keep'
+complete -c korinte-cli -n '__fish_seen_subcommand_from put' -l as -x -d 'the device name the one file is sent under'
 complete -c korinte-cli -n '__fish_seen_subcommand_from receive-data send-data' -l kind -x -d 'the device function the steps name' -a '
     P\t"PC link"
     D\t"handwritten memo"

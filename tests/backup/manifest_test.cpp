@@ -37,9 +37,9 @@ TEST(ManifestTest, TheNameColumnShowsEveryNameApartAndWithoutControlCharacters) 
         {"\x97\x5c\x92\xe8.TXT", "予定.TXT"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(printable_name(c.device_name), QString::fromUtf8(c.shown))
+        EXPECT_EQ(manifest_name(c.device_name), QString::fromUtf8(c.shown))
             << c.device_name.toHex().toStdString();
-        EXPECT_EQ(printable_name(c.device_name), printable_device_name(c.device_name));
+        EXPECT_EQ(manifest_name(c.device_name), printable_device_name(c.device_name));
     }
 }
 

@@ -1,8 +1,8 @@
 // When a file listed now may be taken from an earlier backup's copy instead of from the device,
 // judged by the device's own dates alone; and how a listing's date reads.
 
-#include "backup/listed_date.h"
 #include "backup/unchanged_rule.h"
+#include "pclink/listed_file.h"
 #include "tests/support/zone_for_test.h"
 
 #include <gtest/gtest.h>

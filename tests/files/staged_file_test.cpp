@@ -155,6 +155,81 @@ TEST_F(StagedFileTest, APartAnEarlierFailureLeftGoesWhenTheWholeFileIsInPlace) {
     EXPECT_EQ(read(outside), QByteArray("not ours"));
 }
 
+// Staged as its own part file, in a folder only the program writes in: the data arrives under
+// NAME.part (an earlier part goes first, a link only as a link), takes the name when whole, and
+// after a failure stays there when anything arrived, whatever else lies in the folder.
+TEST_F(StagedFileTest, AsItsPartFileWhatArrivedStaysUnderThePartName) {
+    const QString outside = path("elsewhere.txt");
+    write(outside, "not ours");
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> before; // makes NAME and NAME.part as they were
+        QByteArray arrived;
+        bool whole;
+        StagedFile::Leftover leftover;
+        QByteArray target_after; // "(missing)" when there is none
+    } cases[] = {
+        {"a new file, whole", [](const QString&) {}, "whole", true, StagedFile::Leftover::kNothing,
+         "whole"},
+        {"over an earlier file and its part, whole",
+         [this](const QString& t) {
+             write(t, "earlier");
+             write(t + ".part", "old half");
+         },
+         "whole", true, StagedFile::Leftover::kNothing, "whole"},
+        {"cut short", [](const QString&) {}, "ha", false, StagedFile::Leftover::kKeptAsPart,
+         "(missing)"},
+        {"cut short beside an earlier file", [this](const QString& t) { write(t, "earlier"); },
+         "ha", false, StagedFile::Leftover::kKeptAsPart, "earlier"},
+        {"cut short over a link as the part",
+         [&](const QString& t) { ASSERT_TRUE(QFile::link(outside, t + ".part")); }, "ha", false,
+         StagedFile::Leftover::kKeptAsPart, "(missing)"},
+        {"nothing arrived", [this](const QString& t) { write(t + ".part", "old half"); }, "", false,
+         StagedFile::Leftover::kNothing, "(missing)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = path(QStringLiteral("PART%1.DAT").arg(n++));
+        c.before(target);
+        StagedFile staged(target, StagedFile::Staging::kPartFile);
+        ASSERT_TRUE(staged.prepare());
+        EXPECT_EQ(staged.path(), target + ".part");
+        EXPECT_FALSE(QFileInfo(staged.path()).exists() || QFileInfo(staged.path()).isSymLink());
+        write(staged.path(), c.arrived);
+        if (c.whole) {
+            ASSERT_TRUE(staged.put_in_place()) << staged.error_string().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(staged.part_path()));
+        } else {
+            const StagedFile::GiveUp what = staged.give_up();
+            EXPECT_EQ(what.leftover, c.leftover);
+            EXPECT_EQ(what.bytes, c.arrived.size());
+            EXPECT_EQ(read(staged.part_path()), c.leftover == StagedFile::Leftover::kKeptAsPart
+                                                    ? c.arrived
+                                                    : QByteArray("(missing)"));
+        }
+        EXPECT_EQ(read(target), c.target_after);
+    }
+    EXPECT_EQ(read(outside), QByteArray("not ours"));
+    for (const QString& entry : entries())
+        EXPECT_FALSE(entry.startsWith('.')) << "a private folder: " << entry.toStdString();
+}
+
+// A folder where the part file goes is not the run's to remove: it stays, and giving up leaves
+// it as it is and names nothing as kept.
+TEST_F(StagedFileTest, AsItsPartFileAFolderInThePartsPlaceStays) {
+    const QString target = path("EMPTY.DAT");
+    ASSERT_TRUE(QDir().mkpath(target + ".part"));
+    StagedFile staged(target, StagedFile::Staging::kPartFile);
+    ASSERT_TRUE(staged.prepare());
+    QFile file(staged.path());
+    EXPECT_FALSE(file.open(QIODevice::WriteOnly));
+    const StagedFile::GiveUp what = staged.give_up();
+    EXPECT_EQ(what.leftover, StagedFile::Leftover::kNothing);
+    EXPECT_TRUE(QFileInfo(target + ".part").isDir());
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 TEST_F(StagedFileTest, OnlyFoldersOfTheSameTargetWhoseOwnerEndedAreRemoved) {
     write(path("B.DAT"), "earlier");
     StagedFile running(path("B.DAT"));

@@ -41,14 +41,14 @@ protected:
             },
             60000))
             << "errno " << back.error;
-        EXPECT_EQ(back.data, file_bytes(device_file("S2/CALC.BAS")));
+        EXPECT_EQ(back.data, read_all(device_file("S2/CALC.BAS")));
         EXPECT_TRUE(QDir(mount_point).entryList().contains(QStringLiteral("S1")));
     }
 };
 
 TEST_F(MountFaultsTest, ASilentDeviceMidFetchFailsWithEioWithinTheSilenceLimit) {
     const QByteArray big = patterned(30000); // about 30 s at 9600 bit/s
-    ASSERT_TRUE(put_bytes(device_file("S1/BIG.DAT"), big));
+    ASSERT_TRUE(write_all(device_file("S1/BIG.DAT"), big));
     start_sim();
     start_mount({}, QStringLiteral("9600"));
     auto reading =
@@ -69,7 +69,7 @@ TEST_F(MountFaultsTest, ASilentDeviceMidFetchFailsWithEioWithinTheSilenceLimit) 
 }
 
 TEST_F(MountFaultsTest, ASilentDeviceMidSendFailsCloseWithEioAndKeepsTheEarlierFile) {
-    const QByteArray earlier = file_bytes(device_file("S1/MEMO.TXT"));
+    const QByteArray earlier = read_all(device_file("S1/MEMO.TXT"));
     start_sim();
     start_mount({}, QStringLiteral("9600"));
     auto writing = std::async(std::launch::async, [&] {
@@ -83,7 +83,7 @@ TEST_F(MountFaultsTest, ASilentDeviceMidSendFailsCloseWithEioAndKeepsTheEarlierF
     expect_away_at_once();
     wake_sim();
     expect_back();
-    EXPECT_EQ(file_bytes(device_file("S1/MEMO.TXT")), earlier);
+    EXPECT_EQ(read_all(device_file("S1/MEMO.TXT")), earlier);
     EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, earlier);
 }
 
@@ -126,12 +126,12 @@ TEST_F(MountFaultsTest, ThePortIsLockedInTheMountsNameAndTheCommandLineIsBusy) {
         err.contains(QStringLiteral("busy: process %1 (korinte-mount)").arg(mount.processId())))
         << err.toStdString();
     // The mount is still served.
-    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, file_bytes(device_file("S1/MEMO.TXT")));
+    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, read_all(device_file("S1/MEMO.TXT")));
 }
 
 TEST_F(MountFaultsTest, KilledMountIsCleanedWithFusermountAndMountsAgain) {
     const QByteArray big = patterned(20000);
-    ASSERT_TRUE(put_bytes(device_file("S1/BIG.DAT"), big));
+    ASSERT_TRUE(write_all(device_file("S1/BIG.DAT"), big));
     start_sim();
     start_mount({}, QStringLiteral("9600"));
     auto reading =
@@ -148,7 +148,7 @@ TEST_F(MountFaultsTest, KilledMountIsCleanedWithFusermountAndMountsAgain) {
     EXPECT_EQ(QProcess::execute(QStringLiteral("fusermount3"), {"-u", mount_point}), 0);
     EXPECT_FALSE(is_mounted());
     start_mount({}, QStringLiteral("9600"));
-    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, file_bytes(device_file("S1/MEMO.TXT")));
+    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, read_all(device_file("S1/MEMO.TXT")));
     // The new mount cleared what the killed one left half done.
     for (const QFileInfo& entry : QDir(cache_folder).entryInfoList(QDir::Files))
         EXPECT_FALSE(entry.fileName().endsWith(QLatin1String(".part")))
@@ -179,9 +179,9 @@ using MountStartTest = MountProcessTest;
 
 TEST_F(MountStartTest, RefusesAMountPointThatIsNotAnEmptyFolder) {
     start_sim();
-    ASSERT_TRUE(put_bytes(in_mount("THERE.TXT"), "x"));
+    ASSERT_TRUE(write_all(in_mount("THERE.TXT"), "x"));
     const QString file = temp.filePath(QStringLiteral("plain-file"));
-    ASSERT_TRUE(put_bytes(file, "x"));
+    ASSERT_TRUE(write_all(file, "x"));
     struct Case {
         QString point;
         const char* says;
@@ -213,7 +213,7 @@ TEST_F(MountStartTest, InTheBackgroundReturnsOnceMountedAndEndsWhenUnmounted) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     ASSERT_TRUE(is_mounted());
-    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, file_bytes(device_file("S1/MEMO.TXT")));
+    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, read_all(device_file("S1/MEMO.TXT")));
     EXPECT_EQ(QProcess::execute(QStringLiteral("fusermount3"), {"-u", mount_point}), 0);
     EXPECT_FALSE(is_mounted());
     // The port's lock goes with the program: the command line may use the port again.

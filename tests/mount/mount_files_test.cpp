@@ -47,7 +47,7 @@ TEST_F(MountFilesTest, ShowsTheDrivesAsFoldersAndTheirFilesWithListedSizesAndDat
 }
 
 TEST_F(MountFilesTest, ReadsAFileOnceAndServesItAgainFromTheCacheWithoutTheLine) {
-    const QByteArray expected = file_bytes(device_file("S1/MEMO.TXT"));
+    const QByteArray expected = read_all(device_file("S1/MEMO.TXT"));
     ASSERT_FALSE(expected.isEmpty());
     const ReadOutcome first = read_through(in_mount("S1/MEMO.TXT"));
     EXPECT_EQ(first.error, 0);
@@ -65,7 +65,7 @@ TEST_F(MountFilesTest, ReadsAFileOnceAndServesItAgainFromTheCacheWithoutTheLine)
 }
 
 TEST_F(MountFilesTest, TwoReadersOfOneFileBothGetItWhole) {
-    const QByteArray expected = file_bytes(device_file("S2/NOTES.TXT"));
+    const QByteArray expected = read_all(device_file("S2/NOTES.TXT"));
     auto one =
         std::async(std::launch::async, [&] { return read_through(in_mount("S2/NOTES.TXT")); });
     auto two =
@@ -83,7 +83,7 @@ TEST_F(MountFilesTest, TwoReadersOfOneFileBothGetItWhole) {
 TEST_F(MountFilesTest, CopiesInRewritesAndRemovesFiles) {
     const QByteArray fresh = QByteArray("a new file\r\n").repeated(300);
     EXPECT_EQ(write_through(in_mount("S1/NEW.TXT"), fresh).error, 0);
-    EXPECT_EQ(file_bytes(device_file("S1/NEW.TXT")), fresh);
+    EXPECT_EQ(read_all(device_file("S1/NEW.TXT")), fresh);
     EXPECT_TRUE(names_in(in_mount("S1")).contains(QStringLiteral("NEW.TXT")));
     EXPECT_EQ(QFileInfo(in_mount("S1/NEW.TXT")).size(), fresh.size());
     EXPECT_EQ(read_through(in_mount("S1/NEW.TXT")).data, fresh);
@@ -91,7 +91,7 @@ TEST_F(MountFilesTest, CopiesInRewritesAndRemovesFiles) {
     // A lower-case name is the device's upper-case one.
     const QByteArray rewritten("rewritten\r\n");
     EXPECT_EQ(write_through(in_mount("S1/memo.txt"), rewritten).error, 0);
-    EXPECT_EQ(file_bytes(device_file("S1/MEMO.TXT")), rewritten);
+    EXPECT_EQ(read_all(device_file("S1/MEMO.TXT")), rewritten);
     EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, rewritten);
 
     EXPECT_EQ(::unlink(QFile::encodeName(in_mount("S1/NEW.TXT")).constData()), 0);
@@ -179,7 +179,7 @@ TEST_F(MountFilesTest, RenamingAnUnsentFileChangesTheNameItIsSentUnder) {
     EXPECT_EQ(errno, ENAMETOOLONG);
     EXPECT_EQ(::rename((drive + "/DRAFT.TMP").constData(), (drive + "/FINAL.TXT").constData()), 0);
     EXPECT_EQ(::close(fd), 0);
-    EXPECT_EQ(file_bytes(device_file("S1/FINAL.TXT")), QByteArray("final text\r\n"));
+    EXPECT_EQ(read_all(device_file("S1/FINAL.TXT")), QByteArray("final text\r\n"));
     EXPECT_FALSE(QFileInfo::exists(device_file("S1/DRAFT.TMP")));
     EXPECT_FALSE(QFileInfo::exists(in_mount("S1/DRAFT.TMP")));
 }
@@ -211,7 +211,7 @@ TEST_F(ReadOnlyMountTest, ReadsButRefusesWrites) {
     errno = 0;
     EXPECT_EQ(::unlink(QFile::encodeName(in_mount("S1/MEMO.TXT")).constData()), -1);
     EXPECT_EQ(errno, EROFS);
-    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, file_bytes(device_file("S1/MEMO.TXT")));
+    EXPECT_EQ(read_through(in_mount("S1/MEMO.TXT")).data, read_all(device_file("S1/MEMO.TXT")));
     EXPECT_FALSE(QFileInfo::exists(device_file("S1/NEW.TXT")));
     EXPECT_TRUE(QFileInfo::exists(device_file("S1/MEMO.TXT")));
 }

@@ -5,16 +5,12 @@
 // sim's leads to a path that does not exist. Where /dev/fuse is missing the tests say so and
 // are skipped.
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
+#include "tests/support/sim_process_fixture.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -27,26 +23,13 @@
 namespace korinte::testing {
 
 #ifdef KORINTE_MOUNT_PROGRAM
-inline const char* const kMountProgram = KORINTE_MOUNT_PROGRAM;
-inline const char* const kMountCliProgram = KORINTE_CLI_PROGRAM;
-inline const char* const kMountSimProgram = KORINTE_SIM_PROGRAM;
-inline const char* const kMountSampleDevice = KORINTE_SAMPLE_DEVICE;
+inline constexpr const char* kMountProgram = KORINTE_MOUNT_PROGRAM;
+inline constexpr const char* kMountCliProgram = KORINTE_CLI_PROGRAM;
 #else
-inline const char* const kMountProgram = "";
-inline const char* const kMountCliProgram = "";
-inline const char* const kMountSimProgram = "";
-inline const char* const kMountSampleDevice = "";
+inline constexpr const char* kMountProgram = "";
+inline constexpr const char* kMountCliProgram = "";
 #endif
-
-inline QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool put_bytes(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+inline constexpr const char* kMountSimProgram = kSimProgram;
 
 // A whole file read through the system calls, with the errno of the first that failed.
 struct ReadOutcome {
@@ -99,7 +82,7 @@ inline ReadOutcome write_through(const QString& path, const QByteArray& data) {
     return outcome;
 }
 
-class MountProcessTest : public ::testing::Test {
+class MountProcessTest : public SimProcessTest {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
@@ -107,27 +90,10 @@ protected:
         if (!QFileInfo(QString::fromLocal8Bit(kMountProgram)).isExecutable() ||
             !QFileInfo(QString::fromLocal8Bit(kMountSimProgram)).isExecutable())
             GTEST_SKIP() << "korinte-mount or korinte-sim was not built";
-        ASSERT_TRUE(temp.isValid());
-        settings_folder = temp.filePath(QStringLiteral("config/korinte/"));
-        device_folder = temp.filePath(QStringLiteral("device"));
+        ASSERT_NO_FATAL_FAILURE(make_world());
         mount_point = temp.filePath(QStringLiteral("mnt"));
         cache_folder = temp.filePath(QStringLiteral("cache/korinte/mount"));
-        ASSERT_TRUE(QDir().mkpath(settings_folder + QStringLiteral("dosdevices")));
-        ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("data/korinte"))));
         ASSERT_TRUE(QDir().mkpath(mount_point));
-        for (int n = 1; n <= 8; ++n)
-            ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("absent/com%1").arg(n)),
-                                    settings_folder + QStringLiteral("dosdevices/com%1").arg(n)));
-        QDirIterator it(QString::fromLocal8Bit(kMountSampleDevice), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString target =
-                device_folder + QLatin1Char('/') +
-                QDir(QString::fromLocal8Bit(kMountSampleDevice)).relativeFilePath(path);
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
-            ASSERT_TRUE(QFile::copy(path, target));
-        }
     }
 
     void TearDown() override {
@@ -141,45 +107,14 @@ protected:
         }
     }
 
-    bool wait_for(const std::function<bool()>& cond, int ms) {
-        const QDeadlineTimer deadline(ms);
-        while (!cond()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-        return true;
-    }
-
+    // korinte-sim started again after end_sim(): its log starts anew.
     void start_sim(const QStringList& extra = {}) {
         sim_log.clear();
-        sim.setProgram(QString::fromLocal8Bit(kMountSimProgram));
-        sim.setArguments(QStringList{"--device", device_folder, "--in-place", "--port", "1",
-                                     "--settings-folder", settings_folder} +
-                         extra);
-        QObject::disconnect(&sim, nullptr, nullptr, nullptr);
-        QObject::connect(&sim, &QProcess::readyReadStandardError,
-                         [this] { sim_log += sim.readAllStandardError(); });
-        sim.start();
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        ASSERT_TRUE(wait_for([this] { return sim_log.contains("COM1 is"); }, 5000))
-            << sim_log.constData();
-    }
-
-    void end_sim() {
-        if (sim.state() == QProcess::NotRunning)
-            return;
-        sim.terminate();
-        if (!sim.waitForFinished(5000))
-            sim.kill();
-        sim.waitForFinished(2000);
+        SimProcessTest::start_sim(extra);
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), temp.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), temp.filePath(QStringLiteral("state")));
+        QProcessEnvironment env = xdg_environment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
         return env;
@@ -247,15 +182,9 @@ protected:
     QString in_mount(const QString& relative) const {
         return mount_point + QLatin1Char('/') + relative;
     }
-    QString device_file(const QString& relative) const {
-        return device_folder + QLatin1Char('/') + relative;
-    }
-
-    QTemporaryDir temp;
-    QString settings_folder, device_folder, mount_point, cache_folder;
-    QProcess sim;
+    QString mount_point, cache_folder;
     QProcess mount;
-    QByteArray sim_log, mount_log;
+    QByteArray mount_log;
     bool sim_stopped = false;
 };
 

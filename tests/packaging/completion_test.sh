@@ -117,6 +117,9 @@ bash_cases=(
     "korinte-cli d|delete doctor"
     "korinte-cli doctor --|--help --ir --json --port --quiet --save --speed --trace --version"
     "korinte-cli doctor |"
+    "korinte-cli put --|--as --help --ir --json --port --quiet --speed --trace --version"
+    "korinte-cli put --as |"
+    "korinte-cli put --as MEMO.TXT |$drives"
 )
 for case in "${bash_cases[@]}"; do
     line=${case%%|*}
@@ -148,6 +151,8 @@ fish_cases=(
     "korinte-cli verify backup-1 --d|--device"
     "korinte-cli prune --|--help --ir --json --keep --output --port --quiet --speed --trace --version --yes"
     "korinte-cli doctor --|--help --ir --json --port --quiet --save --speed --trace --version"
+    "korinte-cli put --a|--as"
+    "korinte-cli put --as MEMO.TXT |$drives"
 )
 for case in "${fish_cases[@]}"; do
     line=${case%%|*}
