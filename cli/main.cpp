@@ -38,6 +38,11 @@ std::optional<QString> read_terminal_line() {
 int main(int argc, char** argv) {
     QElapsedTimer started;
     started.start();
+    // Nothing here needs GLib's main loop, and Qt's own turns of the loop cost less on every
+    // wake-up: at a byte a time on a slow line the program wakes hundreds of times a second.
+    // A user's own setting of the variable is kept.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     // The serial layer's notes and warnings are for the window's log; the command line says what
     // went wrong in its own words, and has --trace (or QT_LOGGING_RULES) for the rest.

@@ -28,7 +28,8 @@ public:
     bool write(const QByteArray& data) override;
     qint64 bytes_to_write() override { return inner_.bytes_to_write(); }
     qint64 ms_until_sent() override { return inner_.ms_until_sent(); }
-    void expect_bytes(qint64 n) override { inner_.expect_bytes(n); }
+    using SerialPort::expect_bytes;
+    void expect_bytes(qint64 n, ExpectedBytes kind) override { inner_.expect_bytes(n, kind); }
     qint64 ms_until_off_line() override { return inner_.ms_until_off_line(); }
     void drain() override { inner_.drain(); }
     int last_write_error() const override { return inner_.last_write_error(); }

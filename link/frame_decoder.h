@@ -42,6 +42,8 @@ public:
     qint32 needed_in_frame() const;
     // SOH has been taken: a frame's fields are arriving.
     bool in_frame() const { return stage_ != Stage::kStart; }
+    // The next bytes needed_in_frame asks for are the header: the payload follows them.
+    bool header_next() const { return stage_ == Stage::kNumber; }
     // A CAN came before the frame.
     bool can_seen() const { return can_seen_; }
     // With kBadStart: the byte that stood where SOH, EOT or CAN should.

@@ -16,7 +16,9 @@ bool read_frame(SerialChannel& channel, FrameDecoder& decoder, bool& can_flag) {
     while (decoder.verdict() == FrameVerdict::kNeedMore) {
         const bool was_in_frame = decoder.in_frame();
         QByteArray bytes;
-        if (!channel.read_exact(decoder.needed_in_frame(), bytes))
+        const ExpectedBytes kind =
+            decoder.header_next() ? ExpectedBytes::kContinued : ExpectedBytes::kAnswered;
+        if (!channel.read_exact(decoder.needed_in_frame(), bytes, kind))
             return false;
         decoder.feed(bytes);
         if (decoder.can_seen())

@@ -64,14 +64,14 @@ bool SerialChannel::port_lost() const {
     return port_opened_ && !ctx_.port.is_open();
 }
 
-bool SerialChannel::wait_input(qint32 n, qint32 wake_at) {
+bool SerialChannel::wait_input(qint32 n, qint32 wake_at, ExpectedBytes kind) {
     // Asked only when the wait must block; every way out of the wait forgets it again.
     struct Expecting {
         SerialPort& port;
         bool set = false;
         ~Expecting() {
             if (set)
-                port.expect_bytes(0);
+                port.expect_bytes(0, ExpectedBytes::kAnswered);
         }
     } expecting{ctx_.port};
     qint64 last_count = -1;
@@ -103,7 +103,7 @@ bool SerialChannel::wait_input(qint32 n, qint32 wake_at) {
         }
         show_held_views();
         if (!expecting.set) {
-            ctx_.port.expect_bytes(std::max(n, wake_at));
+            ctx_.port.expect_bytes(std::max(n, wake_at), kind);
             expecting.set = true;
         }
         ctx_.pump.wait_for_activity(max_wait);
@@ -117,8 +117,8 @@ QByteArray SerialChannel::read(qint32 n) {
     return ctx_.port.read(n);
 }
 
-bool SerialChannel::read_exact(qint32 n, QByteArray& out) {
-    if (!wait_input(n))
+bool SerialChannel::read_exact(qint32 n, QByteArray& out, ExpectedBytes kind) {
+    if (!wait_input(n, 0, kind))
         return false;
     out = read(n);
     return out.size() == n;

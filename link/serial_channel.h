@@ -56,11 +56,12 @@ public:
     // wake_at: the caller will read on until at least that many bytes are in (the shortest
     // frame it takes), so the port may let the wait sleep until then; the wait still ends with
     // n bytes, whenever it looks.
-    bool wait_input(qint32 n, qint32 wake_at = 0);
+    // kind: whether the caller answers as soon as the bytes are in, or reads on into more.
+    bool wait_input(qint32 n, qint32 wake_at = 0, ExpectedBytes kind = ExpectedBytes::kAnswered);
     // Reads exactly n bytes; callers first wait_input(n).
     QByteArray read(qint32 n);
     // Waits for n bytes and reads them into out; false when the wait ends first.
-    bool read_exact(qint32 n, QByteArray& out);
+    bool read_exact(qint32 n, QByteArray& out, ExpectedBytes kind = ExpectedBytes::kAnswered);
     // Drops whatever has been received and not read, such as the rest of a frame from an
     // exchange that was given up, in the driver as well; returns how many bytes the program had
     // seen of it.

@@ -47,7 +47,8 @@ public:
     int last_write_error() const override { return port_.last_write_error(); }
     qint64 bytes_to_write() override { return port_.bytes_to_write(); }
     qint64 ms_until_sent() override { return port_.ms_until_sent(); }
-    void expect_bytes(qint64 n) override { port_.expect_bytes(n); }
+    using SerialPort::expect_bytes;
+    void expect_bytes(qint64 n, ExpectedBytes kind) override { port_.expect_bytes(n, kind); }
     qint64 ms_until_off_line() override { return port_.ms_until_off_line(); }
     void drain() override { port_.drain(); }
 

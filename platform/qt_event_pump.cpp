@@ -12,34 +12,39 @@ void QtEventPump::process_pending() {
 }
 
 void QtEventPump::wait_for_activity(int max_ms) {
-    // Events already queued may hold the wake-up (a readyRead, a click); run them first.
-    QCoreApplication::processEvents();
     if (pending_wake_ || max_ms == 0) {
+        QCoreApplication::processEvents();
         pending_wake_ = false;
         return;
     }
     const int interval = max_ms < 0 ? guard_ms_ : std::min(max_ms, guard_ms_);
 
-    QEventLoop loop;
+    bool timed_out = false;
     QTimer limit;
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, [&timed_out] { timed_out = true; });
     limit.start(interval);
 
-    loops_.append(&loop);
-    loop.exec();
-    loops_.removeOne(&loop);
+    // Each turn runs what is ready, or blocks in the dispatcher's poll until something is; the
+    // turn that ran a wake() ends the wait. Quitting a QEventLoop instead would write to the
+    // dispatcher's wake-up descriptor on every wake, and so cost a turn of the loop more.
+    const quint64 generation = wakes_;
+    ++waiting_;
+    while (wakes_ == generation && !timed_out)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --waiting_;
     pending_wake_ = false;
 }
 
 void QtEventPump::wake() {
-    if (loops_.isEmpty()) {
+    if (waiting_ == 0) {
         pending_wake_ = true;
         return;
     }
-    for (QEventLoop* loop : loops_)
-        loop->quit();
+    // Ends every wait running: the innermost at once, those it runs inside as control comes
+    // back to them.
+    ++wakes_;
 }
 
 } // namespace korinte

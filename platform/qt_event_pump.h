@@ -2,13 +2,12 @@
 
 #include "services/event_pump.h"
 
-#include <QList>
-
-class QEventLoop;
+#include <QtGlobal>
 
 namespace korinte {
 
-// Waits in a nested QEventLoop that ends on wake(), on a precise timer, or after a guard interval.
+// Waits in nested turns of the event loop that end on wake(), on a precise timer, or after a guard
+// interval.
 // Whoever changes what a wait watches (received or written bytes, a flag) calls wake().
 class QtEventPump : public EventPump {
 public:
@@ -26,9 +25,10 @@ public:
     void wake() override;
 
 private:
-    // Nested waits (a handler that waits inside a wait) stack their loops; a wake ends them all,
-    // and the outer ones return once control comes back to them.
-    QList<QEventLoop*> loops_;
+    // Waits running now, a wait inside a wait (a handler that waits) as well.
+    int waiting_ = 0;
+    // Counts wakes: a wait ends once the count has moved on from where it began.
+    quint64 wakes_ = 0;
     // Set by a wake that found no wait running, so the next wait returns at once.
     bool pending_wake_ = false;
     int guard_ms_;

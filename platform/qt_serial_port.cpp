@@ -23,9 +23,15 @@ Q_LOGGING_CATEGORY(lcSerial, "korinte.serial")
 
 // How long past their time at the line's speed expected bytes may be before the wait looks.
 constexpr int kOverdueMarginMs = 2;
-// Reading resumes this long (or two byte times, if longer) before the last expected byte is due,
-// so a timer that fires late never delays the answer to it.
-constexpr double kResumeMarginUs = 2000;
+// Reading resumes this long and a byte time before the last expected byte is due: the timer runs
+// in whole milliseconds and fires up to one after its time, so it never delays the answer.
+constexpr double kResumeMarginUs = 1000;
+// Bytes the program reads on from (a header) are looked at this long after the last is due, so
+// that one look finds them all in; what follows them is still read in time.
+constexpr double kContinuedMarginUs = 1000;
+// An expectation that begins this long (and two byte times) after the last arrival of the one
+// before still finds the device in the middle of its run of bytes.
+constexpr double kMidRunUs = 1000;
 // Shorter pauses save too little to be worth a timer.
 constexpr double kShortestPauseUs = 3000;
 // The wait's silence limit is counted from the last arrival it saw; a pause never hides more.
@@ -265,12 +271,37 @@ qint64 QtSerialPort::bytes_to_write() {
     return port_.isOpen() ? port_.bytesToWrite() : 0;
 }
 
-void QtSerialPort::expect_bytes(qint64 n) {
+void QtSerialPort::expect_bytes(qint64 n, ExpectedBytes kind) {
     expected_bytes_ = n;
+    expected_kind_ = kind;
     forget_arrivals();
+    // Bytes read before the wait began are no piece of its arrivals.
+    expect_base_ = port_.isOpen() ? port_.bytesAvailable() : 0;
+    last_arrival_count_ = expect_base_;
     if (n <= 1) {
         overdue_.stop();
         resume_reading();
+        return;
+    }
+    // Bytes read on from (a frame's header after its first byte) that follow, a moment later,
+    // bytes seen to come at the line's pace are already on their way: the pause their first
+    // arrival would start starts now, and that wake-up is saved. Nothing is answered on them, so
+    // a device that sent them faster only has them looked at a few byte times later.
+    const double byte_us = line_time_.byte_us();
+    const bool mid_run =
+        last_trickle_arrival_us_ > 0 &&
+        static_cast<double>(steady_us() - last_trickle_arrival_us_) <= kMidRunUs + 2 * byte_us;
+    last_trickle_arrival_us_ = 0;
+    // The same holds for the bytes after such a header once its one look found them coming at
+    // the line's pace: the payload is on its way behind it.
+    const bool after_look = after_paced_look_;
+    after_paced_look_ = false;
+    paused_at_start_ = false;
+    if (mid_run && (kind == ExpectedBytes::kContinued || after_look) && read_notifier_ &&
+        read_notifier_->isEnabled() && n > expect_base_) {
+        pause_for_rest(expect_base_, 0);
+        paused_at_start_ = !read_notifier_->isEnabled();
+        paused_at_us_ = steady_us();
     }
 }
 
@@ -308,19 +339,34 @@ void QtSerialPort::pause_reading_if_trickling(qint64 available) {
         trickle_piece_ = 0;
     else if (arrivals_ >= 3)
         trickle_piece_ = std::max<qint64>(trickle_piece_, largest_piece_);
-    const bool known_trickle = arrivals_ == 1 && trickle_piece_ > 0 && available <= trickle_piece_;
+    const bool known_trickle =
+        arrivals_ == 1 && trickle_piece_ > 0 && available - expect_base_ <= trickle_piece_;
     if (!known_trickle && (arrivals_ < 3 || faster_than_line))
         return;
+    pause_for_rest(available, largest_piece_);
+}
+
+void QtSerialPort::pause_for_rest(qint64 available, qint64 largest_piece) {
+    const double byte_us = line_time_.byte_us();
+    if (expected_kind_ == ExpectedBytes::kContinued) {
+        // Nothing is answered on these bytes: one look once the last of them is due sees them
+        // all, however short the pause.
+        const double all_us = static_cast<double>(expected_bytes_ - available) * byte_us;
+        read_notifier_->setEnabled(false);
+        resume_reading_.start(static_cast<int>(
+            std::ceil(std::min(all_us + kContinuedMarginUs, kLongestPauseUs) / 1000.0)));
+        return;
+    }
     // An adapter hands on in pieces what has crossed the line some time before: a piece as big
     // as the largest seen may already be waiting in it, so only the bytes after it are still
     // to cross at the line's pace.
-    const double rest = static_cast<double>(expected_bytes_ - available - largest_piece_ + 1);
+    const double rest = static_cast<double>(expected_bytes_ - available - largest_piece + 1);
     const double pause_us =
-        std::min((rest - 1) * byte_us - std::max(kResumeMarginUs, 2 * byte_us), kLongestPauseUs);
+        std::min((rest - 1) * byte_us - (kResumeMarginUs + byte_us), kLongestPauseUs);
     if (pause_us < kShortestPauseUs)
         return;
     read_notifier_->setEnabled(false);
-    resume_reading_.start(static_cast<int>(pause_us / 1000.0));
+    resume_reading_.start(static_cast<int>(std::ceil(pause_us / 1000.0)));
 }
 
 void QtSerialPort::resume_reading() {
@@ -339,6 +385,18 @@ void QtSerialPort::on_ready_read() {
         // A piece larger than a trickle's, read while reading ran: the line no longer trickles.
         if (expected_bytes_ > 1 && !resumed_ && available - last_arrival_count_ > trickle_piece_)
             trickle_piece_ = 0;
+        // Seen to come at the line's pace right to its end, not found after a pause; or bytes
+        // read on from, looked at once after the pause their expectation began with, that were
+        // no more than the line could carry meanwhile (a device sending faster shows more).
+        const bool paced_end =
+            trickle_piece_ > 0 && !resumed_ && available - last_arrival_count_ <= trickle_piece_;
+        const bool paced_look =
+            expected_kind_ == ExpectedBytes::kContinued && trickle_piece_ > 0 && paused_at_start_ &&
+            static_cast<double>(available - expect_base_) <=
+                static_cast<double>(steady_us() - paused_at_us_) / line_time_.byte_us() + 1 +
+                    static_cast<double>(trickle_piece_);
+        last_trickle_arrival_us_ = paced_end || paced_look ? steady_us() : 0;
+        after_paced_look_ = paced_look;
         overdue_.stop();
         pump_.wake();
         return;

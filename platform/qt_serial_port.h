@@ -44,7 +44,8 @@ public:
     bool write(const QByteArray& data) override;
     int last_write_error() const override { return last_write_error_; }
     qint64 bytes_to_write() override;
-    void expect_bytes(qint64 n) override;
+    using SerialPort::expect_bytes;
+    void expect_bytes(qint64 n, ExpectedBytes kind) override;
     qint64 ms_until_sent() override;
     qint64 ms_until_off_line() override;
     void drain() override;
@@ -82,6 +83,9 @@ private:
     // switched off until shortly before the last of them is due: the process then wakes a few
     // times per block instead of once per byte. Bytes in a burst never pause it.
     void pause_reading_if_trickling(qint64 available);
+    // Pauses reading until shortly before the expectation's last byte is due (or, for bytes read on
+    // from, just after), with available of them in and pieces up to largest_piece held back.
+    void pause_for_rest(qint64 available, qint64 largest_piece);
     void resume_reading();
     void forget_arrivals();
 
@@ -89,6 +93,9 @@ private:
     QString settings_folder_;
     QSerialPort port_;
     qint64 expected_bytes_ = 0;
+    ExpectedBytes expected_kind_ = ExpectedBytes::kAnswered;
+    // What was buffered when the current expectation began.
+    qint64 expect_base_ = 0;
     // Wakes the pump when the expected bytes are overdue, so a short frame is looked at too.
     QTimer overdue_;
     // QSerialPort's own read notifier (null where the platform has none), and the timer that
@@ -108,6 +115,14 @@ private:
     // until one did or after bytes came faster: the next expectation whose first arrival is no
     // larger pauses at once instead of at its third arrival.
     qint64 trickle_piece_ = 0;
+    // When the bytes that completed the last expectation came, on a line known to trickle; 0 when
+    // they did not trickle, or once the next expectation has begun.
+    qint64 last_trickle_arrival_us_ = 0;
+    // The current expectation began with a pause, before any of its bytes came, and when.
+    bool paused_at_start_ = false;
+    qint64 paused_at_us_ = 0;
+    // The last expectation was bytes read on from whose one look found them at the line's pace.
+    bool after_paced_look_ = false;
     QString device_path_;
     QString fixed_device_;
     QString lock_folder_;

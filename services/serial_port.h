@@ -48,6 +48,9 @@ struct OpenResult {
 };
 
 // The one serial port to the device. Numbered like the DOS names: 1 is COM1.
+// What the program does once the bytes a wait expects are in: answer the device, or read on.
+enum class ExpectedBytes { kAnswered, kContinued };
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -62,7 +65,14 @@ public:
     // The next wait needs n received bytes in all (a frame header, a block): the port may save
     // its wake-ups of the event pump until that many are in, or until the rest is overdue at
     // the line's speed. 0 or 1: wake at every arrival. Ports that cannot tell wake every time.
-    virtual void expect_bytes(qint64 n) { (void)n; }
+    // kContinued: the program reads on into more bytes of the same run when these are in (a
+    // frame's header before its payload), so nothing is answered on them and the port may see
+    // them a little after they came.
+    virtual void expect_bytes(qint64 n, ExpectedBytes kind) {
+        (void)n;
+        (void)kind;
+    }
+    void expect_bytes(qint64 n) { expect_bytes(n, ExpectedBytes::kAnswered); }
     // Reads up to n bytes; callers first make sure n are buffered.
     virtual QByteArray read(qint64 n) = 0;
     // Queues all of data in one call; false when the port refused it.

@@ -86,6 +86,24 @@ TEST_F(FrameReceptionTest, AFrameArrivingInPiecesIsReadWhole) {
     EXPECT_EQ(w.port.written(), hex("06"));
 }
 
+TEST_F(FrameReceptionTest, TheHeaderIsAwaitedAsReadOnFromAndThePayloadAsAnswered) {
+    // A byte every millisecond: each of the three waits blocks and tells the port what it needs.
+    const QByteArray frame = numbered_frame(5, QByteArray(10, 'p'));
+    for (qsizetype at = 0; at < frame.size(); ++at)
+        w.port.deliver_in(at + 1, frame.mid(at, 1));
+    qint16 block = 0;
+    QByteArray payload;
+    bool can_flag = false;
+    ASSERT_TRUE(receive_frame(w.channel, block, payload, can_flag));
+    EXPECT_EQ(payload, QByteArray(10, 'p'));
+    // The start, the header of four, the payload with its sum; each wait's end forgets its own.
+    EXPECT_EQ(w.port.expectations, (QList<qint64>{1, 0, 4, 0, 12, 0}));
+    using K = ExpectedBytes;
+    EXPECT_EQ(w.port.expectation_kinds,
+              (QList<ExpectedBytes>{K::kAnswered, K::kAnswered, K::kContinued, K::kAnswered,
+                                    K::kAnswered, K::kAnswered}));
+}
+
 TEST_F(FrameReceptionTest, CancelDuringAFrameEndsItWithTheLampIdle) {
     w.port.deliver(hex("01 01 FE 05 00 41"));
     w.cancel_at(2000);

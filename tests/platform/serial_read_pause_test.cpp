@@ -141,6 +141,165 @@ TEST_F(SerialReadPause, ALineSeenToTricklePausesAtTheFirstByteOfItsNextBlock) {
     }
 }
 
+// The device's side of a frame at 19200 8N1: its bytes one at a time, 521 us apart.
+constexpr std::chrono::microseconds kByteAt19200{521};
+
+// Warms the line up with a block that trickles in, so the port knows its pace.
+void trickle_block(QtEventPump& pump, QtSerialPort& port, const PtyPair& pty,
+                   std::chrono::microseconds gap) {
+    Device device(pty, 40, 1, gap);
+    ASSERT_TRUE(wait_for_block(pump, port, device, 40).complete);
+    ASSERT_EQ(port.read(40).size(), 40);
+}
+
+TEST_F(SerialReadPause, AHeaderReadOnFromPausesAtItsFirstByteAndAnAnsweredOneDoesNot) {
+    // Six bytes at 9600 8N1 take 6 ms: too short a wait to pause before its last byte, but one
+    // the program reads on from can be looked at once, when it is all in.
+    const struct {
+        const char* what;
+        ExpectedBytes kind;
+        bool paused;
+    } cases[] = {
+        {"read on from", ExpectedBytes::kContinued, true},
+        {"answered", ExpectedBytes::kAnswered, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+        trickle_block(pump, port, pty, 1042us);
+        port.expect_bytes(6, c.kind);
+        ASSERT_TRUE(pty.write_master("h"));
+        QElapsedTimer waited;
+        waited.start();
+        // Short turns: the arrival does not wake the pump, and the pause is over in 7 ms.
+        while (port.bytes_available() < 1 && waited.elapsed() < 2000)
+            pump.wait_for_activity(1);
+        EXPECT_EQ(port.reading_paused(), c.paused);
+        // The rest of the header comes; the wait sees all of it, paused or not.
+        ASSERT_TRUE(pty.write_master("eader"));
+        waited.restart();
+        while (port.bytes_available() < 6 && waited.elapsed() < 2000)
+            pump.wait_for_activity(EventPump::kNoLimit);
+        EXPECT_EQ(port.bytes_available(), 6);
+        EXPECT_LT(waited.elapsed(), 50);
+        port.expect_bytes(0);
+        port.read(6);
+        port.close();
+    }
+}
+
+TEST_F(SerialReadPause, AFrameAtTheLinesPaceWakesTheReaderAFewTimesAndItsEndIsSeenAtOnce) {
+    // A frame's header (4 bytes, read on from) and its payload with its sum (40), one stream of
+    // bytes at the line's pace: the payload's bytes that come while the header is looked at
+    // late do not keep its block from pausing, and its last byte is seen at once.
+    ASSERT_TRUE(port.open(1, {19200, Parity::None, FlowControl::None}).ok());
+    trickle_block(pump, port, pty, kByteAt19200);
+    Device device(pty, 44, 1, kByteAt19200);
+    const long before = thread_sleeps();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    port.expect_bytes(4, ExpectedBytes::kContinued);
+    while (port.bytes_available() < 4 && elapsed.elapsed() < 5000)
+        pump.wait_for_activity(EventPump::kNoLimit);
+    port.expect_bytes(0);
+    ASSERT_EQ(port.read(4).size(), 4);
+    port.expect_bytes(40, ExpectedBytes::kAnswered);
+    while (port.bytes_available() < 40 && elapsed.elapsed() < 5000)
+        pump.wait_for_activity(EventPump::kNoLimit);
+    const Clock::time_point seen = Clock::now();
+    const long sleeps = thread_sleeps() - before;
+    port.expect_bytes(0);
+    device.thread.join();
+    ASSERT_EQ(port.bytes_available(), 40);
+    // Byte by byte this is 44 sleeps; the header's look, the block's first byte, its resume and
+    // its last few bytes are 8 to 11 (more when the machine is busy).
+    EXPECT_LE(sleeps, 14);
+    const double late_ms =
+        std::chrono::duration<double, std::milli>(seen - device.last_written).count();
+    EXPECT_LT(late_ms, 10.0) << "reading resumed after the last byte was due";
+}
+
+TEST_F(SerialReadPause, AHeaderAtTheLinesPaceHasItsPayloadPausedBeforeItsFirstByte) {
+    // A frame's first byte, then its header (4 bytes, read on from) and payload (40) at 9600 8N1.
+    // Behind a first byte seen to come at the line's pace, the header's reading pauses before
+    // any of it comes; and when its one look finds no more than the line could carry meanwhile,
+    // so does the payload's. A device that sent the rest faster is looked at as it comes.
+    const struct {
+        const char* what;
+        qsizetype burst; // bytes after the first one that come at once
+        bool payload_paused;
+    } cases[] = {
+        {"at the line's pace", 0, true},
+        {"header and most of the payload at once", 34, false},
+    };
+    struct Seen {
+        bool header_paused = false;
+        bool payload_paused = false;
+        qsizetype payload = 0;
+        double late_ms = 0;
+        bool device_kept_pace = false;
+    };
+    const auto take_frame = [this](qsizetype burst) {
+        Seen seen;
+        trickle_block(pump, port, pty, 1042us);
+        Clock::time_point last_written;
+        Clock::duration most_late{};
+        std::thread device([&] {
+            auto next = Clock::now() + 20ms;
+            const auto at = [&](const QByteArray& bytes) {
+                std::this_thread::sleep_until(next);
+                most_late = std::max(most_late, Clock::now() - next);
+                pty.write_master(bytes);
+                next += 1042us;
+            };
+            at("\x01");
+            if (burst > 0)
+                at(QByteArray(burst, 'b'));
+            for (qsizetype i = burst; i < 44; ++i)
+                at("p");
+            last_written = Clock::now();
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        port.expect_bytes(1);
+        while (port.bytes_available() < 1 && elapsed.elapsed() < 5000)
+            pump.wait_for_activity(EventPump::kNoLimit);
+        port.expect_bytes(0);
+        port.read(1);
+        port.expect_bytes(4, ExpectedBytes::kContinued);
+        seen.header_paused = port.reading_paused();
+        while (port.bytes_available() < 4 && elapsed.elapsed() < 5000)
+            pump.wait_for_activity(EventPump::kNoLimit);
+        port.expect_bytes(0);
+        port.read(4);
+        port.expect_bytes(40);
+        seen.payload_paused = port.reading_paused();
+        while (port.bytes_available() < 40 && elapsed.elapsed() < 5000)
+            pump.wait_for_activity(EventPump::kNoLimit);
+        const Clock::time_point all_in = Clock::now();
+        port.expect_bytes(0);
+        device.join();
+        seen.payload = port.read(40).size();
+        seen.late_ms = std::chrono::duration<double, std::milli>(all_in - last_written).count();
+        // A device thread that fell behind its pace and caught up sent a burst of its own.
+        seen.device_kept_pace = most_late < 300us;
+        return seen;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
+        Seen seen;
+        for (int attempt = 0; attempt < 8 && !seen.device_kept_pace; ++attempt)
+            seen = take_frame(c.burst);
+        port.close();
+        ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
+        EXPECT_TRUE(seen.header_paused) << "the header's reading waits for its first byte";
+        EXPECT_EQ(seen.payload_paused, c.payload_paused);
+        EXPECT_EQ(seen.payload, 40);
+        EXPECT_LT(seen.late_ms, 10.0) << "reading resumed after the last byte was due";
+    }
+}
+
 TEST_F(SerialReadPause, ABlockFasterThanTheLineIsNeverPaused) {
     // Declared 1200 bit/s (8.3 ms a byte), the bytes come in 4 chunks 1 ms apart: a paused read
     // would sit on the last chunk for most of a second.

@@ -123,7 +123,11 @@ public:
     qint64 ms_until_sent() override;
     qint64 ms_until_off_line() override;
     void drain() override { ++drain_calls; }
-    void expect_bytes(qint64 n) override { expectations.append(n); }
+    using SerialPort::expect_bytes;
+    void expect_bytes(qint64 n, ExpectedBytes kind) override {
+        expectations.append(n);
+        expectation_kinds.append(kind);
+    }
 
     // Bytes from the device: now, or after a virtual delay.
     void deliver(const QByteArray& bytes) { inbound_.append(bytes); }
@@ -141,7 +145,8 @@ public:
     // pseudo-terminal whose far end is a real line does; ms_until_off_line() still has it.
     bool reports_queue_only = false;
     int drain_calls = 0;
-    QList<qint64> expectations; // every expect_bytes, in order
+    QList<qint64> expectations;             // every expect_bytes, in order
+    QList<ExpectedBytes> expectation_kinds; // and whether each was answered or read on from
 
     std::map<int, OpenResult> open_results; // by port number; default Ok
     std::map<int, int> write_errors;        // by port number: its writes fail with this number
