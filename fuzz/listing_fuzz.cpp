@@ -1,8 +1,9 @@
 // Listing lines come from the device. Any line reads to a name, a size and a date column; a date
 // that reads is the device's wall clock as written, in any zone of this PC (the target runs in
-// one with a daylight-saving gap), its ISO form reads back to it, and the rule for an unchanged
-// file lets an earlier copy stand in only for the same name, size and date, strictly older than
-// the newest date of the earlier listing.
+// one with a daylight-saving gap), its ISO form reads back to it, and as a file's time on this PC
+// it keeps its wall clock, or in the gap is moved forward, never made invalid. The rule for an
+// unchanged file lets an earlier copy stand in only for the same name, size and date, strictly
+// older than the newest date of the earlier listing.
 #include "backup/manifest.h"
 #include "backup/unchanged_rule.h"
 #include "fuzz/fuzz_world.h"
@@ -10,6 +11,7 @@
 #include "pclink/listed_file.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cstdlib>
 #include <ctime>
 
@@ -24,6 +26,27 @@ const bool zone_with_a_gap = [] {
     tzset();
     return true;
 }();
+
+// The moment a file dated `listed` is given on this PC. A wall clock that this zone has is kept;
+// one in a daylight-saving gap is moved forward by the gap, as mktime moves it: it is read in
+// the offset in force before the clocks went forward.
+void check_time_on_this_pc(const QDateTime& listed) {
+    const QDateTime on_pc = listed_date_on_this_pc(listed);
+    check(on_pc.isValid(), "a listed date always has a moment on this PC");
+    const QDateTime wall = on_pc.toLocalTime();
+    const QDateTime as_written(listed.date(), listed.time(), Qt::UTC);
+    const QDateTime wall_as_written(wall.date(), wall.time(), Qt::UTC);
+    if (QDateTime(listed.date(), listed.time()).isValid()) {
+        check(wall_as_written == as_written, "a wall clock this zone has is kept");
+        return;
+    }
+    check(wall_as_written > as_written, "a wall clock in the gap is moved forward");
+    const qint64 offset_after = on_pc.offsetFromUtc();
+    const qint64 offset_before = as_written.addSecs(-offset_after).toLocalTime().offsetFromUtc();
+    check(offset_before < offset_after &&
+              on_pc.toSecsSinceEpoch() == as_written.toSecsSinceEpoch() - offset_before,
+          "a wall clock in the gap is moved forward by the gap, read before the change");
+}
 
 void check_line(const QByteArray& line, const ListedFile& file) {
     check(file.line == line, "the line is kept as received");
@@ -54,6 +77,11 @@ void check_line(const QByteArray& line, const ListedFile& file) {
     const std::optional<QDateTime> again = listed_date_time(rewritten);
     check(again && again->date() == at->date() && again->time() == at->time(),
           "the date written again reads the same");
+    static const QRegularExpression written_as_printed(
+        QStringLiteral("^\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d$"));
+    if (written_as_printed.match(text).hasMatch())
+        check(rewritten == text, "a date prints back to what was read");
+    check_time_on_this_pc(*at);
 }
 
 ManifestEntry row_of(const ListedFile& file) {
