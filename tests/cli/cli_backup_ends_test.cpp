@@ -58,6 +58,28 @@ TEST_F(CliBackupEndsTest, AContinuedBackupEndsAsATrueCopyOfTheDevice) {
     EXPECT_EQ(verified.out, QByteArray()) << "no problem, and nothing changed on the device";
 }
 
+// Continuing an unfinished backup that the device then refuses to list leaves that backup in
+// place: its folder, its files and a record of being unfinished, so a later continue finds it.
+TEST_F(CliBackupEndsTest, AContinuedBackupThatListsNothingKeepsTheUnfinishedOne) {
+    start_sim({"--pace", "off", "--fault", "silence-in=PHOTO.DAT:1500"});
+    const CliResult stopped = run_cli({"backup", "-o", root});
+    ASSERT_EQ(stopped.exit_code, 4) << ::testing::PrintToString(stopped);
+    ASSERT_EQ(folders().size(), 1);
+    const QString folder = root + "/" + folders().constFirst();
+
+    restart_sim({"--pace", "off", "--fault", "refuse=RFF"});
+    const CliResult refused = run_cli({"backup", "--continue", "-o", root});
+    EXPECT_EQ(refused.exit_code, 1) << ::testing::PrintToString(refused);
+    EXPECT_TRUE(read_all(folder + "/manifest.tsv").endsWith("#end\tunfinished\n"));
+    EXPECT_TRUE(QFile::exists(folder + "/S1/MEMO.TXT"));
+
+    restart_sim({"--pace", "off"});
+    const CliResult continued = run_cli({"backup", "--continue", "-o", root});
+    EXPECT_EQ(continued.exit_code, 0) << ::testing::PrintToString(continued);
+    EXPECT_EQ(continued.out_text().trimmed(), folder);
+    EXPECT_EQ(folders().size(), 1);
+}
+
 // A listing the device refuses with a CAN-marked ANG is "refused" (1) in a backup and in the
 // listing after a restore, as in list; only a listing that times out is "did not answer" (4).
 TEST_F(CliBackupEndsTest, ARefusedListingEndsAsRefusedNotAsSilence) {

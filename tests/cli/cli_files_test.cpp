@@ -347,6 +347,18 @@ TEST_F(CliFilesTest, TraceAlsoWritesTheSupportLogAndOnlyThen) {
     EXPECT_FALSE(r.err_text().contains(QStringLiteral("korinte.wire"))) << r.err.toStdString();
 }
 
+TEST_F(CliFilesTest, ATraceFileThatCannotBeWrittenEndsWithFiveBeforeAnythingIsSent) {
+    const QString trace = temp.filePath("no such folder/trace.txt");
+    const CliResult r = run_cli({"--trace", trace, "list", "S1"});
+    EXPECT_EQ(r.exit_code, 5) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.out.isEmpty());
+    // The path first, then why.
+    EXPECT_TRUE(r.err_text().contains(QStringLiteral("cannot write the trace file ") + trace +
+                                      QStringLiteral(": ")))
+        << r.err.toStdString();
+    EXPECT_FALSE(sim_log.contains("CFF")) << sim_log.constData();
+}
+
 TEST_F(CliFilesTest, PortsShowsWhatEachComOpens) {
     const CliResult r = run_cli({"ports"});
     ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);

@@ -7,7 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace korinte::testing {
@@ -24,6 +27,22 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 };
+
+// A file that exists but that no one, not even root, can open: a socket's node.
+bool make_socket_node(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (static_cast<size_t>(name.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
 
 TEST_F(CliGetTest, ANameWithAWildcardIsRefusedBeforeAnythingIsSent) {
     start_sim({"--pace", "off"});
@@ -186,6 +205,8 @@ TEST_F(CliGetTest, PutChecksEveryNameAndSaysWhatIsAFolder) {
     ASSERT_TRUE(write_all(temp.filePath("verylongname.txt"), "long"));
     ASSERT_TRUE(write_all(temp.filePath("TWO.DOT.TXT"), "dots"));
     ASSERT_TRUE(QDir().mkpath(temp.filePath("FOLDER")));
+    ASSERT_TRUE(write_all(temp.filePath(".PROFILE"), "dot"));
+    ASSERT_TRUE(make_socket_node(temp.filePath("SOCKET")));
     const struct {
         const char* second;
         int exit_code;
@@ -194,6 +215,10 @@ TEST_F(CliGetTest, PutChecksEveryNameAndSaysWhatIsAFolder) {
         {"verylongname.txt", 2, "verylongname.txt: not a device file name"},
         {"TWO.DOT.TXT", 2, "TWO.DOT.TXT: not a device file name"},
         {"FOLDER", 5, "FOLDER: is a folder"},
+        {"verylongname.txt", 2, "this name takes 12 bytes and 3 bytes"},
+        {".PROFILE", 2, ".PROFILE: not a device file name"},
+        {".PROFILE", 2, "this name takes 0 bytes and 7 bytes"},
+        {"SOCKET", 5, "SOCKET: cannot read: "},
     };
     for (const auto& c : cases) {
         const CliResult r =
@@ -236,6 +261,23 @@ TEST_P(CliJsonTest, EveryFileCommandAnswersOneJsonDocument) {
         for (const char* key : {"name", "name_hex", "size", "date", "state", "cause"})
             EXPECT_TRUE(o.contains(QLatin1String(key))) << key << r.out.toStdString();
     }
+}
+
+// The cause in a file's JSON record is the message without the file's name in front of it.
+TEST_F(CliGetTest, ARefusedCheckNamesItsCauseInTheJsonRecord) {
+    start_sim({"--pace", "off", "--fault", "refuse-file=MEMO.TXT"});
+    const CliResult r = run_cli({"check", "S1", "MEMO.TXT", "--json"});
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out);
+    ASSERT_TRUE(doc.isArray()) << r.out.toStdString();
+    ASSERT_EQ(doc.array().size(), 1) << r.out.toStdString();
+    const QJsonObject record = doc.array().first().toObject();
+    EXPECT_EQ(record["state"].toString(), QStringLiteral("failed")) << r.out.toStdString();
+    EXPECT_EQ(record["cause"].toString(), QStringLiteral("the device refused the request"))
+        << r.out.toStdString();
+    EXPECT_TRUE(
+        r.err_text().contains(QStringLiteral("S1:MEMO.TXT: the device refused the request")))
+        << r.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

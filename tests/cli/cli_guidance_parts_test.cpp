@@ -154,6 +154,8 @@ TEST(HelpWrap, BreaksBetweenWideCharactersOrWordsNeverInsideAWord) {
         {"doctor：応答 した", 16, "doctor：応答\nした"},
         // A last line of one character takes one more with it.
         {"あいうえ", 6, "あい\nうえ"},
+        // ...unless a word has its line to itself: it stays, and no line is left empty.
+        {"abcdef あ", 6, "abcdef\nあ"},
         {"短い", 20, "短い"},
     };
     for (const Case& c : cases)

@@ -7,6 +7,7 @@
 #include "link/monitor_view.h"
 #include "tests/support/virtual_world.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace korinte::cli {
@@ -102,6 +103,27 @@ TEST(CliProgress, ProgressReportsAddUpAndStartOver) {
     EXPECT_EQ(progress.done_bytes(), 0);
     EXPECT_EQ(reports, 4);
     EXPECT_TRUE(drawn.isEmpty()); // not a terminal: the command prints its own lines
+}
+
+TEST(CliProgress, AReportWithNoStartBeforeItCountsFromNothing) {
+    TerminalProgress progress(false, [](const QString&) {});
+    qint32 bytes = 300;
+    progress.update_monitor(MonitorMode::kSendProgress, bytes, 0, 0, 0);
+    EXPECT_EQ(bytes, 300);
+    EXPECT_EQ(progress.done_bytes(), 300);
+}
+
+TEST(CliProgress, OnATerminalAReportRedrawsTheLineOnceItIsOldEnough) {
+    QStringList drawn;
+    TerminalProgress progress(true, [&drawn](const QString& text) { drawn << text; });
+    qint32 bytes = 0;
+    progress.update_monitor(MonitorMode::kReceiveStart, bytes, 1000, 0, 1);
+    ASSERT_EQ(drawn.size(), 1);
+    QThread::msleep(150); // more than the shortest time between two redraws
+    bytes = 300;
+    progress.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_TRUE(drawn.last().contains(QStringLiteral("300/1000 B"))) << drawn.last().toStdString();
 }
 
 TEST(CliTrace, DumpIsSixteenBytesALineWithPrintableText) {

@@ -154,6 +154,20 @@ const PortCase kPortCases[] = {
      },
      "permission", Verdict::Failed, "owner v, group tty, mode 0620",
      "a pseudo-terminal belongs to the user who made it"},
+    // ...and says who is who: the one running the doctor, and the one who made it.
+    {"PseudoTerminalNamesTheUserThenTheOwner",
+     [](PortFacts& f) {
+         f.pseudo_terminal = true;
+         f.node = QStringLiteral("/dev/pts/4");
+         f.owner = 1001;
+         f.owner_name = QStringLiteral("v");
+         f.group = 5;
+         f.group_name = QStringLiteral("tty");
+         f.mode = 0620;
+         f.may_open = f.in_group_now = f.in_group_on_record = false;
+     },
+     "permission", Verdict::Failed, "owner v, group tty, mode 0620",
+     "(such as korinte-sim) as u, or this program as its owner v"},
 };
 
 class PortVerdictTest : public ::testing::TestWithParam<PortCase> {};
@@ -287,6 +301,21 @@ TEST(HuntTest, EachLimitHoldsTheWholeExchangeAndTheHuntStaysWellUnderAMinute) {
         total += limit;
     }
     EXPECT_LT(total, 20'000);
+}
+
+// The line's time for the exchange at its framing (8N1 by cable, 8O1 by infrared: 10 and 11 bits
+// a byte), rounded up, and the device's turns on top.
+TEST(HuntTest, EachLimitIsTheExchangeOnTheLineAtItsFramingAndTheDeviceTurns) {
+    const struct {
+        LineChoice choice;
+        int limit_ms;
+    } cases[] = {
+        {{false, 6}, 15 + 1500},  // 28 bytes * 10 bits at 19200: 14.6 ms
+        {{false, 0}, 934 + 1500}, // at 300: 933.3 ms
+        {{true, 6}, 33 + 1500},   // 28 bytes * 11 bits at 9600: 32.1 ms
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exchange_limit_ms(c.choice), c.limit_ms) << c.choice.baud();
 }
 
 TEST(DeviceVerdictTest, ConfiguredOtherOrNone) {

@@ -85,5 +85,23 @@ TEST(HeldMonitorTest, WhatIsStillHeldIsShownWhenTheTransferEnds) {
     EXPECT_EQ(w.monitor.calls[1].bytes, 250);
 }
 
+// The rate comes after the bytes it is the rate of: whatever is held is shown before it.
+TEST(HeldMonitorTest, WhatIsHeldIsShownBeforeTheRate) {
+    VirtualWorld w;
+    HeldMonitor monitor(w.channel, w.monitor);
+    qint32 none = 0;
+    monitor.update_monitor(MonitorMode::kReceiveStart, none, 0, 0, 0);
+    for (qint32 step : {100, 50}) {
+        qint32 bytes = step;
+        monitor.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 1, 0);
+    }
+    ASSERT_EQ(w.monitor.done_bytes, 0);
+    monitor.compute_rate(0, 2, 150);
+    EXPECT_EQ(w.monitor.done_bytes, 150);
+    EXPECT_EQ(w.monitor.done_count, 2);
+    ASSERT_EQ(w.monitor.rates.size(), 1);
+    EXPECT_EQ(w.monitor.rates[0].bytes, 150);
+}
+
 } // namespace
 } // namespace korinte

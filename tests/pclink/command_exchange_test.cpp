@@ -50,6 +50,7 @@ TEST_F(CommandExchangeTest, TwoCanMarkedRefusalsSendThePacketTwiceWithAPause) {
     EXPECT_TRUE(device.error.isEmpty()) << device.error.toStdString();
     EXPECT_EQ(bench.response, "ANG_ret");
     EXPECT_EQ(answer, "ANG");
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kRefused);
     const QList<qint64> times = packet_times();
     ASSERT_EQ(times.size(), 2);
     EXPECT_EQ(times[1] - times[0], 3000);

@@ -64,5 +64,36 @@ TEST(CommandResendAfterStaleBytes, ACommandRefusedBeforeItsAnswerGoesOnceMore) {
     }
 }
 
+// The packet goes again once the line has been quiet a fifth of a second: at once when nothing
+// else came, later while the rest of the old exchange still trickles in.
+TEST(CommandResendAfterStaleBytes, ThePacketGoesAgainOnceTheLineIsQuiet) {
+    const QByteArray& cfd = wire_packets().cfd;
+    const struct {
+        const char* name;
+        QList<qint64> stale_at_ms;
+        qint64 again_at_ms;
+    } cases[] = {
+        {"nothing more", {}, 200},
+        {"a byte at 100 ms and another at 300 ms", {100, 300}, 600},
+    };
+    for (const auto& c : cases) {
+        VirtualWorld w;
+        w.open_port();
+        ScriptedDevice device{w.port};
+        RecordingPcLinkView bench;
+        device.expect(cfd, hex("15"));
+        script_accepted_command(device, cfd);
+        for (const qint64 at : c.stale_at_ms)
+            w.port.deliver_in(at, hex("15"));
+        QByteArray answer;
+        EXPECT_TRUE(send_command(w.channel, bench, cfd, answer)) << c.name;
+        QList<qint64> sent_at;
+        for (const auto& write : w.port.writes)
+            if (write.bytes == cfd)
+                sent_at.append(write.at_ms);
+        EXPECT_EQ(sent_at, (QList<qint64>{0, c.again_at_ms})) << c.name;
+    }
+}
+
 } // namespace
 } // namespace korinte

@@ -63,6 +63,16 @@ TEST(DeviceNamesTest, SelectedTotalSizeSumsTheSizeColumnsAndCounts) {
     int none = 3;
     EXPECT_EQ(selected_total_size({}, none), 0);
     EXPECT_EQ(none, 3);
+
+    // A size column that reads as no size, or as less than none, adds nothing.
+    const QList<FileListEntry> odd = {
+        {QStringLiteral("A       .DAT     -40"), {}},
+        {QStringLiteral("B       .DAT       0"), {}},
+        {QStringLiteral("C       .DAT      25"), {}},
+    };
+    int counted = 0;
+    EXPECT_EQ(selected_total_size(odd, counted), 25);
+    EXPECT_EQ(counted, 3);
 }
 
 TEST(DeviceNamesTest, HostileDeviceNamesGiveNoLocalName) {
@@ -118,6 +128,7 @@ TEST(PrintableDeviceNameTest, EscapesControlTabAndUndecodableBytes) {
         {"\xff\xfd.TXT", "\\xff\\xfd.TXT"},
         {"\x81", "\\x81"},                              // a lead byte at the end
         {"\x97\x5c\x92\xe8\x95\x5c.TXT", "予定表.TXT"}, // two-byte characters
+        {"\x9f\x40\xe0\x40\xfc\x40.TXT", "檗漾髜.TXT"}, // lead bytes at the ranges' ends
         {"\xb1\xb2.TXT", "ｱｲ.TXT"},                     // single-byte katakana
         {"\\x01.TXT", "\\x5cx01.TXT"},                  // a backslash of the name's own
         {"\x80.TXT", "\\x80.TXT"},                      // a C1 control character

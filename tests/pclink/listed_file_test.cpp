@@ -13,6 +13,20 @@ TEST(ListedFileTest, SizeAndDateComeFromTheirColumns) {
     EXPECT_EQ(file.date, QStringLiteral("24-05-06 07:08"));
 }
 
+// A size column that holds no number, or a negative one, is an unknown size, never a count.
+TEST(ListedFileTest, ASizeColumnThatIsNoSizeReadsAsUnknown) {
+    const struct {
+        const char* line;
+        qint64 size;
+    } table[] = {
+        {"MEMO     TXT    1234 24-05-06 07:08", 1234}, {"MEMO     TXT       0 24-05-06 07:08", 0},
+        {"MEMO     TXT     abc 24-05-06 07:08", -1},   {"MEMO     TXT     -12 24-05-06 07:08", -1},
+        {"MEMO     TXT         24-05-06 07:08", -1},   {"MEMO     TXT", -1},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(parse_listing_line(row.line).size, row.size) << row.line;
+}
+
 // Two-digit years begin in 1980, as DOS dates do.
 TEST(ListedFileTest, ListedDatesReadTwoDigitYearsFrom1980On) {
     struct Row {

@@ -120,6 +120,18 @@ TEST(WireLogTest, AListingsLogLinesGiveBackTheBytesThatCrossed) {
                                         "-- listing frame 2, 32 bytes", "-- end of the listing"}));
 }
 
+// A download's blocks each leave a step that names the block and the bytes of data it carries.
+TEST(WireLogTest, EveryDataBlockSentNamesItsNumberAndItsDataBytes) {
+    VirtualWorld w;
+    w.open_port();
+    CapturedWireLog log;
+    w.port.deliver(kAck + kAck);
+    EXPECT_TRUE(send_data_block(w.channel, 2, "abc"));
+    EXPECT_TRUE(send_data_block(w.channel, 300, QByteArray(256, 'x')));
+    EXPECT_EQ(log.steps(),
+              (QStringList{"-- block 2 sent, 3 bytes", "-- block 300 sent, 256 bytes"}));
+}
+
 TEST(WireLogTest, NothingIsLoggedWhileTheWireLogIsOff) {
     VirtualWorld w;
     WireLoggedPort logged(w.port);

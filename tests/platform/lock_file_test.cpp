@@ -7,6 +7,7 @@
 #include "platform/serial_device_info.h"
 #include "tests/platform/pty_pair.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -158,6 +159,22 @@ TEST_F(LockedPortTest, ALockWhoseProcessHasEndedDoesNotKeepThePortClosed) {
         write_lock(text);
         const OpenResult result = port.open(1, kLine);
         EXPECT_TRUE(result.ok()) << text.toStdString() << result.detail.toStdString();
+        port.close();
+    }
+}
+
+// A lock that names this very process is its own, in either format: it never keeps the
+// process from opening the port.
+TEST_F(LockedPortTest, ALockNamingThisProcessDoesNotKeepThePortClosed) {
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray program = QCoreApplication::applicationName().toUtf8();
+    for (const QByteArray& text :
+         {self.rightJustified(10, ' ') + "\n", self + "\n" + program + "\n" + this_host() + "\n"}) {
+        write_lock(text);
+        ASSERT_TRUE(live_lock_holder(lock_path).has_value()) << text.toStdString();
+        const OpenResult result = port.open(1, kLine);
+        EXPECT_TRUE(result.ok()) << text.toStdString() << result.detail.toStdString();
+        EXPECT_TRUE(port.is_open()) << text.toStdString();
         port.close();
     }
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -201,6 +202,37 @@ TEST(PortFactsTest, PlainFileAndMissingPath) {
     EXPECT_FALSE(file.char_device);
     const PortFacts missing = gather_port_facts(root.filePath(QStringLiteral("absent")));
     EXPECT_FALSE(missing.exists);
+}
+
+// The process has the node's group when it is its own group or one of its others, and only then.
+TEST(PortFactsTest, TheProcessHasTheNodesGroupOnlyWhenItIsOneOfItsGroups) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand a file to a group this process is not in";
+    QList<gid_t> mine(::getgroups(0, nullptr));
+    mine.resize(std::max(0, ::getgroups(static_cast<int>(mine.size()), mine.data())));
+    mine.append(::getegid());
+    gid_t other = 54321;
+    while (mine.contains(other))
+        ++other;
+    const struct {
+        const char* what;
+        gid_t group;
+        bool in_group_now;
+    } table[] = {
+        {"its own group", ::getegid(), true},
+        {"a group it is not in", other, false},
+    };
+    for (const auto& row : table) {
+        QTemporaryDir root;
+        const QString node = root.filePath(QStringLiteral("node"));
+        QFile f(node);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_EQ(::chown(QFile::encodeName(node).constData(), 0, row.group), 0) << row.what;
+        const PortFacts facts = gather_port_facts(node);
+        EXPECT_EQ(facts.group, row.group) << row.what;
+        EXPECT_EQ(facts.in_group_now, row.in_group_now) << row.what;
+    }
 }
 
 } // namespace

@@ -224,8 +224,8 @@ TEST(SerialDeviceLoss, TellsTheErrorNumberOnlyForADeviceThatIsGone) {
     // Held-back output on a live device is no loss.
     EXPECT_FALSE(serial_device_loss(follower, pty.slave_path(), EAGAIN));
     // The system's own word for a device that went is kept as it came.
-    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), EIO), EIO);
-    EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), ENXIO), ENXIO);
+    for (const int gone : {EIO, ENXIO, ENODEV})
+        EXPECT_EQ(serial_device_loss(follower, pty.slave_path(), gone), gone) << gone;
     // A device file that vanished is named by the failed look-up, not by the EAGAIN given.
     EXPECT_EQ(serial_device_loss(follower, QStringLiteral("/nonexistent/ttyUSB9"), EAGAIN), ENOENT);
     pty.close_master();
@@ -277,6 +277,15 @@ TEST_F(PtyPortTest, AWriteAfterThePortClosedGivesItsErrorNumber) {
     port.close();
     EXPECT_FALSE(port.write("ATV1\r\n"));
     EXPECT_EQ(port.last_write_error(), static_cast<int>(QSerialPort::NotOpenError));
+}
+
+// Nothing to write is no refusal: it is done at once and reaches nobody.
+TEST_F(PtyPortTest, WritingNothingOnAnOpenPortIsDone) {
+    ASSERT_TRUE(port.open(1, LineSettings{}).ok());
+    EXPECT_TRUE(port.write({}));
+    EXPECT_EQ(port.last_write_error(), 0);
+    EXPECT_EQ(port.ms_until_sent(), 0);
+    EXPECT_TRUE(pty.read_master(1, 50ms).isEmpty());
 }
 
 TEST(OpenFailureTest, MissingAndBusyAreOneCaseAndOthersKeepTheirOwnNumber) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,28 @@ TEST(SupportLogTest, RotatesAtTheLimitAndKeepsThreeFiles) {
     EXPECT_TRUE(older.last().contains(
         QStringLiteral("line %1 ").arg(first_current - 1, 4, 10, QLatin1Char('0'))));
     EXPECT_FALSE(file_lines(base + ".2").join('\n').contains(QStringLiteral("line 0000 ")));
+}
+
+// However few files are kept, the log still rotates at its limit and keeps no file more.
+TEST(SupportLogTest, FewerFilesKeptAreExactlyThoseFiles) {
+    const struct {
+        int files;
+        QStringList kept;
+    } table[] = {
+        {1, {QStringLiteral("korinte.log")}},
+        {2, {QStringLiteral("korinte.log"), QStringLiteral("korinte.log.1")}},
+    };
+    for (const auto& row : table) {
+        QTemporaryDir dir;
+        SupportLog log(dir.path(), 1000, row.files);
+        for (int n = 0; n < 100; ++n)
+            ASSERT_TRUE(log.append(QStringLiteral("line %1 ").arg(n, 4, 10, QLatin1Char('0')) +
+                                   QString(30, QLatin1Char('x'))));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), row.kept) << row.files;
+        EXPECT_LE(QFileInfo(log.file_path()).size(), 1000) << row.files;
+        EXPECT_TRUE(file_lines(log.file_path()).last().contains(QStringLiteral("line 0099 ")))
+            << row.files;
+    }
 }
 
 TEST(SupportLogTest, DefaultFolderFollowsXdgStateHome) {
