@@ -122,6 +122,8 @@ public:
             if (request_.full_backup && request_.earlier)
                 leave_only_what_is_listed();
             receive_all();
+        } else if (request_.full_backup && request_.earlier) {
+            keep_earlier_record();
         }
         finish();
         outcome_.elapsed_ms = ctx_.channel.clock().monotonic_ms() - started;
@@ -185,6 +187,7 @@ private:
             }
             outcome_.listed_any = true;
             if (listing.state == DriveListing::State::Absent) {
+                absent_drives_.insert(*folder);
                 if (request_.full_backup)
                     QFile::remove(path);
                 ManifestEntry absent;
@@ -200,6 +203,26 @@ private:
                 planned_.append({drive, *folder, file});
         }
         return true;
+    }
+
+    // A continued run that stops before it has listed every drive has received nothing, but its
+    // record has already replaced the earlier run's: the rows of that run's files still whole in
+    // the folder go into it, or they would be lost with it and the files never restored.
+    void keep_earlier_record() {
+        const BackupLayout layout(request_.folder);
+        for (const ManifestEntry& row : request_.earlier->entries) {
+            if (row.state != ManifestEntry::State::Ok || row.device_name.isEmpty() ||
+                absent_drives_.contains(row.drive))
+                continue;
+            const std::optional<QString> path =
+                stored_file_path(layout.drive(row.drive), row.device_name);
+            if (!path || QFileInfo(*path).isSymLink() || !matches_row(*path, row))
+                continue;
+            if (!manifest_.add(row)) {
+                stop_local(manifest_.error_string());
+                return;
+            }
+        }
     }
 
     // A continued backup fills the folder an earlier run left: what the device no longer holds
@@ -441,6 +464,7 @@ private:
     ManifestWriter manifest_;
     BackupOutcome outcome_;
     QList<PlannedFile> planned_;
+    QSet<QString> absent_drives_; // the drives this run found the device without
     std::optional<QDateTime> newest_earlier_;
     std::optional<QDateTime> newest_reference_;
     QString cause_; // the last failed file's cause

@@ -73,7 +73,11 @@ TEST_F(CliBackupEndsTest, AContinuedBackupThatListsNothingKeepsTheUnfinishedOne)
     EXPECT_TRUE(read_all(folder + "/manifest.tsv").endsWith("#end\tunfinished\n"));
     EXPECT_TRUE(QFile::exists(folder + "/S1/MEMO.TXT"));
 
+    // The refused run received nothing, and its record keeps what the first run received whole:
+    // that file can still be restored from the folder.
     restart_sim({"--pace", "off"});
+    const CliResult restored = run_cli({"restore", folder, "S1:MEMO.TXT", "--yes"});
+    EXPECT_EQ(restored.exit_code, 0) << ::testing::PrintToString(restored);
     const CliResult continued = run_cli({"backup", "--continue", "-o", root});
     EXPECT_EQ(continued.exit_code, 0) << ::testing::PrintToString(continued);
     EXPECT_EQ(continued.out_text().trimmed(), folder);
