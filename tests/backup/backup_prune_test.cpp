@@ -179,15 +179,18 @@ TEST_F(BackupRootTest, RemovalRefusesWhatIsNotABackupFolderOfTheRoot) {
     ASSERT_TRUE(QDir().mkpath(at("2024-05-03_030000/S1")));
     ASSERT_TRUE(write_bytes(at("2024-05-03_030000/S1/KEEP.TXT"), "mine"));
     make_backup_folder(at("undated"), kFiles);
+    // A link inside the root, named as a backup, to another backup of the same root.
+    ASSERT_TRUE(QFile::link(at("2024-05-01_030000"), at("2024-05-04_030000")));
 
     const QStringList refused = {at("2024-05-02_030000"), at("2024-05-03_030000"), outside,
-                                 at("undated")};
+                                 at("undated"), at("2024-05-04_030000")};
     for (const QString& folder : refused) {
         QString why;
         EXPECT_FALSE(remove_backup_folder(root, folder, why)) << folder.toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
     EXPECT_TRUE(check_backup_files(outside).all_match());
+    EXPECT_TRUE(check_backup_files(at("2024-05-01_030000")).all_match());
     EXPECT_EQ(read_bytes(at("2024-05-03_030000/S1/KEEP.TXT")), "mine");
     EXPECT_TRUE(QFileInfo::exists(at("undated/manifest.tsv")));
 }
