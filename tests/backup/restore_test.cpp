@@ -40,10 +40,16 @@ TEST_F(FullRestoreTest, ABackupGoesBackOntoAnEmptyDeviceFileByFile) {
     blank.store("S1", "OTHER.TXT", "not in the backup\r\n");
     new_device(std::move(blank));
     common_start();
+    world.port.opened_settings.clear();
     view.folder_to_choose = backup_folder();
     world.dialogs.confirm_answers = {true};
     macros->full_restore();
 
+    // The listing that checks the files afterwards opens the line as every command does: no
+    // XON/XOFF, whose characters the frames' binary bytes would be taken for.
+    ASSERT_FALSE(world.port.opened_settings.isEmpty());
+    for (const LineSettings& line : world.port.opened_settings)
+        EXPECT_EQ(line.flow, FlowControl::None);
     EXPECT_EQ(view.chooser_start, macros->backup_root());
     ASSERT_FALSE(view.candidates.isEmpty());
     EXPECT_EQ(view.candidates.first(), backup_folder());

@@ -182,6 +182,19 @@ TEST_F(FileRequestsTest, CancelDuringAListingClosesTheResponseFile) {
     EXPECT_TRUE(again.open(QIODevice::WriteOnly | QIODevice::Truncate));
 }
 
+TEST_F(FileRequestsTest, AStopThatComesWithTheListingsEndSendsNothingMore) {
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
+                               device_frame(1, "DOK" + QByteArray("A       .TXT        1\r\n")));
+    // The end of the listing and the stop arrive in the same instant: the stop wins, and the
+    // end is not answered.
+    device.expect(kAck, kEot, 1000);
+    w.cancel_at(1000);
+    EXPECT_FALSE(request(FileRequest::kRff, "*.*"));
+    expect_device_done();
+    EXPECT_EQ(w.scheduler.now_ms(), 1000);
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kCancelled);
+}
+
 TEST_F(FileRequestsTest, ASilentDeviceEndsAListingAfterTheLimit) {
     device.expect(request_frame(rff_payload("S1:", "*.*")), kAck); // then silence
     EXPECT_FALSE(request(FileRequest::kRff, "*.*"));
