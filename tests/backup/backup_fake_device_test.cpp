@@ -24,12 +24,20 @@ struct FakeBackup {
         device.add_file({"S1:", "C.TXT", "third\r\n"});
         device.add_file({"FM0:", "D.DAT", QByteArray(700, 'd')});
     }
-    BackupOutcome run() {
+    BackupOutcome run(std::optional<Manifest> earlier = std::nullopt) {
         TransferContext ctx{w.channel, bench, w.monitor, device, &bench};
         BackupRequest request;
         request.drives = {QStringLiteral("S1:"), QStringLiteral("S2:"), QStringLiteral("FM0:")};
         request.folder = dir.path();
+        request.earlier = std::move(earlier);
         return run_backup(ctx, request);
+    }
+    Manifest record() const {
+        QString why;
+        const std::optional<Manifest> manifest =
+            read_manifest(BackupLayout(dir.path()).manifest(), &why);
+        EXPECT_TRUE(manifest) << why.toStdString();
+        return manifest.value_or(Manifest{});
     }
     QByteArray saved(const QString& relative) const {
         QFile f(dir.filePath(relative));
@@ -87,6 +95,30 @@ TEST(BackupWithFakeDevice, AnEveryFileBackupIsCompleteAndSavesTheListedBytes) {
     EXPECT_EQ(outcome.files_saved, 4);
     EXPECT_EQ(outcome.bytes_saved, 7 + 8 + 7 + 700);
     EXPECT_EQ(b.saved("S1/B.TXT"), "second\r\n");
+}
+
+// A continued run that breaks off before it has listed every drive keeps the earlier run's rows
+// of the files still whole in the folder, and only those: a file changed since is not vouched for.
+TEST(BackupWithFakeDevice, AContinuedRunStoppedWhileListingKeepsOnlyTheEarlierFilesStillWhole) {
+    FakeBackup b;
+    b.device.add_fault({FakeDevice::Op::kFetch, "S1:", "B.TXT", FailureCause::kRefused});
+    ASSERT_FALSE(b.run().complete());
+    const Manifest earlier = b.record();
+    QFile changed(b.dir.filePath("S1/A.TXT"));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("changed\r\n");
+    changed.close();
+
+    b.device.add_fault({FakeDevice::Op::kList, "FM0:", {}, FailureCause::kTimedOut});
+    const BackupOutcome outcome = b.run(earlier);
+    EXPECT_FALSE(outcome.complete());
+    const Manifest kept = b.record();
+    EXPECT_FALSE(kept.complete);
+    QStringList ok_rows;
+    for (const ManifestEntry& e : kept.entries)
+        if (e.state == ManifestEntry::State::Ok)
+            ok_rows << e.drive + QLatin1Char('/') + QString::fromLatin1(e.device_name);
+    EXPECT_EQ(ok_rows, (QStringList{"S1/C.TXT", "FM0/D.DAT"}));
 }
 
 } // namespace
