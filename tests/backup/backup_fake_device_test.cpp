@@ -12,10 +12,24 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korinte::testing {
 namespace {
+
+// A device that tells the test when each fetch begins.
+class WatchedDevice : public FakeDevice {
+public:
+    using FakeDevice::FakeDevice;
+    DeviceStatus fetch(const QByteArray& drive, const QByteArray& name,
+                       const QString& local_path) override {
+        if (on_fetch)
+            on_fetch();
+        return FakeDevice::fetch(drive, name, local_path);
+    }
+    std::function<void()> on_fetch;
+};
 
 struct FakeBackup {
     FakeBackup() {
@@ -47,7 +61,7 @@ struct FakeBackup {
     QTemporaryDir dir;
     VirtualWorld w;
     RecordingWindow bench;
-    FakeDevice device{&w.monitor};
+    WatchedDevice device{&w.monitor};
 };
 
 TEST(BackupWithFakeDevice, AFileTheDeviceDoesNotSendFailsAloneWithItsCause) {
@@ -119,6 +133,25 @@ TEST(BackupWithFakeDevice, AContinuedRunStoppedWhileListingKeepsOnlyTheEarlierFi
         if (e.state == ManifestEntry::State::Ok)
             ok_rows << e.drive + QLatin1Char('/') + QString::fromLatin1(e.device_name);
     EXPECT_EQ(ok_rows, (QStringList{"S1/C.TXT", "FM0/D.DAT"}));
+}
+
+// The bench, when there is one, names each file as it is fetched; the command line's backup runs
+// without one.
+TEST(BackupWithFakeDevice, TheBenchNamesEachFileAsItArrivesAndABackupNeedsNoBench) {
+    FakeBackup b;
+    QStringList named;
+    b.device.on_fetch = [&] { named << b.bench.response; };
+    EXPECT_TRUE(b.run().complete());
+    EXPECT_EQ(named, (QStringList{"A.TXT", "B.TXT", "C.TXT", "D.DAT"}));
+
+    FakeBackup unbenched;
+    TransferContext ctx{unbenched.w.channel, unbenched.bench, unbenched.w.monitor, unbenched.device,
+                        nullptr};
+    BackupRequest request;
+    request.drives = {QStringLiteral("S1:"), QStringLiteral("FM0:")};
+    request.folder = unbenched.dir.path();
+    EXPECT_TRUE(run_backup(ctx, request).complete());
+    EXPECT_EQ(unbenched.saved("FM0/D.DAT"), QByteArray(700, 'd'));
 }
 
 } // namespace
