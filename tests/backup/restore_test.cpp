@@ -7,6 +7,7 @@
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "tests/backup/backup_world.h"
+#include "tests/backup/made_backup_folder.h"
 
 #include <QDirIterator>
 #include <functional>
@@ -327,6 +328,24 @@ TEST(NamedRestoreTest, AFileNeverReceivedIsRefusedUnderEitherFormOfItsName) {
               (QStringList{"S2:NOEXT: " + cause, "s2:noext.: " + cause, "s1:memo.txt: " + cause}));
     EXPECT_EQ(selection.not_held, (QStringList{"S1:MEMO", "S2:OTHER"}));
     EXPECT_FALSE(selection.plan.has_value());
+}
+
+// The files a stopped backup listed but has no row for are those of its saved listing's lines
+// that name a file: a base of all eight letters is a name, a base of spaces is none.
+TEST(NamedRestoreTest, TheSavedListingsNamesWithoutARowWereNeverReceived) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("2024-05-01_030000"));
+    make_backup_folder(folder, {{"S1", "MEMO.TXT", "memo"}}, false);
+    QFile listing(BackupLayout(folder).listing(QStringLiteral("S1")));
+    ASSERT_TRUE(listing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    listing.write("MEMO    .TXT        4 24-01-02 03:04\r\n"
+                  "ABCDEFGH.TXT       12 24-01-02 03:04\r\n"
+                  "        .            0 24-01-02 03:04\r\n"
+                  "LOST    .TXT        3 24-01-02 03:04\r\n");
+    listing.close();
+    const BackupInventory inventory = inventory_of(folder);
+    EXPECT_EQ(inventory.never_received, (QStringList{"S1:ABCDEFGH.TXT", "S1:LOST.TXT"}));
 }
 
 // Each problem of a whole restore begins with the file it is about, then says why.
