@@ -348,6 +348,31 @@ TEST(NamedRestoreTest, TheSavedListingsNamesWithoutARowWereNeverReceived) {
     EXPECT_EQ(inventory.never_received, (QStringList{"S1:ABCDEFGH.TXT", "S1:LOST.TXT"}));
 }
 
+// A row whose listed size is not what was received names a damaged file, a file listed empty
+// too: what arrived is not the file the device listed.
+TEST(NamedRestoreTest, AFileReceivedAtAnotherSizeThanListedIsDamagedEvenWhenListedEmpty) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const qint64 listed : {0, 9}) {
+        SCOPED_TRACE(listed);
+        const QString folder = dir.filePath(QStringLiteral("2024-05-01_03000%1").arg(listed));
+        MadeFile grown{"S1", "MEMO.TXT", "memo"};
+        ManifestEntry row = made_entry(grown);
+        row.listed_size = listed;
+        make_backup_folder(folder, {}, true, {row});
+        ASSERT_TRUE(QDir().mkpath(BackupLayout(folder).drive(QStringLiteral("S1"))));
+        ASSERT_TRUE(
+            write_bytes(*BackupLayout(folder).file(QStringLiteral("S1"), "MEMO.TXT"), grown.data));
+        const BackupInventory inventory = inventory_of(folder);
+        ASSERT_EQ(inventory.damaged.size(), 1);
+        EXPECT_EQ(inventory.damaged[0].shown, QStringLiteral("S1:MEMO.TXT"));
+        EXPECT_TRUE(inventory.damaged[0].cause.contains(QString::number(listed)))
+            << inventory.damaged[0].cause.toStdString();
+        ASSERT_TRUE(inventory.plan.has_value());
+        EXPECT_TRUE(inventory.plan->files.isEmpty());
+    }
+}
+
 // Each problem of a whole restore begins with the file it is about, then says why.
 TEST_F(FullRestoreTest, EachProblemNamesItsFileFirst) {
     const QString folder =
