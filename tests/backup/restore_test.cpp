@@ -330,6 +330,21 @@ TEST(NamedRestoreTest, AFileNeverReceivedIsRefusedUnderEitherFormOfItsName) {
     EXPECT_FALSE(selection.plan.has_value());
 }
 
+// One name refused, or one not held, is enough for nothing to be sent.
+TEST(NamedRestoreTest, ASingleRefusedOrUnheldNameLeavesNoPlan) {
+    BackupInventory inventory;
+    inventory.plan = RestorePlan{};
+    inventory.never_received = {QStringLiteral("S1:MEMO.TXT")};
+    const NamedSelection refused = select_named_files(inventory, {"S1:MEMO.TXT"});
+    EXPECT_EQ(refused.refused.size(), 1);
+    EXPECT_TRUE(refused.not_held.isEmpty());
+    EXPECT_FALSE(refused.plan.has_value());
+    const NamedSelection unheld = select_named_files(inventory, {"S1:OTHER.TXT"});
+    EXPECT_TRUE(unheld.refused.isEmpty());
+    EXPECT_EQ(unheld.not_held, QStringList{"S1:OTHER.TXT"});
+    EXPECT_FALSE(unheld.plan.has_value());
+}
+
 // The files a stopped backup listed but has no row for are those of its saved listing's lines
 // that name a file: a base of all eight letters is a name, a base of spaces is none.
 TEST(NamedRestoreTest, TheSavedListingsNamesWithoutARowWereNeverReceived) {
