@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -208,18 +212,30 @@ TEST(PortFactsTest, PlainFileAndMissingPath) {
 TEST(PortFactsTest, TheProcessHasTheNodesGroupOnlyWhenItIsOneOfItsGroups) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to hand a file to a group this process is not in";
-    QList<gid_t> mine(::getgroups(0, nullptr));
-    mine.resize(std::max(0, ::getgroups(static_cast<int>(mine.size()), mine.data())));
+    QList<gid_t> others(::getgroups(0, nullptr));
+    others.resize(std::max(0, ::getgroups(static_cast<int>(others.size()), others.data())));
+    QList<gid_t> mine = others;
     mine.append(::getegid());
     gid_t other = 54321;
     while (mine.contains(other))
         ++other;
+    // One more group of its others, for this test's process alone, given back at the end.
+    gid_t extra = other + 1;
+    while (mine.contains(extra))
+        ++extra;
+    QList<gid_t> with_extra = others;
+    with_extra.append(extra);
+    ASSERT_EQ(::setgroups(static_cast<size_t>(with_extra.size()), with_extra.data()), 0)
+        << std::strerror(errno);
+    const auto give_back =
+        qScopeGuard([&] { ::setgroups(static_cast<size_t>(others.size()), others.data()); });
     const struct {
         const char* what;
         gid_t group;
         bool in_group_now;
     } table[] = {
         {"its own group", ::getegid(), true},
+        {"one of its other groups", extra, true},
         {"a group it is not in", other, false},
     };
     for (const auto& row : table) {
