@@ -453,11 +453,17 @@ def main():
                     verdict = 'MISSED'
                     counts[1] += 1
                 else:
-                    failing = failed_tests(out) or ['?']
+                    named = failed_tests(out)
                     # A test that failed once under load and passes when run again on the same
                     # mutant proves nothing either.
-                    failing = [t for t in failing if t == '?' or rerun(build, t) != 0] or \
-                        ['?']
+                    failing = [t for t in named if rerun(build, t) != 0]
+                    if not named:
+                        unread = out.strip().split('\n')[-12:]
+                        print('ctest named no failing test; its last lines:\n  ' +
+                              '\n  '.join(unread), flush=True)
+                        failing = ['?']
+                    elif not failing:
+                        failing = ['passed again: ' + ', '.join(named[:3])]
         finally:
             with open(full, 'w', encoding='utf-8') as f:
                 f.write(text)
@@ -466,7 +472,7 @@ def main():
             run(['cmake', '--build', build, '-j', jobs], 1800)
             proven = []
             for test in failing:
-                if test == '?':
+                if test == '?' or test.startswith('passed again: '):
                     continue
                 if rerun(build, test) == 0:
                     proven.append(test)
@@ -475,6 +481,10 @@ def main():
                 counts[0] += 1
             elif failing == ['?']:
                 verdict = 'UNPROVEN: the suite failed, but names no failing test to re-run'
+                counts[3] += 1
+            elif failing[0].startswith('passed again: '):
+                verdict = 'UNPROVEN: failed ' + failing[0][len('passed again: '):] + \
+                    ', which passed when re-run on the mutant'
                 counts[3] += 1
             else:
                 verdict = 'UNPROVEN: failed ' + ', '.join(failing[:3]) + \
