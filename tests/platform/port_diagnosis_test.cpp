@@ -10,9 +10,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korinte {
@@ -206,6 +210,37 @@ TEST(PortFactsTest, PlainFileAndMissingPath) {
     EXPECT_FALSE(file.char_device);
     const PortFacts missing = gather_port_facts(root.filePath(QStringLiteral("absent")));
     EXPECT_FALSE(missing.exists);
+}
+
+// Another process that has the node open is named, without the control characters its name
+// could carry; this process itself is not named.
+TEST(PortFactsTest, AnotherProcessWithTheNodeOpenIsNamedWithoutControlCharacters) {
+    testing::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(pty.slave_path()).constData(), O_RDWR | O_NOCTTY);
+        ::prctl(PR_SET_NAME, "\x1b[2Jscreen\x07");
+        [[maybe_unused]] const auto told = ::write(ready[1], fd >= 0 ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    const auto end_holder = qScopeGuard([&] {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    });
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(opened, 'y');
+    const PortFacts facts = gather_port_facts(pty.slave_path());
+    ASSERT_EQ(facts.open_by.size(), 1);
+    EXPECT_EQ(facts.open_by.first().pid, holder);
+    EXPECT_EQ(facts.open_by.first().program, QStringLiteral("[2Jscreen"));
 }
 
 // The process has the node's group when it is its own group or one of its others, and only then.
