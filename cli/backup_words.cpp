@@ -215,7 +215,7 @@ QString cause_text(const BackupCause& cause, bool one_line) {
     case Kind::kNotReached:
         return tr("the backup stopped before it");
     case Kind::kFolderNotMade:
-        return tr("cannot create the folder %1").arg(cause.path);
+        return tr("cannot create the folder %1", "a drive's folder in a backup").arg(cause.path);
     case Kind::kUnstorableName:
         return tr("a name that cannot be saved");
     case Kind::kUnreadable:

@@ -157,7 +157,8 @@
         </message>
         <message>
             <source>cannot create the folder %1</source>
-            <translation>フォルダ %1 を作れません</translation>
+            <comment>a drive's folder in a backup</comment>
+            <translation>フォルダを作れません：%1</translation>
         </message>
         <message>
             <source>a name that cannot be saved</source>
@@ -1234,6 +1235,10 @@
         <message>
             <source>%1 is not a serial port (not a character device)</source>
             <translation>%1 はシリアルポートではありません（キャラクタデバイスではありません）</translation>
+        </message>
+        <message>
+            <source>cannot create the folder %1</source>
+            <translation>フォルダ %1 を作れません</translation>
         </message>
         <message>
             <source>%1 is not a link; it is left alone</source>
