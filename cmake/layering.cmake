@@ -1,7 +1,7 @@
 # The logic rooms: Qt Core and the services only, never widgets, the serial port's Qt module or
-# the platform; korinte-cli: never widgets. Two checks: here, at configure time, what each
-# logic library and each of korinte-cli's targets links; and the test "layering", what each
-# file of those rooms, platform/ and cli/ includes (check_layering.cmake).
+# the platform; korinte-cli and korinte-mount: never widgets. Two checks: here, at configure
+# time, what each logic library and each target of the two programs links; and the test
+# "layering", what each file of every room includes (check_layering.cmake).
 set(KORINTE_LOGIC_LIBRARIES korinte_services korinte_files korinte_settings korinte_link
     korinte_pclink korinte_datacomm korinte_backup korinte_runner korinte_session)
 

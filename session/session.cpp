@@ -18,7 +18,7 @@ Session::Session(const SessionServices& services, LinkView& link_view, SettingsA
       reports_(services.dialogs),
       channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
                            settings_, link_view, reports_}),
-      device_(std::make_unique<PcLinkDevice>(channel_, unwatched_)) {}
+      device_(make_device(unwatched_, nullptr)) {}
 
 Session::~Session() {
     runner_.reset();
@@ -82,7 +82,11 @@ DeviceOperations& Session::device() {
 }
 
 void Session::attach_device(MonitorView& progress, PcLinkView* shown) {
-    device_ = std::make_unique<PcLinkDevice>(channel_, progress, shown);
+    device_ = make_device(progress, shown);
+}
+
+std::unique_ptr<DeviceOperations> Session::make_device(MonitorView& progress, PcLinkView* shown) {
+    return std::make_unique<PcLinkDevice>(channel_, progress, shown);
 }
 
 void Session::answer_wizard(int answer) {
