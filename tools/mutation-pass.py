@@ -308,9 +308,13 @@ def run(command, timeout):
 
 
 def failed_tests(out):
-    # "  721 - Suite.Name  # GetParam() = ... (Failed)": a parameterised test names its value.
-    return re.findall(r'^\s*\d+ - (\S+).*\((?:Failed|Timeout|Subprocess|SEGFAULT|Exception|'
-                      r'Child aborted|ILLEGAL|BUS|Not Run)[^)]*\)\s*$', out, re.M)
+    """The tests ctest lists after "The following tests FAILED:", each line "  721 - NAME (STATUS)"
+    whatever the status (Failed, Timeout, SEGFAULT, INTERRUPT, NUMERICAL, OTHER_FAULT, ...); a
+    parameterised test's NAME goes on with its value ("  # GetParam() = ..."), which is left off."""
+    listed = out.split('The following tests FAILED:', 1)
+    if len(listed) < 2:
+        return []
+    return re.findall(r'^\s*\d+ - (\S+).*\([^()]*\)\s*$', listed[1], re.M)
 
 
 def exact_test(name):

@@ -36,11 +36,23 @@ class FailedTests(unittest.TestCase):
             '\t 20 - Cells/Matrix.Cell/get_x  # GetParam() = (1, "a)b") (Timeout)',
             '\t 21 - Crash.Test (SEGFAULT)',
             '\t 22 - Abort.Test (Subprocess aborted)',
+            '\t 23 - Signal.Interrupt (INTERRUPT)',
+            '\t 24 - Signal.Fpe (NUMERICAL)',
+            '\t1025 - Signal.Other (OTHER_FAULT)',
             'Errors while running CTest',
         ])
         self.assertEqual(mutation_pass.failed_tests(out), [
             'Suite.Plain', 'Cases/SettingsReading.AppliesTheReadingRule/only_speed',
-            'Cells/Matrix.Cell/get_x', 'Crash.Test', 'Abort.Test'])
+            'Cells/Matrix.Cell/get_x', 'Crash.Test', 'Abort.Test', 'Signal.Interrupt',
+            'Signal.Fpe', 'Signal.Other'])
+
+    def test_a_passing_run_names_no_test(self):
+        out = '\n'.join([
+            '  1/2 Test  #19: Plain.Passes (with words) ...   Passed    0.01 sec',
+            '  2/2 Test  #20: Other.Passes ...   Passed    0.01 sec',
+            '100% tests passed, 0 tests failed out of 2',
+        ])
+        self.assertEqual(mutation_pass.failed_tests(out), [])
 
 
 class RerunByName(unittest.TestCase):
