@@ -12,7 +12,6 @@ public:
     virtual ~WizardView() = default;
     // p_message on the DISPATCH panel.
     virtual void set_instructions(const QString& text) = 0;
-    virtual void show_panel(Panel panel) = 0;
     // The answer of the cmd_start buttons: 0 while waiting, 1 start, 2 cancel. Pressing one
     // wakes the event pump.
     virtual int wizard_answer() const = 0;

@@ -156,222 +156,6 @@ rename the file</translation>
             <translation>the transfer ended normally</translation>
         </message>
         <message>
-            <source>%1：フォルダを削除できません</source>
-            <translation>%1: cannot remove the folder</translation>
-        </message>
-        <message>
-            <source>%1 はフォルダではなく、リンクかファイルです</source>
-            <translation>%1 is not a folder but a link or a file</translation>
-        </message>
-        <message>
-            <source>%1 は %2 のバックアップフォルダではありません</source>
-            <translation>%1 is not a backup folder of %2</translation>
-        </message>
-        <message>
-            <source>%1 には記録（manifest）がないため、バックアップフォルダではありません</source>
-            <translation>%1 has no manifest: not a backup folder</translation>
-        </message>
-        <message>
-            <source>%1 はシンボリックリンクです</source>
-            <translation>%1 is a symbolic link</translation>
-        </message>
-        <message>
-            <source>記録（manifest）がありません</source>
-            <translation>no manifest</translation>
-        </message>
-        <message>
-            <source>%1 は普通のファイルではありません</source>
-            <translation>%1 is not a regular file</translation>
-        </message>
-        <message>
-            <source>フォルダがありません</source>
-            <translation>no such folder</translation>
-        </message>
-        <message>
-            <source>バックアップ時に受信できなかったと記録されています</source>
-            <translation>the backup recorded it as failed</translation>
-        </message>
-        <message>
-            <source>フォルダ %1 がシンボリックリンクです</source>
-            <translation>its folder %1 is a symbolic link</translation>
-        </message>
-        <message>
-            <source>バックアップフォルダの外にあります</source>
-            <translation>outside the backup folder</translation>
-        </message>
-        <message>
-            <source>シンボリックリンクです</source>
-            <translation>a symbolic link</translation>
-        </message>
-        <message>
-            <source>記録では %1 バイト</source>
-            <translation>%1 bytes recorded</translation>
-        </message>
-        <message>
-            <source>普通のファイルではありません</source>
-            <translation>not a regular file</translation>
-        </message>
-        <message>
-            <source>（ほかのバックアップと共有：%1）</source>
-            <translation> (shared with other backups: %1)</translation>
-        </message>
-        <message>
-            <source>リンク %1 個</source>
-            <translation>%1 links</translation>
-        </message>
-        <message>
-            <source>読めません</source>
-            <translation>cannot be read</translation>
-        </message>
-        <message>
-            <source>%2 バイトのうち %1 バイト</source>
-            <translation>%1 of %2 bytes</translation>
-        </message>
-        <message>
-            <source>%1 バイト、記録では %2 バイト</source>
-            <translation>%1 bytes, %2 recorded</translation>
-        </message>
-        <message>
-            <source>SHA-256 %1、記録では %2</source>
-            <translation>SHA-256 %1, %2 recorded</translation>
-        </message>
-        <message>
-            <source>どのドライブのものでもないフォルダです</source>
-            <translation>a folder of no drive</translation>
-        </message>
-        <message>
-            <source>記録にありません</source>
-            <translation>named by no row</translation>
-        </message>
-        <message>
-            <source>ドライブの中のフォルダです</source>
-            <translation>a folder inside a drive</translation>
-        </message>
-        <message>
-            <source>%1 バイト、%2</source>
-            <translation>%1 bytes, %2</translation>
-        </message>
-        <message>
-            <source>サイズ %1（以前は %2）</source>
-            <translation>size %1, was %2</translation>
-        </message>
-        <message>
-            <source>日付 %1（以前は %2）</source>
-            <translation>date %1, was %2</translation>
-        </message>
-        <message>
-            <source>ザウルスが送りませんでした</source>
-            <translation>the device did not send it</translation>
-        </message>
-        <message>
-            <source>%1 ファイル情報を取得できません</source>
-            <translation>%1: the file list could not be received</translation>
-        </message>
-        <message>
-            <source>届く前に止まりました</source>
-            <translation>the backup stopped before it</translation>
-        </message>
-        <message>
-            <source>フォルダを作れません：%1</source>
-            <translation>cannot create the folder %1</translation>
-        </message>
-        <message>
-            <source>保存できない名前</source>
-            <translation>a name that cannot be saved</translation>
-        </message>
-        <message>
-            <source>受信したファイルを読めません：%1</source>
-            <translation>cannot read the received file %1</translation>
-        </message>
-        <message>
-            <source>受信 %1 バイト、一覧では %2 バイト</source>
-            <translation>%1 bytes received, %2 bytes listed</translation>
-        </message>
-        <message>
-            <source>ファイルの名前を変えられません：%1：%2</source>
-            <translation>cannot rename the file: %1: %2</translation>
-        </message>
-        <message>
-            <source>フォルダ %1 がリンクです</source>
-            <translation>the folder %1 is a link</translation>
-        </message>
-        <message>
-            <source>リンクです</source>
-            <translation>a link</translation>
-        </message>
-        <message>
-            <source>ファイルがありません</source>
-            <translation>no such file</translation>
-        </message>
-        <message>
-            <source>%1 を読めません：%2</source>
-            <translation>cannot read %1: %2</translation>
-        </message>
-        <message>
-            <source>ザウルスのファイル名（8.3）ではありません</source>
-            <translation>not a device file name (8.3)</translation>
-        </message>
-        <message>
-            <source>二度記録されています</source>
-            <translation>recorded twice</translation>
-        </message>
-        <message>
-            <source>記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います</source>
-            <translation>the recorded listing size %1 bytes differs from the received size %2 bytes</translation>
-        </message>
-        <message>
-            <source>ファイルは %1 バイト、記録では %2 バイトです</source>
-            <translation>the file has %1 bytes, the record %2 bytes</translation>
-        </message>
-        <message>
-            <source>内容が記録（SHA-256）と違います</source>
-            <translation>the content differs from its record (SHA-256)</translation>
-        </message>
-        <message>
-            <source>%1 がありません：バックアップが終わっていません</source>
-            <translation>no %1: the backup never ended</translation>
-        </message>
-        <message>
-            <source>このバックアップはこのファイルを受信し終えていません</source>
-            <translation>this backup did not receive this file whole</translation>
-        </message>
-        <message>
-            <source>送っていません</source>
-            <translation>not sent</translation>
-        </message>
-        <message>
-            <source>シリアルポートを開けません</source>
-            <translation>the serial port cannot be opened</translation>
-        </message>
-        <message>
-            <source>一覧で確かめられませんでした</source>
-            <translation>not confirmed by a listing</translation>
-        </message>
-        <message>
-            <source>送れませんでした</source>
-            <translation>could not be sent</translation>
-        </message>
-        <message>
-            <source>送れませんでした（%1）</source>
-            <translation>could not be sent: %1</translation>
-        </message>
-        <message>
-            <source>%1: 送っていません</source>
-            <translation>%1: not sent</translation>
-        </message>
-        <message>
-            <source>送った後の一覧にありません</source>
-            <translation>not in the listing after it was sent</translation>
-        </message>
-        <message>
-            <source>一覧では %1 バイト、送ったのは %2 バイト</source>
-            <translation>listed with %1 bytes, %2 bytes sent</translation>
-        </message>
-        <message>
-            <source>送った %1 ファイルは一覧で確かめられませんでした</source>
-            <translation>%1 files sent could not be checked in a listing</translation>
-        </message>
-        <message>
             <source>中断</source>
             <translation>interrupted</translation>
         </message>
@@ -386,6 +170,222 @@ rename the file</translation>
         <message>
             <source>ザウルスが拒否しました</source>
             <translation>the device refused it</translation>
+        </message>
+        <message>
+            <source>%1：フォルダを削除できません</source>
+            <translation type="vanished">%1: cannot remove the folder</translation>
+        </message>
+        <message>
+            <source>%1 はフォルダではなく、リンクかファイルです</source>
+            <translation type="vanished">%1 is not a folder but a link or a file</translation>
+        </message>
+        <message>
+            <source>%1 は %2 のバックアップフォルダではありません</source>
+            <translation type="vanished">%1 is not a backup folder of %2</translation>
+        </message>
+        <message>
+            <source>%1 には記録（manifest）がないため、バックアップフォルダではありません</source>
+            <translation type="vanished">%1 has no manifest: not a backup folder</translation>
+        </message>
+        <message>
+            <source>%1 はシンボリックリンクです</source>
+            <translation type="vanished">%1 is a symbolic link</translation>
+        </message>
+        <message>
+            <source>記録（manifest）がありません</source>
+            <translation type="vanished">no manifest</translation>
+        </message>
+        <message>
+            <source>%1 は普通のファイルではありません</source>
+            <translation type="vanished">%1 is not a regular file</translation>
+        </message>
+        <message>
+            <source>フォルダがありません</source>
+            <translation type="vanished">no such folder</translation>
+        </message>
+        <message>
+            <source>バックアップ時に受信できなかったと記録されています</source>
+            <translation type="vanished">the backup recorded it as failed</translation>
+        </message>
+        <message>
+            <source>フォルダ %1 がシンボリックリンクです</source>
+            <translation type="vanished">its folder %1 is a symbolic link</translation>
+        </message>
+        <message>
+            <source>バックアップフォルダの外にあります</source>
+            <translation type="vanished">outside the backup folder</translation>
+        </message>
+        <message>
+            <source>シンボリックリンクです</source>
+            <translation type="vanished">a symbolic link</translation>
+        </message>
+        <message>
+            <source>記録では %1 バイト</source>
+            <translation type="vanished">%1 bytes recorded</translation>
+        </message>
+        <message>
+            <source>普通のファイルではありません</source>
+            <translation type="vanished">not a regular file</translation>
+        </message>
+        <message>
+            <source>（ほかのバックアップと共有：%1）</source>
+            <translation type="vanished"> (shared with other backups: %1)</translation>
+        </message>
+        <message>
+            <source>リンク %1 個</source>
+            <translation type="vanished">%1 links</translation>
+        </message>
+        <message>
+            <source>読めません</source>
+            <translation type="vanished">cannot be read</translation>
+        </message>
+        <message>
+            <source>%2 バイトのうち %1 バイト</source>
+            <translation type="vanished">%1 of %2 bytes</translation>
+        </message>
+        <message>
+            <source>%1 バイト、記録では %2 バイト</source>
+            <translation type="vanished">%1 bytes, %2 recorded</translation>
+        </message>
+        <message>
+            <source>SHA-256 %1、記録では %2</source>
+            <translation type="vanished">SHA-256 %1, %2 recorded</translation>
+        </message>
+        <message>
+            <source>どのドライブのものでもないフォルダです</source>
+            <translation type="vanished">a folder of no drive</translation>
+        </message>
+        <message>
+            <source>記録にありません</source>
+            <translation type="vanished">named by no row</translation>
+        </message>
+        <message>
+            <source>ドライブの中のフォルダです</source>
+            <translation type="vanished">a folder inside a drive</translation>
+        </message>
+        <message>
+            <source>%1 バイト、%2</source>
+            <translation type="vanished">%1 bytes, %2</translation>
+        </message>
+        <message>
+            <source>サイズ %1（以前は %2）</source>
+            <translation type="vanished">size %1, was %2</translation>
+        </message>
+        <message>
+            <source>日付 %1（以前は %2）</source>
+            <translation type="vanished">date %1, was %2</translation>
+        </message>
+        <message>
+            <source>ザウルスが送りませんでした</source>
+            <translation type="vanished">the device did not send it</translation>
+        </message>
+        <message>
+            <source>%1 ファイル情報を取得できません</source>
+            <translation type="vanished">%1: the file list could not be received</translation>
+        </message>
+        <message>
+            <source>届く前に止まりました</source>
+            <translation type="vanished">the backup stopped before it</translation>
+        </message>
+        <message>
+            <source>フォルダを作れません：%1</source>
+            <translation type="vanished">cannot create the folder %1</translation>
+        </message>
+        <message>
+            <source>保存できない名前</source>
+            <translation type="vanished">a name that cannot be saved</translation>
+        </message>
+        <message>
+            <source>受信したファイルを読めません：%1</source>
+            <translation type="vanished">cannot read the received file %1</translation>
+        </message>
+        <message>
+            <source>受信 %1 バイト、一覧では %2 バイト</source>
+            <translation type="vanished">%1 bytes received, %2 bytes listed</translation>
+        </message>
+        <message>
+            <source>ファイルの名前を変えられません：%1：%2</source>
+            <translation type="vanished">cannot rename the file: %1: %2</translation>
+        </message>
+        <message>
+            <source>フォルダ %1 がリンクです</source>
+            <translation type="vanished">the folder %1 is a link</translation>
+        </message>
+        <message>
+            <source>リンクです</source>
+            <translation type="vanished">a link</translation>
+        </message>
+        <message>
+            <source>ファイルがありません</source>
+            <translation type="vanished">no such file</translation>
+        </message>
+        <message>
+            <source>%1 を読めません：%2</source>
+            <translation type="vanished">cannot read %1: %2</translation>
+        </message>
+        <message>
+            <source>ザウルスのファイル名（8.3）ではありません</source>
+            <translation type="vanished">not a device file name (8.3)</translation>
+        </message>
+        <message>
+            <source>二度記録されています</source>
+            <translation type="vanished">recorded twice</translation>
+        </message>
+        <message>
+            <source>記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います</source>
+            <translation type="vanished">the recorded listing size %1 bytes differs from the received size %2 bytes</translation>
+        </message>
+        <message>
+            <source>ファイルは %1 バイト、記録では %2 バイトです</source>
+            <translation type="vanished">the file has %1 bytes, the record %2 bytes</translation>
+        </message>
+        <message>
+            <source>内容が記録（SHA-256）と違います</source>
+            <translation type="vanished">the content differs from its record (SHA-256)</translation>
+        </message>
+        <message>
+            <source>%1 がありません：バックアップが終わっていません</source>
+            <translation type="vanished">no %1: the backup never ended</translation>
+        </message>
+        <message>
+            <source>このバックアップはこのファイルを受信し終えていません</source>
+            <translation type="vanished">this backup did not receive this file whole</translation>
+        </message>
+        <message>
+            <source>送っていません</source>
+            <translation type="vanished">not sent</translation>
+        </message>
+        <message>
+            <source>シリアルポートを開けません</source>
+            <translation type="vanished">the serial port cannot be opened</translation>
+        </message>
+        <message>
+            <source>一覧で確かめられませんでした</source>
+            <translation type="vanished">not confirmed by a listing</translation>
+        </message>
+        <message>
+            <source>送れませんでした</source>
+            <translation type="vanished">could not be sent</translation>
+        </message>
+        <message>
+            <source>送れませんでした（%1）</source>
+            <translation type="vanished">could not be sent: %1</translation>
+        </message>
+        <message>
+            <source>%1: 送っていません</source>
+            <translation type="vanished">%1: not sent</translation>
+        </message>
+        <message>
+            <source>送った後の一覧にありません</source>
+            <translation type="vanished">not in the listing after it was sent</translation>
+        </message>
+        <message>
+            <source>一覧では %1 バイト、送ったのは %2 バイト</source>
+            <translation type="vanished">listed with %1 bytes, %2 bytes sent</translation>
+        </message>
+        <message>
+            <source>送った %1 ファイルは一覧で確かめられませんでした</source>
+            <translation type="vanished">%1 files sent could not be checked in a listing</translation>
         </message>
         <message>
             <source>ファイル情報取得：%1</source>

@@ -1,6 +1,6 @@
-// The closing lines of a backup: how long it took, and how many failed files are named.
+// The closing lines of the bench's backup: how long it took, and how many failed files are named.
 
-#include "backup/backup_macros.h"
+#include "ui/macro_words.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(ClosingLines, TheMessageNamesTenFailedFilesAndCountsTheRest) {
     BackupOutcome ten;
     ten.failures = failed_files(10);
     ten.files_failed = 10;
-    const QString all_named = backup_message(ten, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ"));
+    const QString all_named = WindowMacroWords().backup_message(ten, BackupMacro::kFullBackup);
     for (const QString& line : ten.failures)
         EXPECT_TRUE(all_named.contains(QStringLiteral("\n　") + line)) << line.toStdString();
     EXPECT_FALSE(all_named.contains(QStringLiteral("ほか")));
@@ -38,7 +38,7 @@ TEST(ClosingLines, TheMessageNamesTenFailedFilesAndCountsTheRest) {
     BackupOutcome twelve;
     twelve.failures = failed_files(12);
     twelve.files_failed = 12;
-    const QString message = backup_message(twelve, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ"));
+    const QString message = WindowMacroWords().backup_message(twelve, BackupMacro::kFullBackup);
     EXPECT_TRUE(message.contains(QStringLiteral("\n　S1:FILE10.TXT: 拒否されました\n　ほか 2 件")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("FILE11.TXT")));
