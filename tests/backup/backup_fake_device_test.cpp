@@ -48,10 +48,10 @@ struct FakeBackup {
         return run_backup(ctx, request);
     }
     Manifest record() const {
-        QString why;
+        ManifestProblem why;
         const std::optional<Manifest> manifest =
             read_manifest(BackupLayout(dir.path()).manifest(), &why);
-        EXPECT_TRUE(manifest) << why.toStdString();
+        EXPECT_TRUE(manifest) << manifest_problem_text(why).toStdString();
         return manifest.value_or(Manifest{});
     }
     QByteArray saved(const QString& relative) const {

@@ -387,8 +387,9 @@ TEST(NamedRestoreTest, AFileReceivedAtAnotherSizeThanListedIsDamagedEvenWhenList
         const BackupInventory inventory = inventory_of(folder);
         ASSERT_EQ(inventory.damaged.size(), 1);
         EXPECT_EQ(inventory.damaged[0].shown, QStringLiteral("S1:MEMO.TXT"));
-        EXPECT_TRUE(inventory.damaged[0].cause.contains(QString::number(listed)))
-            << inventory.damaged[0].cause.toStdString();
+        EXPECT_EQ(inventory.damaged[0].cause, DamagedFile::Cause::ListedSizeDiffers);
+        EXPECT_EQ(inventory.damaged[0].size, listed);
+        EXPECT_EQ(inventory.damaged[0].recorded_size, 4);
         ASSERT_TRUE(inventory.plan.has_value());
         EXPECT_TRUE(inventory.plan->files.isEmpty());
     }

@@ -1,5 +1,6 @@
 // The closing lines of the bench's backup: how long it took, and how many failed files are named.
 
+#include "ui/backup_words.h"
 #include "ui/macro_words.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,12 @@ TEST(ClosingLines, ADurationIsSecondsWithATenthUnderAMinuteThenMinutesAndSeconds
         EXPECT_EQ(duration_text(c.ms).toStdString(), c.shown) << c.ms;
 }
 
-QStringList failed_files(int n) {
-    QStringList failures;
+QList<BackupFailure> failed_files(int n) {
+    QList<BackupFailure> failures;
+    BackupCause not_reached;
+    not_reached.kind = BackupCause::Kind::kNotReached;
     for (int i = 1; i <= n; ++i)
-        failures << QStringLiteral("S1:FILE%1.TXT: 拒否されました").arg(i);
+        failures.append({QStringLiteral("S1:"), QStringLiteral("FILE%1.TXT").arg(i), not_reached});
     return failures;
 }
 
@@ -31,15 +34,18 @@ TEST(ClosingLines, TheMessageNamesTenFailedFilesAndCountsTheRest) {
     ten.failures = failed_files(10);
     ten.files_failed = 10;
     const QString all_named = WindowMacroWords().backup_message(ten, BackupMacro::kFullBackup);
-    for (const QString& line : ten.failures)
+    for (const BackupFailure& failure : ten.failures) {
+        const QString line = backup_failure_line(failure);
         EXPECT_TRUE(all_named.contains(QStringLiteral("\n　") + line)) << line.toStdString();
+    }
     EXPECT_FALSE(all_named.contains(QStringLiteral("ほか")));
 
     BackupOutcome twelve;
     twelve.failures = failed_files(12);
     twelve.files_failed = 12;
     const QString message = WindowMacroWords().backup_message(twelve, BackupMacro::kFullBackup);
-    EXPECT_TRUE(message.contains(QStringLiteral("\n　S1:FILE10.TXT: 拒否されました\n　ほか 2 件")))
+    EXPECT_TRUE(message.contains(QStringLiteral("\n　") + backup_failure_line(twelve.failures[9]) +
+                                 QStringLiteral("\n　ほか 2 件")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("FILE11.TXT")));
     EXPECT_FALSE(message.contains(QStringLiteral("FILE12.TXT")));
