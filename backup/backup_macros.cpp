@@ -163,7 +163,8 @@ void BackupMacros::list_every_drive() {
         QFile response(paths_.response_path);
         if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             response.write(last_raw) != last_raw.size() || !response.flush())
-            dialogs_.message(save_error_message(response.errorString()));
+            channel_.report_failure(Failure::file_failed(
+                {FileAction::kSave, paths_.response_path, response.errorString()}));
         bench_.show_response(BenchResponse::of(BenchResponseKind::kListed));
     }
     view_.show_details(details);
@@ -178,8 +179,7 @@ void BackupMacros::copy_drive() {
     }
     const std::optional<QString> folder = create_copy_folder(copy_root(), *drive_folder, now_());
     if (!folder) {
-        dialogs_.message(
-            save_error_message(QStringLiteral("フォルダを作れません：") + copy_root()));
+        channel_.report_failure(Failure::file_failed({FileAction::kMakeFolder, copy_root(), {}}));
         return;
     }
     BackupRequest request;
@@ -230,8 +230,8 @@ void BackupMacros::full_backup() {
             request.reference = std::move(reference);
         const std::optional<QString> folder = create_backup_folder(backup_root(), now_());
         if (!folder) {
-            dialogs_.message(
-                save_error_message(QStringLiteral("フォルダを作れません：") + backup_root()));
+            channel_.report_failure(
+                Failure::file_failed({FileAction::kMakeFolder, backup_root(), {}}));
             return;
         }
         request.folder = *folder;

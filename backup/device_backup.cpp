@@ -179,7 +179,7 @@ private:
             const DriveListing listing = list_drive(ctx_.device, path, *wire);
             if (listing.state == DriveListing::State::Failed) {
                 if (listing.failure.cause == FailureCause::kFileError)
-                    stop_local(listing.failure.text);
+                    stop_local(recorded_file_failure(listing.failure));
                 else
                     outcome_.end = end_of_listing(ctx_.channel.flags(), listing.failure);
                 outcome_.failures.append(core_text("%1 ファイル情報を取得できません").arg(drive));
@@ -417,9 +417,10 @@ private:
         switch (fetched.end) {
         case CheckedFetch::End::kNotFetched:
             if (fetched.failure.cause == FailureCause::kFileError) {
-                stop_local(fetched.failure.text);
+                const QString why = recorded_file_failure(fetched.failure);
+                stop_local(why);
                 // The file's own line holds the whole message, its cause too.
-                fail_file(entry, file, fetched.failure.text.simplified());
+                fail_file(entry, file, why.simplified());
             } else {
                 if (fetched.failure.cause == FailureCause::kCancelled ||
                     fetched.failure.cause == FailureCause::kTimedOut)

@@ -291,7 +291,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         const Failure failure = ctx.channel.failure();
         QString local_error;
         if (!ok && failure.cause == FailureCause::kFileError)
-            local_error = failure.text;
+            local_error = recorded_file_failure(failure);
         else if (!ok && failure.cause == FailureCause::kPortFailed)
             local_error = core_text("シリアルポートを開けません");
         if (ok) {

@@ -4,7 +4,6 @@
 #include "datacomm/received_history.h"
 #include "datacomm/text_transfer.h"
 #include "datacomm/wizard_view.h"
-#include "files/file_failure.h"
 #include "link/serial_channel.h"
 #include "services/core_text.h"
 
@@ -32,12 +31,12 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
     if (!run_data_wizard(path, wizard_kind::kReceive))
         return false;
     // The next receive replaces the file; a copy of each whole one stays in the history.
-    QString error;
+    FileProblem error;
     const std::optional<ReceivedCopy> copy = keep_received_data(
         paths_.app_dir, path, infrared ? QStringLiteral("framed") : QStringLiteral("text"),
         QDateTime::currentDateTime(), &error);
     if (!copy) {
-        channel_.report_failure({FailureCause::kFileError, save_error_message(error)});
+        channel_.report_failure(Failure::file_failed(error));
         return true;
     }
     if (copy->undecodable > 0)

@@ -3,6 +3,7 @@
 #include "link/failure.h"
 #include "pclink/command_buttons.h"
 #include "ui/env_port_controls.h"
+#include "ui/failure_text.h"
 #include "ui/frm_tevo.h"
 #include "ui/no_answer_hint.h"
 #include "ui/transfer_step_text.h"
@@ -94,6 +95,10 @@ void WindowViews::set_commands_enabled(bool enabled) {
 
 void WindowViews::show_panel(Panel panel) {
     window_.show_panel(panel_name(panel));
+}
+
+void WindowViews::show_failure_status(const Failure& failure) {
+    show_status(bench_failure_status(failure));
 }
 
 void WindowViews::show_status(const QString& text) {

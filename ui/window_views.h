@@ -38,6 +38,7 @@ public:
     // Both
     void show_panel(Panel panel) override;
     void show_status(const QString& text) override;
+    void show_failure_status(const Failure& failure) override;
     void set_cancel_closing() override;
 
     // WizardView

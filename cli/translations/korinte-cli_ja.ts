@@ -964,6 +964,90 @@
             <translation>終了コード：</translation>
         </message>
         <message>
+            <source>the file could not be saved:
+%1</source>
+            <translation>ファイルの保存でエラーが発生しました
+　要因 = %1</translation>
+        </message>
+        <message>
+            <source>%1: %2
+%3</source>
+            <translation>%1：%2
+%3</translation>
+        </message>
+        <message>
+            <source>file error %1</source>
+            <translation>ファイルエラー %1</translation>
+        </message>
+        <message>
+            <source>cannot make the folder %1</source>
+            <translation>フォルダを作れません：%1</translation>
+        </message>
+        <message>
+            <source>the file %1 could not be read:
+%2</source>
+            <translation>ファイルの読み込みでエラーが発生しました：%1
+　要因 = %2</translation>
+        </message>
+        <message>
+            <source>the file %1 was not found</source>
+            <translation>指定されたファイル：%1が見つかりません</translation>
+        </message>
+        <message>
+            <source>the chosen file %1 was not found</source>
+            <translation>■選択されたファイルが見つかりません %1</translation>
+        </message>
+        <message>
+            <source>the file name "%1" cannot be written in the device's character set (Shift JIS);
+rename the file</source>
+            <translation>■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。
+　ファイル名を変更して下さい。</translation>
+        </message>
+        <message>
+            <source>cannot read the file to send</source>
+            <translation>送信ファイルを読めません</translation>
+        </message>
+        <message>
+            <source>cannot copy the file to send into the work file</source>
+            <translation>送信ファイルを作業ファイルにコピーできません</translation>
+        </message>
+        <message>
+            <source>cannot prepare the work file</source>
+            <translation>作業ファイルを準備できません</translation>
+        </message>
+        <message>
+            <source>cannot read the work file</source>
+            <translation>作業ファイルを読めません</translation>
+        </message>
+        <message>
+            <source>%1: %2
+%3 bytes</source>
+            <translation>%1：%2
+%3 ﾊﾞｲﾄ</translation>
+        </message>
+        <message>
+            <source>the file to send is too large</source>
+            <translation>送信ファイルが大きすぎます</translation>
+        </message>
+        <message>
+            <source>cannot create the received file</source>
+            <translation>受信ファイルを作成できません</translation>
+        </message>
+        <message>
+            <source>cannot write the received file</source>
+            <translation>受信ファイルに書き込めません</translation>
+        </message>
+        <message>
+            <source>%1:
+%2</source>
+            <translation>%1
+　要因 = %2</translation>
+        </message>
+        <message>
+            <source>cannot open the serial port COM%1</source>
+            <translation>シリアルポート Com%1 を開けません</translation>
+        </message>
+        <message>
             <source>cannot write the support log %1; the run goes on without it</source>
             <translation>サポートログ %1 に書き込めません（ログなしで続けます）</translation>
         </message>

@@ -4,22 +4,6 @@
     <context>
         <name>korinte</name>
         <message>
-            <source>ファイルの保存でエラーが発生しました
-　要因 = %1</source>
-            <translation>the file could not be saved:
-%1</translation>
-        </message>
-        <message>
-            <source>ファイルの読み込みでエラーが発生しました：%1
-　要因 = %2</source>
-            <translation>the file %1 could not be read:
-%2</translation>
-        </message>
-        <message>
-            <source>%1：%2</source>
-            <translation>%1: %2</translation>
-        </message>
-        <message>
             <source>転送を中断しました</source>
             <translation>the transfer was interrupted</translation>
         </message>
@@ -28,56 +12,8 @@
             <translation>the PC and the device cannot communicate</translation>
         </message>
         <message>
-            <source>■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。
-　ファイル名を変更して下さい。</source>
-            <translation>the file name "%1" cannot be written in the device's character set (Shift JIS);
-rename the file</translation>
-        </message>
-        <message>
-            <source>指定されたファイル：%1が見つかりません</source>
-            <translation>the file %1 was not found</translation>
-        </message>
-        <message>
             <source>　変換できない文字 %1</source>
             <translation>, %1 characters could not be converted</translation>
-        </message>
-        <message>
-            <source>送信ファイルを読めません</source>
-            <translation>cannot read the file to send</translation>
-        </message>
-        <message>
-            <source>送信ファイルを作業ファイルにコピーできません</source>
-            <translation>cannot copy the file to send into the work file</translation>
-        </message>
-        <message>
-            <source>作業ファイルを準備できません</source>
-            <translation>cannot prepare the work file</translation>
-        </message>
-        <message>
-            <source>作業ファイルを読めません</source>
-            <translation>cannot read the work file</translation>
-        </message>
-        <message>
-            <source>送信ファイルが大きすぎます</source>
-            <translation>the file to send is too large</translation>
-        </message>
-        <message>
-            <source>%1 ﾊﾞｲﾄ</source>
-            <translation>%1 bytes</translation>
-        </message>
-        <message>
-            <source>%1
-　要因 = %2</source>
-            <translation>%1:
-%2</translation>
-        </message>
-        <message>
-            <source>受信ファイルを作成できません</source>
-            <translation>cannot create the received file</translation>
-        </message>
-        <message>
-            <source>受信ファイルに書き込めません</source>
-            <translation>cannot write the received file</translation>
         </message>
         <message>
             <source>送信したい機能</source>
@@ -332,6 +268,10 @@ rename the file</translation>
             <translation>no %1: the backup never ended</translation>
         </message>
         <message>
+            <source>%1：%2</source>
+            <translation>%1: %2</translation>
+        </message>
+        <message>
             <source>このバックアップはこのファイルを受信し終えていません</source>
             <translation>this backup did not receive this file whole</translation>
         </message>
@@ -386,6 +326,66 @@ rename the file</translation>
         <message>
             <source>ザウルスが拒否しました</source>
             <translation>the device refused it</translation>
+        </message>
+        <message>
+            <source>ファイルの保存でエラーが発生しました
+　要因 = %1</source>
+            <translation>the file could not be saved:
+%1</translation>
+        </message>
+        <message>
+            <source>ファイルの読み込みでエラーが発生しました：%1
+　要因 = %2</source>
+            <translation>the file %1 could not be read:
+%2</translation>
+        </message>
+        <message>
+            <source>指定されたファイル：%1が見つかりません</source>
+            <translation>the file %1 was not found</translation>
+        </message>
+        <message>
+            <source>■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。
+　ファイル名を変更して下さい。</source>
+            <translation>the file name "%1" cannot be written in the device's character set (Shift JIS);
+rename the file</translation>
+        </message>
+        <message>
+            <source>送信ファイルを読めません</source>
+            <translation type="vanished">cannot read the file to send</translation>
+        </message>
+        <message>
+            <source>送信ファイルを作業ファイルにコピーできません</source>
+            <translation type="vanished">cannot copy the file to send into the work file</translation>
+        </message>
+        <message>
+            <source>作業ファイルを準備できません</source>
+            <translation type="vanished">cannot prepare the work file</translation>
+        </message>
+        <message>
+            <source>作業ファイルを読めません</source>
+            <translation type="vanished">cannot read the work file</translation>
+        </message>
+        <message>
+            <source>送信ファイルが大きすぎます</source>
+            <translation type="vanished">the file to send is too large</translation>
+        </message>
+        <message>
+            <source>%1 ﾊﾞｲﾄ</source>
+            <translation type="vanished">%1 bytes</translation>
+        </message>
+        <message>
+            <source>%1
+　要因 = %2</source>
+            <translation type="vanished">%1:
+%2</translation>
+        </message>
+        <message>
+            <source>受信ファイルを作成できません</source>
+            <translation type="vanished">cannot create the received file</translation>
+        </message>
+        <message>
+            <source>受信ファイルに書き込めません</source>
+            <translation type="vanished">cannot write the received file</translation>
         </message>
         <message>
             <source>ファイル情報取得：%1</source>

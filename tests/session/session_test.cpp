@@ -5,6 +5,7 @@
 #include "session/session.h"
 #include "tests/support/virtual_world.h"
 #include "ui/bench_response_text.h"
+#include "ui/failure_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,9 @@ public:
     void set_commands_enabled(bool) override {}
     void show_panel(Panel panel) override { panels << panel_name(panel); }
     void show_status(const QString& text) override { status = text; }
+    void show_failure_status(const Failure& failure) override {
+        status = bench_failure_status(failure);
+    }
     void set_cancel_closing() override {}
     void set_instructions(const QString& text) override { instructions = text; }
     int wizard_answer() const override { return session->wizard_answer(); }
@@ -53,7 +57,7 @@ protected:
         return std::make_unique<Session>(SessionServices{world.port, world.pump, world.clock,
                                                          world.timer, world.dialogs, temp.path(),
                                                          temp.path()},
-                                         world.view, access);
+                                         world.view, world.dialogs, access);
     }
     QString settings_path() const { return temp.filePath(QStringLiteral("KORINTE2.INI")); }
     QByteArray read(const QString& path) const {

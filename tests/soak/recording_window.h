@@ -3,6 +3,7 @@
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
 #include "ui/bench_response_text.h"
+#include "ui/failure_text.h"
 #include "ui/transfer_step_text.h"
 
 #include <QList>
@@ -42,6 +43,9 @@ public:
         file_name_line = transfer_step_text(step, subject);
     }
     void show_status(const QString& text) override { status = text; }
+    void show_failure_status(const Failure& failure) override {
+        status = bench_failure_status(failure);
+    }
     void set_cancel_closing() override { cancel_closing = true; }
     void show_panel(Panel shown) override { panel = panel_name(shown); }
     bool pick_file(const QString&, qint16, QString& chosen) override {
