@@ -10,6 +10,10 @@
 
 namespace korinte {
 
+QString manifest_part_name() {
+    return part_name_of(QLatin1String(kManifestName));
+}
+
 QString backup_root(const QString& working_folder) {
     return QDir(working_folder).filePath(QLatin1String(kBackupFolderName));
 }

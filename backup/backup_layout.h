@@ -21,7 +21,9 @@ namespace korinte {
 inline constexpr char kBackupFolderName[] = "backup";
 inline constexpr char kCopyFolderName[] = "copy";
 inline constexpr char kManifestName[] = "manifest.tsv";
-inline constexpr char kManifestPartName[] = "manifest.tsv.part"; // part_name_of(kManifestName)
+
+// The name of the manifest's part file, which a run writes until it ends.
+QString manifest_part_name();
 
 // The folders that hold the backups and the copies.
 QString backup_root(const QString& working_folder);

@@ -161,7 +161,7 @@ private:
     }
 
     bool belongs_to_backup(const QString& name) const {
-        if (name == QLatin1String(kManifestName) || name == QLatin1String(kManifestPartName))
+        if (name == QLatin1String(kManifestName) || name == manifest_part_name())
             return true;
         for (const QString& drive : drives_)
             if (QFileInfo(layout_.listing(drive)).fileName() == name)

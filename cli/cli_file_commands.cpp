@@ -3,6 +3,7 @@
 
 #include "backup/backup_names.h"
 #include "cli/cli_text.h"
+#include "cli/command_table.h"
 #include "files/file_error_codes.h"
 #include "files/staged_file.h"
 #include "link/cp932.h"
@@ -525,7 +526,7 @@ ExitCode CliProgram::raw() {
     const QString wanted = request_.arguments.value(0).toUpper();
     const std::optional<DeviceCommand> command = command_named(wanted.toLatin1());
     if (!command) {
-        error(tr("raw: give one of CFV, CFF, CFD, CFC, CFU, CLE"));
+        error(tr("raw: give one of %1").arg(raw_packet_names().join(tr(", "))));
         return ExitCode::Usage;
     }
     if (const ExitCode code = open_link(); code != ExitCode::Done)

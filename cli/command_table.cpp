@@ -1,6 +1,7 @@
 #include "cli/command_table.h"
 
 #include "cli/cli_program.h"
+#include "pclink/command_buttons.h"
 
 #include <QCoreApplication>
 
@@ -68,7 +69,16 @@ const QList<OptionSpec>& command_options() {
     return options;
 }
 
+QStringList raw_packet_names() {
+    QStringList names;
+    for (const DeviceCommand command : kDeviceCommands)
+        names << QLatin1String(command_name(command));
+    return names;
+}
+
 const QList<CommandSpec>& command_specs() {
+    // The rows hold their syntax as Latin-1 text; raw's is built from its packets once.
+    static const QByteArray raw_syntax = raw_packet_names().join(QLatin1Char('|')).toLatin1();
     static const QList<CommandSpec> specs = {
         {"ports",
          "[--assign COMn PATH]",
@@ -187,7 +197,7 @@ const QList<CommandSpec>& command_specs() {
          0,
          0},
         {"raw",
-         "CFV|CFF|CFD|CFC|CFU|CLE",
+         raw_syntax.constData(),
          QT_TRANSLATE_NOOP("korinte-cli", "sends one command and prints the device's answer"),
          &CliProgram::raw,
          {"json"},

@@ -37,6 +37,10 @@ const QList<OptionSpec>& command_options();
 // The commands, in the order --help lists them.
 const QList<CommandSpec>& command_specs();
 
+// The packets raw sends, by name ("CFV"): the device's commands, in the order of the wire's
+// table. raw's syntax and its usage error list them.
+QStringList raw_packet_names();
+
 const CommandSpec* find_command(const QString& name);
 const OptionSpec* find_command_option(const QString& name);
 

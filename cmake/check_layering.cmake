@@ -1,5 +1,4 @@
-# The layering of the rooms without widgets, checked on their sources (run with cmake -P, as a
-# test):
+# The layering of the rooms, checked on their sources (run with cmake -P, as a test):
 #   every quoted include names its folder from the source root ("link/frames.h");
 #   a logic room includes only the rooms below it (table below), never ui/, platform/, app/,
 #   sim/, cli/, bench/, fuzz/ or tests/, and its Qt headers are Qt Core's;

@@ -1,7 +1,7 @@
 # The logic rooms: Qt Core and the services only, never widgets, the serial port's Qt module or
-# the platform; korinte-cli: never widgets. Two checks: here, at configure time, what each
-# logic library and each of korinte-cli's targets links; and the test "layering", what each
-# file of those rooms, platform/ and cli/ includes (check_layering.cmake).
+# the platform; korinte-cli and korinte-mount: never widgets. Two checks: here, at configure
+# time, what each logic library and each target of the two programs links; and the test
+# "layering", what each file of every room includes (check_layering.cmake).
 set(KORINTE_LOGIC_LIBRARIES korinte_services korinte_files korinte_settings korinte_link
     korinte_pclink korinte_datacomm korinte_backup korinte_runner korinte_session)
 
@@ -63,34 +63,65 @@ function(korinte_links_of target out)
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# The targets start reaches through any link, each with the path to it ("a -> b -> c"): out
+# names the targets, out_paths the paths, in the same order. The links of the targets in
+# forbidden are not followed: each is reported once, by its first path.
+function(korinte_reached start forbidden out out_paths)
+    set(queue ${start})
+    set(seen ${start})
+    set(reached "")
+    set(paths "")
+    string(MAKE_C_IDENTIFIER "${start}" key)
+    set(path_${key} "${start}")
+    while(queue)
+        list(POP_FRONT queue current)
+        string(MAKE_C_IDENTIFIER "${current}" key)
+        set(path "${path_${key}}")
+        korinte_links_of(${current} links)
+        foreach(link IN LISTS links)
+            if(link IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen ${link})
+            list(APPEND reached ${link})
+            list(APPEND paths "${path} -> ${link}")
+            if(TARGET ${link} AND NOT link IN_LIST forbidden)
+                list(APPEND queue ${link})
+                string(MAKE_C_IDENTIFIER "${link}" link_key)
+                set(path_${link_key} "${path} -> ${link}")
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} "${reached}" PARENT_SCOPE)
+    set(${out_paths} "${paths}" PARENT_SCOPE)
+endfunction()
+
 function(korinte_check_no_widgets)
     foreach(start IN LISTS KORINTE_NO_WIDGET_TARGETS)
-        set(queue ${start})
-        set(seen ${start})
-        string(MAKE_C_IDENTIFIER "${start}" key)
-        set(path_${key} "${start}")
-        while(queue)
-            list(POP_FRONT queue current)
-            string(MAKE_C_IDENTIFIER "${current}" key)
-            set(path "${path_${key}}")
-            korinte_links_of(${current} links)
-            foreach(link IN LISTS links)
-                if(link IN_LIST KORINTE_WIDGET_MODULES)
-                    if(start MATCHES "mount")
-                        set(program korinte-mount)
-                    else()
-                        set(program korinte-cli)
-                    endif()
-                    message(SEND_ERROR "${start} reaches ${link} (${path} -> ${link}): "
-                                       "${program} links no Qt Widgets or Qt Gui")
-                elseif(TARGET ${link} AND NOT link IN_LIST seen)
-                    list(APPEND seen ${link})
-                    list(APPEND queue ${link})
-                    string(MAKE_C_IDENTIFIER "${link}" link_key)
-                    set(path_${link_key} "${path} -> ${link}")
-                endif()
-            endforeach()
-        endwhile()
+        if(start MATCHES "mount")
+            set(program korinte-mount)
+        else()
+            set(program korinte-cli)
+        endif()
+        korinte_reached(${start} "${KORINTE_WIDGET_MODULES}" reached paths)
+        foreach(link path IN ZIP_LISTS reached paths)
+            if(link IN_LIST KORINTE_WIDGET_MODULES)
+                message(SEND_ERROR "${start} reaches ${link} (${path}): "
+                                   "${program} links no Qt Widgets or Qt Gui")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# The window's library reaches the platform only through the services app/ hands it, however
+# deep the link goes.
+function(korinte_check_ui_without_platform)
+    korinte_reached(korinte_ui korinte_platform reached paths)
+    foreach(link path IN ZIP_LISTS reached paths)
+        if(link STREQUAL "korinte_platform")
+            message(SEND_ERROR "korinte_ui reaches korinte_platform (${path}): the window reaches "
+                               "the platform only through services/")
+        endif()
     endforeach()
 endfunction()
 

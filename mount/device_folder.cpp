@@ -37,6 +37,28 @@ DeviceFolder::DeviceFolder(DeviceOperations& device, std::function<bool()> line_
       cache_(cache), drives_(std::move(drives)), read_only_(read_only), listings_(drives_.size()),
       uid_(::getuid()), gid_(::getgid()) {}
 
+int DeviceFolder::refuse_if_read_only() const {
+    return read_only_ ? EROFS : 0;
+}
+
+int DeviceFolder::refuse_if_away() const {
+    return away_ || probing_ ? ENXIO : 0;
+}
+
+int DeviceFolder::drive_in_folder(quint64 node, int& drive) const {
+    drive = drive_of_folder(node);
+    if (drive >= 0)
+        return 0;
+    return node == kRootNode ? EPERM : ENOTDIR;
+}
+
+int DeviceFolder::first_refusal(std::initializer_list<int> guards) {
+    for (const int error : guards)
+        if (error != 0)
+            return error;
+    return 0;
+}
+
 int DeviceFolder::errno_for(const Failure& failure) {
     switch (failure.cause) {
     case FailureCause::kNone:
@@ -77,8 +99,8 @@ Failure DeviceFolder::list_drive(int drive, QList<ListedFile>& files) {
 }
 
 int DeviceFolder::with_device(const std::function<Failure()>& exchange) {
-    if (away_ || probing_)
-        return ENXIO;
+    if (const int refused = refuse_if_away(); refused != 0)
+        return refused;
     if (line_busy_)
         line_busy_(true);
     Failure failure = start_line();
@@ -243,8 +265,8 @@ int DeviceFolder::fill_file_stat(quint64 node, struct stat& out) {
 }
 
 int DeviceFolder::lookup(quint64 parent, const QString& name, struct stat& out) {
-    if (away_ || probing_)
-        return ENXIO;
+    if (const int refused = refuse_if_away(); refused != 0)
+        return refused;
     if (parent == kRootNode) {
         for (int d = 0; d < drives_.size(); ++d) {
             if (listings_[d].present && drives_[d].chopped(1) == name) {
@@ -254,9 +276,9 @@ int DeviceFolder::lookup(quint64 parent, const QString& name, struct stat& out) 
         }
         return ENOENT;
     }
-    const int drive = drive_of_folder(parent);
-    if (drive < 0)
-        return ENOTDIR;
+    int drive = -1;
+    if (const int refused = drive_in_folder(parent, drive); refused != 0)
+        return refused;
     quint64 node = 0;
     if (const int error = find(drive, name, node); error != 0)
         return error;
@@ -268,8 +290,8 @@ int DeviceFolder::getattr(quint64 node, struct stat& out) {
         fill_folder_stat(node, out);
         return 0;
     }
-    if (away_ || probing_)
-        return ENXIO;
+    if (const int refused = refuse_if_away(); refused != 0)
+        return refused;
     if (drive_of_folder(node) >= 0) {
         fill_folder_stat(node, out);
         return 0;
@@ -278,8 +300,8 @@ int DeviceFolder::getattr(quint64 node, struct stat& out) {
 }
 
 int DeviceFolder::read_folder(quint64 node, QList<Entry>& out) {
-    if (away_ || probing_)
-        return ENXIO;
+    if (const int refused = refuse_if_away(); refused != 0)
+        return refused;
     out.clear();
     out.append({node, QStringLiteral("."), true});
     if (node == kRootNode) {
@@ -290,9 +312,9 @@ int DeviceFolder::read_folder(quint64 node, QList<Entry>& out) {
                     {kFirstDriveNode + static_cast<quint64>(d), drives_[d].chopped(1), true});
         return 0;
     }
-    const int drive = drive_of_folder(node);
-    if (drive < 0)
-        return ENOTDIR;
+    int drive = -1;
+    if (const int refused = drive_in_folder(node, drive); refused != 0)
+        return refused;
     out.append({kRootNode, QStringLiteral(".."), true});
     if (const int error = fresh_listing(drive); error != 0)
         return error;
@@ -332,13 +354,13 @@ int DeviceFolder::cached_copy(quint64 node, QString& path) {
 }
 
 int DeviceFolder::open(quint64 node, int flags, quint64& handle) {
-    if (away_ || probing_)
-        return ENXIO;
+    if (const int refused = refuse_if_away(); refused != 0)
+        return refused;
     if (!nodes_.contains(node))
         return drive_of_folder(node) >= 0 || node == kRootNode ? EISDIR : ENOENT;
     const bool writes = (flags & O_ACCMODE) != O_RDONLY;
-    if (writes && read_only_)
-        return EROFS;
+    if (const int refused = writes ? refuse_if_read_only() : 0; refused != 0)
+        return refused;
     QString path;
     if (writes || pending_.contains(node)) {
         if (!pending_.contains(node))

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <sys/stat.h>
 
 namespace korinte::mount {
@@ -98,6 +99,16 @@ private:
         QElapsedTimer age;
         QList<ListedFile> files;
     };
+
+    // The guards of the calls, each 0 when the call may go on, else the errno it answers.
+    // EROFS for a change on a read-only mount.
+    int refuse_if_read_only() const;
+    // ENXIO while the device is away or being looked for.
+    int refuse_if_away() const;
+    // The drive whose folder node is; EPERM for the root, ENOTDIR for a file.
+    int drive_in_folder(quint64 node, int& drive) const;
+    // The first guard of a call that refuses it, in the order they are given; 0 when none does.
+    static int first_refusal(std::initializer_list<int> guards);
 
     // Runs one exchange: ENXIO while away, otherwise the errno of its failure.
     int with_device(const std::function<Failure()>& exchange);

@@ -48,13 +48,11 @@ void DeviceFolder::drop_pending(quint64 node) {
 
 int DeviceFolder::create(quint64 parent, const QString& name, int flags, quint64& handle,
                          struct stat& out) {
-    if (read_only_)
-        return EROFS;
-    if (away_ || probing_)
-        return ENXIO;
-    const int drive = drive_of_folder(parent);
-    if (drive < 0)
-        return parent == kRootNode ? EPERM : ENOTDIR;
+    int drive = -1;
+    if (const int refused = first_refusal(
+            {refuse_if_read_only(), refuse_if_away(), drive_in_folder(parent, drive)});
+        refused != 0)
+        return refused;
     const NewName checked = new_device_name(name);
     if (checked.error != 0)
         return checked.error;
@@ -160,13 +158,11 @@ void DeviceFolder::release(quint64 handle) {
 }
 
 int DeviceFolder::unlink(quint64 parent, const QString& name) {
-    if (read_only_)
-        return EROFS;
-    if (away_ || probing_)
-        return ENXIO;
-    const int drive = drive_of_folder(parent);
-    if (drive < 0)
-        return parent == kRootNode ? EPERM : ENOTDIR;
+    int drive = -1;
+    if (const int refused = first_refusal(
+            {refuse_if_read_only(), refuse_if_away(), drive_in_folder(parent, drive)});
+        refused != 0)
+        return refused;
     quint64 node = 0;
     if (const int error = find(drive, name, node); error != 0)
         return error;
@@ -187,15 +183,14 @@ int DeviceFolder::unlink(quint64 parent, const QString& name) {
 int DeviceFolder::rename(quint64 parent, const QString& name, quint64 new_parent,
                          const QString& new_name, unsigned int flags) {
     constexpr unsigned int kNoReplace = 1; // RENAME_NOREPLACE
-    if (read_only_)
-        return EROFS;
-    if (flags & ~kNoReplace)
-        return EINVAL;
-    if (away_ || probing_)
-        return ENXIO;
-    const int drive = drive_of_folder(parent);
-    const int new_drive = drive_of_folder(new_parent);
-    if (drive < 0 || new_drive < 0)
+    if (const int refused = first_refusal(
+            {refuse_if_read_only(), (flags & ~kNoReplace) != 0 ? EINVAL : 0, refuse_if_away()});
+        refused != 0)
+        return refused;
+    // Only a file in a drive's folder is renamed, and only into a drive's folder.
+    int drive = -1;
+    int new_drive = -1;
+    if (drive_in_folder(parent, drive) != 0 || drive_in_folder(new_parent, new_drive) != 0)
         return EPERM;
     quint64 node = 0;
     if (const int error = find(drive, name, node); error != 0)
@@ -235,10 +230,8 @@ int DeviceFolder::rename(quint64 parent, const QString& name, quint64 new_parent
 }
 
 int DeviceFolder::truncate(quint64 node, off_t size, struct stat& out) {
-    if (read_only_)
-        return EROFS;
-    if (away_ || probing_)
-        return ENXIO;
+    if (const int refused = first_refusal({refuse_if_read_only(), refuse_if_away()}); refused != 0)
+        return refused;
     if (!nodes_.contains(node))
         return EISDIR;
     if (!pending_.contains(node))

@@ -7,9 +7,6 @@ namespace korinte {
 namespace {
 
 constexpr const char* kCommandNames[] = {"CFV", "CFF", "CFD", "CFC", "CFU", "CLE"};
-constexpr DeviceCommand kCommands[] = {DeviceCommand::kCfv, DeviceCommand::kCff,
-                                       DeviceCommand::kCfd, DeviceCommand::kCfc,
-                                       DeviceCommand::kCfu, DeviceCommand::kCle};
 
 } // namespace
 
@@ -53,7 +50,7 @@ const char* request_name(FileRequest request) {
 }
 
 std::optional<DeviceCommand> command_named(const QByteArray& name) {
-    for (const DeviceCommand command : kCommands)
+    for (const DeviceCommand command : kDeviceCommands)
         if (name == command_name(command))
             return command;
     return std::nullopt;

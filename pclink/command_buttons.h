@@ -8,6 +8,9 @@ namespace korinte {
 
 // The six command packets of the PC link, in the order of wire_packets().
 enum class DeviceCommand { kCfv, kCff, kCfd, kCfc, kCfu, kCle };
+inline constexpr std::array<DeviceCommand, 6> kDeviceCommands = {
+    DeviceCommand::kCfv, DeviceCommand::kCff, DeviceCommand::kCfd,
+    DeviceCommand::kCfc, DeviceCommand::kCfu, DeviceCommand::kCle};
 
 // The requests that follow an accepted command: check, listing, download, delete, upload.
 enum class FileRequest { kRfv, kRff, kRfd, kRfc, kRfu };

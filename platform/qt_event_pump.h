@@ -3,6 +3,9 @@
 #include "services/event_pump.h"
 
 #include <QtGlobal>
+#include <memory>
+
+class QTimer;
 
 namespace korinte {
 
@@ -19,6 +22,7 @@ public:
     explicit QtEventPump(int guard_ms = kGuardMs) : guard_ms_(guard_ms) {}
     QtEventPump(const QtEventPump&) = delete;
     QtEventPump& operator=(const QtEventPump&) = delete;
+    ~QtEventPump() override;
 
     void process_pending() override;
     void wait_for_activity(int max_ms = kNoLimit) override;
@@ -32,6 +36,9 @@ private:
     // Set by a wake that found no wait running, so the next wait returns at once.
     bool pending_wake_ = false;
     int guard_ms_;
+    // The outermost wait's time limit, made at its first use (after the application is).
+    std::unique_ptr<QTimer> outer_limit_;
+    bool outer_timed_out_ = false;
 };
 
 } // namespace korinte

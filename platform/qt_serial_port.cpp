@@ -332,9 +332,11 @@ void QtSerialPort::pause_reading_if_trickling(qint64 available) {
     // that came in two or three reads (a pseudo-terminal, a USB adapter's packets) is no trickle.
     // A line seen to trickle pauses at the first arrival of the next block, if that arrival is
     // no larger than its pieces were; bytes that come faster than the line stop that.
+    // One byte close behind another proves nothing: the device's own pace jitters, and the first
+    // arrival after a pause is read whenever the timer fires, not when its bytes came.
     const double took_us = static_cast<double>(now - first_arrival_us_);
     const double came = static_cast<double>(available - first_arrival_count_);
-    const bool faster_than_line = arrivals_ >= 2 && took_us < 0.5 * came * byte_us;
+    const bool faster_than_line = came >= 2 && took_us < 0.5 * came * byte_us;
     if (faster_than_line)
         trickle_piece_ = 0;
     else if (arrivals_ >= 3)

@@ -18,7 +18,7 @@ Session::Session(const SessionServices& services, LinkView& link_view, FailureRe
       paths_(make_paths(services.settings_folder, services.working_folder)),
       channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
                            settings_, link_view, reports}),
-      device_(std::make_unique<PcLinkDevice>(channel_, unwatched_)) {}
+      device_(make_device(unwatched_, nullptr)) {}
 
 Session::~Session() {
     runner_.reset();
@@ -82,7 +82,11 @@ DeviceOperations& Session::device() {
 }
 
 void Session::attach_device(MonitorView& progress, PcLinkView* shown) {
-    device_ = std::make_unique<PcLinkDevice>(channel_, progress, shown);
+    device_ = make_device(progress, shown);
+}
+
+std::unique_ptr<DeviceOperations> Session::make_device(MonitorView& progress, PcLinkView* shown) {
+    return std::make_unique<PcLinkDevice>(channel_, progress, shown);
 }
 
 void Session::answer_wizard(int answer) {

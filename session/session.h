@@ -28,7 +28,6 @@ class BenchView;
 class CommandRunner;
 class DataWizard;
 class DeviceOperations;
-class PcLinkDevice;
 class PcLinkView;
 class WizardView;
 
@@ -117,7 +116,10 @@ private:
         void compute_rate(qint32, qint32, qint32) override {}
     };
     Unwatched unwatched_;
-    std::unique_ptr<PcLinkDevice> device_;
+    // The one place the kind of device is chosen: its operations over this session's channel,
+    // reporting progress to progress and, when there is one, answers to the bench's display.
+    std::unique_ptr<DeviceOperations> make_device(MonitorView& progress, PcLinkView* shown);
+    std::unique_ptr<DeviceOperations> device_;
     std::unique_ptr<DataWizard> wizard_;
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<BackupMacros> backup_macros_;

@@ -324,8 +324,12 @@
             <translation>%1：ザウルスが削除を拒否しました（%2）。ファイルがないか、ザウルスが保持している可能性があります</translation>
         </message>
         <message>
-            <source>raw: give one of CFV, CFF, CFD, CFC, CFU, CLE</source>
-            <translation>raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定してください</translation>
+            <source>raw: give one of %1</source>
+            <translation>raw：%1 のどれかを指定してください</translation>
+        </message>
+        <message>
+            <source>, </source>
+            <translation>、</translation>
         </message>
         <message>
             <source>ports --assign: give COM1 to COM8, then the device path</source>

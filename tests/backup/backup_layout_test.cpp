@@ -31,7 +31,7 @@ TEST(BackupLayout, APartFileIsTheFilesOwnNameWithPartAdded) {
     EXPECT_EQ(part_name_for("MEMO.TXT"), "MEMO.TXT.part");
     EXPECT_EQ(part_name_for("NOEXT."), "NOEXT.part");
     EXPECT_EQ(part_name_for("../ETC.PWD"), "escaped-2e2e2f4554432e505744.part");
-    EXPECT_EQ(part_name_of(QLatin1String(kManifestName)), QLatin1String(kManifestPartName));
+    EXPECT_EQ(manifest_part_name(), "manifest.tsv.part");
 }
 
 // The listings a folder holds are found by the same file names they are written under, and

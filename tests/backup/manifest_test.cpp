@@ -201,14 +201,14 @@ TEST(ManifestTest, TheRecordOfARunThatNeverEndedLeavesOutALastLineCutShort) {
         qsizetype rows; // -1: refused
         bool complete;
     } cases[] = {
-        {"a row cut inside its SHA-256", kManifestPartName, kHeader + kRow + kRow.left(70), 1,
+        {"a row cut inside its SHA-256", "manifest.tsv.part", kHeader + kRow + kRow.left(70), 1,
          false},
-        {"a row cut inside its note", kManifestPartName,
+        {"a row cut inside its note", "manifest.tsv.part",
          kNewHeader + from_row + from_row.left(from_row.size() - 8), 1, false},
-        {"a row cut just before its line end", kManifestPartName, kHeader + kRow + kRow.chopped(1),
-         1, false},
-        {"every row whole", kManifestPartName, kHeader + kRow + kRow, 2, false},
-        {"a broken row before a whole one", kManifestPartName,
+        {"a row cut just before its line end", "manifest.tsv.part",
+         kHeader + kRow + kRow.chopped(1), 1, false},
+        {"every row whole", "manifest.tsv.part", kHeader + kRow + kRow, 2, false},
+        {"a broken row before a whole one", "manifest.tsv.part",
          kHeader + kRow.left(70) + "\n" + kRow, -1, false},
         {"manifest.tsv is read as it is", kManifestName, kHeader + kRow + kRow.left(70), -1, false},
         {"an ended manifest.tsv", kManifestName, kHeader + kRow + kEnd.chopped(1), 1, true},
@@ -222,7 +222,7 @@ TEST(ManifestTest, TheRecordOfARunThatNeverEndedLeavesOutALastLineCutShort) {
         ASSERT_EQ(file.write(c.text), c.text.size());
         file.close();
         const BackupRecord record = read_backup_record(folder.path());
-        EXPECT_EQ(record.unended, QLatin1String(c.file) == QLatin1String(kManifestPartName));
+        EXPECT_EQ(record.unended, QLatin1String(c.file) == QLatin1String("manifest.tsv.part"));
         if (c.rows < 0) {
             EXPECT_FALSE(record.manifest.has_value());
             EXPECT_FALSE(record.why.isEmpty());
@@ -247,7 +247,7 @@ TEST(ManifestTest, TheRecordIsTheManifestOrElseThePartFile) {
     BackupRecord none = read_backup_record(folder.path());
     EXPECT_FALSE(none.manifest.has_value());
     EXPECT_FALSE(none.present);
-    write(kManifestPartName, kHeader + kRow + kRow);
+    write("manifest.tsv.part", kHeader + kRow + kRow);
     const BackupRecord unended = read_backup_record(folder.path());
     ASSERT_TRUE(unended.manifest.has_value());
     EXPECT_TRUE(unended.unended);
@@ -258,9 +258,9 @@ TEST(ManifestTest, TheRecordIsTheManifestOrElseThePartFile) {
     EXPECT_FALSE(ended.unended);
     EXPECT_EQ(ended.manifest->entries.size(), 1);
     QFile::remove(folder.filePath(QLatin1String(kManifestName)));
-    QFile::remove(folder.filePath(QLatin1String(kManifestPartName)));
+    QFile::remove(folder.filePath(QLatin1String("manifest.tsv.part")));
     ASSERT_TRUE(QFile::link(folder.filePath("elsewhere.tsv"),
-                            folder.filePath(QLatin1String(kManifestPartName))));
+                            folder.filePath(QLatin1String("manifest.tsv.part"))));
     const BackupRecord linked = read_backup_record(folder.path());
     EXPECT_FALSE(linked.manifest.has_value());
     EXPECT_TRUE(linked.present);

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"send-data", "A.TXT", "B.TXT"}, "send-data [--kind K] FILE"},
                       UsageCase{{"backups", "DIR"}, "backups [-o DIR] [--json]"},
                       UsageCase{{"raw", "CFV", "CFF"}, "raw CFV|CFF|CFD|CFC|CFU|CLE"},
+                      UsageCase{{"raw", "RFV"}, "raw: give one of CFV, CFF, CFD, CFC, CFU, CLE\n"},
                       UsageCase{{"--speed", "1234", "list", "S1"}, "--speed 1234"},
                       UsageCase{{"--port", "LPT1", "list", "S1"}, "--port LPT1"},
                       UsageCase{{"list", "S1", "--yes"}, "'list' takes no option --yes"},
@@ -178,6 +179,11 @@ TEST_F(CliFailuresTest, MessagesAreJapaneseInAJapaneseLocale) {
         << r.err.toStdString();
     const CliResult help = run_cli({"--help"}, QStringLiteral("ja_JP.UTF-8"));
     EXPECT_TRUE(help.out_text().contains(QStringLiteral("終了コード：")));
+    const CliResult raw = run_cli({"raw", "RFV"}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_EQ(raw.exit_code, 2) << ::testing::PrintToString(raw);
+    EXPECT_TRUE(raw.err_text().contains(
+        QStringLiteral("raw：CFV、CFF、CFD、CFC、CFU、CLE のどれかを指定してください\n")))
+        << raw.err.toStdString();
 }
 
 // Ctrl-C in the middle of a get: the file being copied is not replaced by half of it, the files

@@ -35,7 +35,6 @@ protected:
             !QFileInfo(QString::fromLocal8Bit(kCliSimProgram)).isExecutable())
             GTEST_SKIP() << "korinte-cli or korinte-sim was not built";
         ASSERT_NO_FATAL_FAILURE(make_world());
-        working_folder = temp.filePath(QStringLiteral("data/korinte/"));
     }
 
     void TearDown() override {
@@ -96,7 +95,6 @@ protected:
         return finish(cli, ms);
     }
 
-    QString working_folder;
     QString cli_time_zone; // korinte-cli's zone, as TZ gives it; empty: this process's own
 };
 

@@ -77,10 +77,9 @@ QStringList command_names() {
     return names;
 }
 
-// raw's arguments as its syntax names them.
+// The packets raw sends, from the one list its syntax and its usage error are built from.
 QStringList raw_packets() {
-    return QString::fromLatin1(cli::find_command(QStringLiteral("raw"))->syntax)
-        .split(QLatin1Char('|'));
+    return cli::raw_packet_names();
 }
 
 // What a document offers, per question: the commands, the options before a command, and each
@@ -345,6 +344,12 @@ QStringList man_findings(const QString& packaging) {
         if (entries[at] != wanted)
             say(QStringLiteral("heads %1 with '%2', not '%3'").arg(name, entries[at], wanted));
     }
+    const qsizetype raw = documented.indexOf(QStringLiteral("raw"));
+    const QStringList raw_heading =
+        raw < 0 ? QStringList() : entries[raw].section(QLatin1Char(' '), 1).split(QLatin1Char('|'));
+    for (const QString& packet : raw_packets())
+        if (raw >= 0 && !raw_heading.contains(packet))
+            say(QStringLiteral("raw lacks the packet ") + packet);
     for (const QString& name : documented)
         if (!command_names().contains(name))
             say(QStringLiteral("describes the command ") + name +
@@ -452,6 +457,10 @@ const Break kBreaks[] = {
      "korinte-cli.fish: prune lacks --keep"},
     {"korinte-cli.fish", "completions/korinte-cli.fish", "-a 'CFV CFF CFD CFC CFU CLE'",
      "-a 'CFV CFF CFD CFC CFU'", "korinte-cli.fish: raw offers"},
+    {"korinte-cli.bash", "completions/korinte-cli.bash", "=\"CFV CFF CFD CFC CFU CLE\"",
+     "=\"CFV CFF CFD CFU CLE\"", "korinte-cli.bash: raw offers"},
+    {"_korinte-cli", "completions/_korinte-cli", "(CFV CFF CFD CFC CFU CLE)",
+     "(CFF CFD CFC CFU CLE)", "_korinte-cli: raw offers"},
     {"_korinte-cli", "completions/_korinte-cli", "'backups:list the backups, newest first'", "",
      "_korinte-cli: lacks the command backups"},
     {"_korinte-cli", "completions/_korinte-cli",
@@ -463,6 +472,8 @@ const Break kBreaks[] = {
      "korinte-cli.1: lacks the command receive-data"},
     {"korinte-cli.1", "man/korinte-cli.1", ".BI get \" DRIVE NAME\" \"\\fR... [\\fB\\-o\\fR",
      ".BI get \" DRIVE NAME\" \"\\fR... [\\fB\\-O\\fR", "korinte-cli.1: heads get with"},
+    {"korinte-cli.1", "man/korinte-cli.1", "CFU|CLE\"", "CFU\"",
+     "korinte-cli.1: raw lacks the packet CLE"},
     {"korinte-cli.1", "man/korinte-cli.1", ".TP\n.B \\-\\-unfinished\n", ".TP\n.B \\-\\-unfinish\n",
      "korinte-cli.1: lacks the option --unfinished"},
     {"korinte-cli.1", "man/korinte-cli.1", ".BI \\-\\-keep \" N\"", ".B \\-\\-keep",

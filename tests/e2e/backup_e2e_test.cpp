@@ -24,7 +24,7 @@ protected:
             const QString relative = QDir(device_folder).relativeFilePath(path);
             if (relative.contains(QLatin1Char('/')) &&
                 !relative.startsWith(QLatin1String("datacomm/")))
-                files[relative] = read_whole(path);
+                files[relative] = read_all(path);
         }
         return files;
     }
@@ -58,8 +58,8 @@ TEST_F(BackupE2eTest, AWholeDeviceBackedUpThenRestoredOntoAnEmptyOne) {
     ASSERT_EQ(backups.size(), 1);
     const QString folder = working_folder + QStringLiteral("backup/") + backups[0];
     for (const auto& [path, data] : original)
-        EXPECT_EQ(read_whole(folder + QLatin1Char('/') + path), data) << path.toStdString();
-    EXPECT_TRUE(read_whole(folder + QStringLiteral("/manifest.tsv")).endsWith("#end\tcomplete\n"));
+        EXPECT_EQ(read_all(folder + QLatin1Char('/') + path), data) << path.toStdString();
+    EXPECT_TRUE(read_all(folder + QStringLiteral("/manifest.tsv")).endsWith("#end\tcomplete\n"));
     monitor->cmd_cancel()->click(); // 閉じる(&C)
     ASSERT_TRUE(showing("BENCH"));
 
@@ -108,21 +108,21 @@ TEST_F(BackupE2eTest, ZauToPcCopiesTheChosenDriveIntoADatedFolder) {
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(copies[0].startsWith(QStringLiteral("FM0_")));
     const QString folder = working_folder + QStringLiteral("copy/") + copies[0];
-    EXPECT_EQ(read_whole(folder + QStringLiteral("/PHOTO.DAT")),
-              read_whole(device_file(QStringLiteral("FM0/PHOTO.DAT"))));
-    EXPECT_EQ(read_whole(folder + QStringLiteral("/ADDRESS.TXT")),
-              read_whole(device_file(QStringLiteral("FM0/ADDRESS.TXT"))));
+    EXPECT_EQ(read_all(folder + QStringLiteral("/PHOTO.DAT")),
+              read_all(device_file(QStringLiteral("FM0/PHOTO.DAT"))));
+    EXPECT_EQ(read_all(folder + QStringLiteral("/ADDRESS.TXT")),
+              read_all(device_file(QStringLiteral("FM0/ADDRESS.TXT"))));
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("Receive OK"));
 }
 
 TEST_F(BackupE2eTest, PcToZauChoosesAFileAndSendsIt) {
     const QString path = temp.filePath(QStringLiteral("NEW.BAS"));
-    ASSERT_TRUE(write_whole(path, "10 PRINT \"NEW\"\r\n"));
+    ASSERT_TRUE(write_all(path, "10 PRINT \"NEW\"\r\n"));
     dialogs.open_answers = {path};
     bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
     bench->cmd_cmd(13)->click();
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("Send OK"));
-    EXPECT_EQ(read_whole(device_file(QStringLiteral("S1/NEW.BAS"))), "10 PRINT \"NEW\"\r\n");
+    EXPECT_EQ(read_all(device_file(QStringLiteral("S1/NEW.BAS"))), "10 PRINT \"NEW\"\r\n");
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
     // The device, with what it sends and where it keeps what it receives, and the window on
     // the connection given.
     void start(int type, const QByteArray& device_sends, const QStringList& extra = {}) {
-        ASSERT_TRUE(write_whole(device_data(), device_sends));
+        ASSERT_TRUE(write_all(device_data(), device_sends));
         start_sim(QStringList{"--data", device_data(), "--save-received", device_received()} +
                   extra);
         open_window(type);
@@ -53,12 +53,12 @@ protected:
     }
     QString pc_file(const QByteArray& data) {
         const QString path = temp.filePath(QStringLiteral("SEND.TXT"));
-        EXPECT_TRUE(write_whole(path, data));
+        EXPECT_TRUE(write_all(path, data));
         return path;
     }
     // The device has finished with what it received.
     bool device_kept(const QByteArray& data) {
-        return wait_for([&] { return read_whole(device_received()) == data; }, 5000);
+        return wait_for([&] { return read_all(device_received()) == data; }, 5000);
     }
 };
 
@@ -67,7 +67,7 @@ TEST_F(DataCommE2eTest, TextReceiveOverTheCableStoresRecData) {
     start(kCable, data);
     receive("send-text");
     EXPECT_EQ(verdict(), kSuccess) << sim_log.constData();
-    EXPECT_EQ(read_whole(rec_data()), data);
+    EXPECT_EQ(read_all(rec_data()), data);
     EXPECT_TRUE(monitor->cancel_is_closing());
     monitor->cmd_cancel()->click();
     EXPECT_TRUE(showing("BENCH"));
@@ -86,7 +86,7 @@ TEST_F(DataCommE2eTest, FramedReceiveOverInfraredStoresRecData) {
     start(kInfrared, data);
     receive("send-framed");
     EXPECT_EQ(verdict(), kSuccess) << sim_log.constData();
-    EXPECT_EQ(read_whole(rec_data()), data + kFramedEndMark);
+    EXPECT_EQ(read_all(rec_data()), data + kFramedEndMark);
     EXPECT_TRUE(sim_log.contains("line paced at 9600 bit/s, 11 bits a byte"))
         << sim_log.constData();
 }
@@ -129,10 +129,10 @@ TEST_P(DataCommCancelTest, CancelInTheMiddleStopsTheTransfer) {
     EXPECT_TRUE(monitor->cancel_is_closing());
     if (c.pc_sends) {
         const QByteArray whole = c.type == kInfrared ? data + kFramedEndMark : data;
-        EXPECT_NE(read_whole(device_received()), whole);
+        EXPECT_NE(read_all(device_received()), whole);
         EXPECT_FALSE(sim_log.contains("received data written")) << sim_log.constData();
     } else {
-        const QByteArray got = read_whole(rec_data());
+        const QByteArray got = read_all(rec_data());
         EXPECT_LT(got.size(), data.size());
         EXPECT_TRUE(data.startsWith(got));
     }

@@ -36,7 +36,7 @@ TEST_F(PcLinkE2eTest, ListsTheFilesOfS1AndFm0) {
     EXPECT_TRUE(fm0[0].startsWith(QStringLiteral("ADDRESS  TXT      86 ")));
     EXPECT_TRUE(fm0[1].startsWith(QStringLiteral("PHOTO    DAT    3000 ")));
     // The details window's file holds the last listing only.
-    const QByteArray response = read_whole(working_folder + QStringLiteral("KORINTE.$$$"));
+    const QByteArray response = read_all(working_folder + QStringLiteral("KORINTE.$$$"));
     EXPECT_TRUE(response.startsWith("ADDRESS  TXT")) << response.constData();
     EXPECT_FALSE(response.contains("MEMO"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -79,9 +79,9 @@ TEST_F(PcLinkE2eTest, UploadsThreeFilesByteForByte) {
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("Receive OK"));
     for (const QString& name :
          {QStringLiteral("MEMO.TXT"), QStringLiteral("PROGRAM.BAS"), kJapaneseName + ".TXT"}) {
-        const QByteArray original = read_whole(device_file(QStringLiteral("S1/") + name));
+        const QByteArray original = read_all(device_file(QStringLiteral("S1/") + name));
         ASSERT_FALSE(original.isEmpty()) << name.toStdString();
-        EXPECT_EQ(read_whole(working_folder + name), original) << name.toStdString();
+        EXPECT_EQ(read_all(working_folder + name), original) << name.toStdString();
     }
     EXPECT_EQ(monitor->lbl_send_num()->text().trimmed(), QStringLiteral("3"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -101,7 +101,7 @@ TEST_F(PcLinkE2eTest, DownloadsThreeFilesByteForByte) {
     };
     for (const auto& f : files) {
         const QString path = temp.filePath(f.name);
-        ASSERT_TRUE(write_whole(path, f.data));
+        ASSERT_TRUE(write_all(path, f.data));
         bench->add_send_path(path);
     }
     bench->cmb_drive()->setEditText(QStringLiteral("FM0:"));
@@ -109,7 +109,7 @@ TEST_F(PcLinkE2eTest, DownloadsThreeFilesByteForByte) {
     EXPECT_EQ(verdict(), QStringLiteral("■送信は正常に完了しました"));
     EXPECT_EQ(bench->lbl_response()->text(), QStringLiteral("Send OK"));
     for (const auto& f : files)
-        EXPECT_EQ(read_whole(device_file(QStringLiteral("FM0/") + f.name)), f.data)
+        EXPECT_EQ(read_all(device_file(QStringLiteral("FM0/") + f.name)), f.data)
             << f.name.toStdString();
     EXPECT_EQ(monitor->lbl_total_size()->text().trimmed(), QStringLiteral("3018"));
     EXPECT_EQ(monitor->p_guage()->value(), 100);
@@ -123,7 +123,7 @@ protected:
         SimWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(write_whole(device_file(QStringLiteral("S1/LONG.DAT")), long_data));
+        ASSERT_TRUE(write_all(device_file(QStringLiteral("S1/LONG.DAT")), long_data));
         start_sim();
         open_window();
     }
@@ -141,7 +141,7 @@ TEST_F(CancelE2eTest, CancelStopsAnUploadPartWay) {
     EXPECT_NE(bench->lbl_response()->text(), QStringLiteral("Receive OK"));
     EXPECT_TRUE(monitor->cancel_is_closing());
     // What arrived before the cancel stays, and it is only the beginning of the file.
-    const QByteArray got = read_whole(working_folder + QStringLiteral("LONG.DAT"));
+    const QByteArray got = read_all(working_folder + QStringLiteral("LONG.DAT"));
     EXPECT_GE(got.size(), 2000);
     EXPECT_LT(got.size(), long_data.size());
     EXPECT_TRUE(long_data.startsWith(got));
@@ -149,7 +149,7 @@ TEST_F(CancelE2eTest, CancelStopsAnUploadPartWay) {
 
 TEST_F(CancelE2eTest, CancelStopsADownloadPartWay) {
     const QString path = temp.filePath(QStringLiteral("SENT.DAT"));
-    ASSERT_TRUE(write_whole(path, long_data));
+    ASSERT_TRUE(write_all(path, long_data));
     bench->add_send_path(path);
     bench->cmb_drive()->setEditText(QStringLiteral("S1:"));
     cancel_after_bytes(2000);
@@ -159,7 +159,7 @@ TEST_F(CancelE2eTest, CancelStopsADownloadPartWay) {
     EXPECT_EQ(verdict(), QStringLiteral("転送を中断しました"));
     EXPECT_NE(bench->lbl_response()->text(), QStringLiteral("Send OK"));
     EXPECT_TRUE(monitor->cancel_is_closing());
-    EXPECT_NE(read_whole(device_file(QStringLiteral("S1/SENT.DAT"))), long_data);
+    EXPECT_NE(read_all(device_file(QStringLiteral("S1/SENT.DAT"))), long_data);
 }
 
 // Devices started with a fault.
@@ -197,8 +197,8 @@ TEST_F(RefusingDeviceTest, ADeviceThatFallsSilentMidUploadIsReported) {
     EXPECT_EQ(verdict(), QStringLiteral("パソコンとザウルスの間で通信ができません"));
     EXPECT_TRUE(monitor->cancel_is_closing());
     EXPECT_NE(bench->lbl_response()->text(), QStringLiteral("Receive OK"));
-    const QByteArray original = read_whole(device_file(QStringLiteral("FM0/PHOTO.DAT")));
-    const QByteArray got = read_whole(working_folder + QStringLiteral("PHOTO.DAT"));
+    const QByteArray original = read_all(device_file(QStringLiteral("FM0/PHOTO.DAT")));
+    const QByteArray got = read_all(working_folder + QStringLiteral("PHOTO.DAT"));
     EXPECT_LT(got.size(), original.size());
     EXPECT_TRUE(original.startsWith(got));
 }

@@ -10,18 +10,11 @@
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_serial_port.h"
 #include "platform/system_clock.h"
+#include "tests/support/sim_world.h"
 #include "tests/support/virtual_world.h"
 #include "ui/frm_tevo.h"
 #include "ui/window_views.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -36,27 +29,9 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace korinte::testing {
 
-#ifdef KORINTE_SIM_PROGRAM
-inline const char* const kSimProgram = KORINTE_SIM_PROGRAM;
-inline const char* const kSampleDevice = KORINTE_SAMPLE_DEVICE;
-#else
-inline const char* const kSimProgram = "";
-inline const char* const kSampleDevice = "";
-#endif
-
 inline constexpr int kCable = 0;
 inline constexpr int kInfrared = 1;
 inline constexpr int kSpeed19200 = 6;
-
-inline QByteArray read_whole(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool write_whole(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // Bytes that are not text and not a repeat of a short pattern.
 inline QByteArray patterned(qsizetype n, int seed) {
@@ -69,24 +44,15 @@ inline QByteArray patterned(qsizetype n, int seed) {
     return data;
 }
 
-class SimWindowTest : public ::testing::Test {
+class SimWindowTest : public SimWorldTest {
 protected:
     void SetUp() override {
         if (!QFileInfo(QString::fromLocal8Bit(kSimProgram)).isExecutable())
             GTEST_SKIP() << "korinte-sim was not built";
-        ASSERT_TRUE(temp.isValid());
+        ASSERT_NO_FATAL_FAILURE(make_world());
+        // The window runs in this process: its folders are the world's.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.filePath(QStringLiteral("config"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(temp.filePath(QStringLiteral("data"))));
-        settings_folder = temp.filePath(QStringLiteral("config/korinte/"));
-        working_folder = temp.filePath(QStringLiteral("data/korinte/"));
-        device_folder = temp.filePath(QStringLiteral("device"));
-        ASSERT_TRUE(QDir().mkpath(settings_folder + QStringLiteral("dosdevices")));
-        ASSERT_TRUE(QDir().mkpath(working_folder));
-        // Every COM port the program can reach leads nowhere until the sim links COM1.
-        for (int n = 1; n <= 8; ++n)
-            ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("absent/com%1").arg(n)),
-                                    settings_folder + QStringLiteral("dosdevices/com%1").arg(n)));
-        ASSERT_TRUE(copy_folder(QString::fromLocal8Bit(kSampleDevice), device_folder));
     }
 
     void TearDown() override {
@@ -95,45 +61,9 @@ protected:
         helpers.clear();
         commands.reset();
         window.reset();
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            if (!sim.waitForFinished(5000))
-                sim.kill();
-            sim.waitForFinished(2000);
-        }
+        end_sim();
         if (HasFailure())
             std::fprintf(stderr, "korinte-sim said:\n%s\n", sim_log.constData());
-    }
-
-    static bool copy_folder(const QString& from, const QString& to) {
-        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target))
-                return false;
-        }
-        return true;
-    }
-
-    // Starts korinte-sim on COM1 in place on the device folder, with the extra options given,
-    // and waits until its link names the pseudo-terminal.
-    void start_sim(const QStringList& extra = {}) {
-        sim.setProgram(QString::fromLocal8Bit(kSimProgram));
-        sim.setArguments(QStringList{"--device", device_folder, "--in-place", "--port", "1",
-                                     "--settings-folder", settings_folder} +
-                         extra);
-        sim.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&sim, &QProcess::readyReadStandardError,
-                         [this] { sim_log += sim.readAllStandardError(); });
-        sim.start();
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        ASSERT_TRUE(wait_for([this] { return sim_log.contains("COM1 is"); }, 5000))
-            << sim_log.constData();
-        const QFileInfo link(settings_folder + QStringLiteral("dosdevices/com1"));
-        ASSERT_TRUE(link.isSymLink());
-        ASSERT_TRUE(link.symLinkTarget().startsWith(QStringLiteral("/dev/pts/")))
-            << link.symLinkTarget().toStdString();
     }
 
     // A line typed on the sim's standard input (the device's user pressing a key).
@@ -166,16 +96,6 @@ protected:
         ASSERT_EQ(window->settings().PORT, 0);
         window->main_panel()->cmd_bench()->click();
         ASSERT_TRUE(showing("BENCH"));
-    }
-
-    bool wait_for(const std::function<bool()>& cond, int ms) {
-        const QDeadlineTimer deadline(ms);
-        while (!cond()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-        return true;
     }
 
     bool showing(const char* panel) const {
@@ -239,15 +159,7 @@ protected:
                     item->setSelected(true);
         }
     }
-    QString device_file(const QString& drive_and_name) const {
-        return device_folder + QLatin1Char('/') + drive_and_name;
-    }
     QString verdict() const { return monitor->lbl_status()->text(); }
-
-    QTemporaryDir temp;
-    QString settings_folder, working_folder, device_folder;
-    QProcess sim;
-    QByteArray sim_log;
 
     QtEventPump pump;
     SystemClock clock;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 
 namespace korinte::mount {
 namespace {
@@ -214,6 +215,115 @@ TEST_F(DeviceFolderTest, DeletesByTheListedNameAndListsTheDriveAgain) {
     EXPECT_EQ(folder.unlink(kS1, QStringLiteral("NOTES.TXT")), ENOENT);
     device.add_fault({FakeDevice::Op::kRemove, "S1:", "MEMO.TXT", FailureCause::kRefused, false});
     EXPECT_EQ(folder.unlink(kS1, QStringLiteral("MEMO.TXT")), EACCES);
+}
+
+// Before a call asks the device, its guards answer in a fixed order: a change on a read-only
+// mount is EROFS, a call while the device is away ENXIO, a name in the root or in a file
+// EPERM or ENOTDIR; and none of them asks the device anything.
+TEST_F(DeviceFolderTest, EachCallsGuardsAnswerBeforeTheDeviceIsAsked) {
+    enum class State { kPresent, kAway };
+    using Call = std::function<int(DeviceFolder&, quint64 memo)>;
+    struct stat st = {};
+    quint64 handle = 0;
+    QList<DeviceFolder::Entry> entries;
+    const auto open_as = [&](int flags) {
+        return [&, flags](DeviceFolder& f, quint64 memo) {
+            const int error = f.open(memo, flags, handle);
+            if (error == 0)
+                f.release(handle);
+            return error;
+        };
+    };
+    const auto create_in = [&](quint64 parent) {
+        return [&, parent](DeviceFolder& f, quint64) {
+            return f.create(parent, QStringLiteral("NEW.TXT"), O_WRONLY | O_CREAT, handle, st);
+        };
+    };
+    const struct {
+        const char* what;
+        bool read_only;
+        State state;
+        Call call;
+        int error;
+    } cases[] = {
+        {"create, read-only", true, State::kPresent, create_in(kS1), EROFS},
+        {"unlink, read-only", true, State::kPresent,
+         [](DeviceFolder& f, quint64) { return f.unlink(kS1, QStringLiteral("MEMO.TXT")); }, EROFS},
+        {"rename, read-only", true, State::kPresent,
+         [](DeviceFolder& f, quint64) {
+             return f.rename(kS1, QStringLiteral("MEMO.TXT"), kS1, QStringLiteral("M.TXT"), 0);
+         },
+         EROFS},
+        {"truncate, read-only", true, State::kPresent,
+         [&](DeviceFolder& f, quint64 memo) { return f.truncate(memo, 0, st); }, EROFS},
+        {"open to write, read-only", true, State::kPresent, open_as(O_WRONLY), EROFS},
+        {"open to read, read-only", true, State::kPresent, open_as(O_RDONLY), 0},
+        {"create, read-only and away", true, State::kAway, create_in(kS1), EROFS},
+        {"truncate, read-only and away", true, State::kAway,
+         [&](DeviceFolder& f, quint64 memo) { return f.truncate(memo, 0, st); }, EROFS},
+        {"open to write, read-only and away", true, State::kAway, open_as(O_WRONLY), ENXIO},
+        {"rename with an unknown flag, away", false, State::kAway,
+         [](DeviceFolder& f, quint64) {
+             return f.rename(kS1, QStringLiteral("MEMO.TXT"), kS1, QStringLiteral("M.TXT"), 4);
+         },
+         EINVAL},
+        {"rename, away", false, State::kAway,
+         [](DeviceFolder& f, quint64) {
+             return f.rename(kS1, QStringLiteral("MEMO.TXT"), kS1, QStringLiteral("M.TXT"), 0);
+         },
+         ENXIO},
+        {"truncate, away", false, State::kAway,
+         [&](DeviceFolder& f, quint64 memo) { return f.truncate(memo, 0, st); }, ENXIO},
+        {"open, away", false, State::kAway, open_as(O_RDONLY), ENXIO},
+        {"a file's attributes, away", false, State::kAway,
+         [&](DeviceFolder& f, quint64 memo) { return f.getattr(memo, st); }, ENXIO},
+        {"create in the root", false, State::kPresent, create_in(DeviceFolder::kRootNode), EPERM},
+        {"unlink in the root", false, State::kPresent,
+         [](DeviceFolder& f, quint64) {
+             return f.unlink(DeviceFolder::kRootNode, QStringLiteral("S1"));
+         },
+         EPERM},
+        {"unlink in a file", false, State::kPresent,
+         [](DeviceFolder& f, quint64 memo) { return f.unlink(memo, QStringLiteral("X.TXT")); },
+         ENOTDIR},
+        {"look up in a file", false, State::kPresent,
+         [&](DeviceFolder& f, quint64 memo) { return f.lookup(memo, QStringLiteral("X"), st); },
+         ENOTDIR},
+        {"list a file", false, State::kPresent,
+         [&](DeviceFolder& f, quint64 memo) { return f.read_folder(memo, entries); }, ENOTDIR},
+        {"rename out of the root", false, State::kPresent,
+         [](DeviceFolder& f, quint64) {
+             return f.rename(DeviceFolder::kRootNode, QStringLiteral("S1"), kS1,
+                             QStringLiteral("M.TXT"), 0);
+         },
+         EPERM},
+        {"rename into a file", false, State::kPresent,
+         [](DeviceFolder& f, quint64 memo) {
+             return f.rename(kS1, QStringLiteral("MEMO.TXT"), memo, QStringLiteral("M.TXT"), 0);
+         },
+         EPERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir cache_folder;
+        ASSERT_TRUE(cache_folder.isValid());
+        FileCache own_cache{cache_folder.filePath(QStringLiteral("cache"))};
+        QString why;
+        ASSERT_TRUE(own_cache.prepare(why));
+        DeviceFolder guarded{device,    [] { return true; }, QString(),
+                             own_cache, {"S1:", "S2:"},      c.read_only};
+        ASSERT_TRUE(guarded.survey());
+        struct stat found = {};
+        ASSERT_EQ(guarded.lookup(kS1, QStringLiteral("MEMO.TXT"), found), 0);
+        if (c.state == State::kAway)
+            guarded.start_away();
+        const qsizetype asked = device.calls().size();
+        EXPECT_EQ(c.call(guarded, found.st_ino), c.error);
+        if (c.error != 0) {
+            EXPECT_EQ(device.calls().size(), asked) << device.calls().join(' ').toStdString();
+        }
+        EXPECT_TRUE(device.file("S1:", "MEMO.TXT"));
+    }
 }
 
 } // namespace

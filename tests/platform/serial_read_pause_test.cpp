@@ -300,6 +300,82 @@ TEST_F(SerialReadPause, AHeaderAtTheLinesPaceHasItsPayloadPausedBeforeItsFirstBy
     }
 }
 
+TEST_F(SerialReadPause, FrameAfterFrameAtTheLinesPaceEachHeaderPausesBeforeItsFirstByte) {
+    // Frames one after another at 19200 8N1, as a device sends them: its first byte 3 ms after the
+    // last frame, then header (4) and payload (40) at the line's pace. A payload's reading
+    // resumes at a moment of the timer's choosing, so the byte after that look may come at once:
+    // the line has not got faster for that, and the next header still pauses from its start.
+    constexpr int kFrames = 30;
+    struct Run {
+        int judged = 0;
+        std::vector<int> read_byte_by_byte; // frames whose header did not pause
+        bool all_read = true;
+    };
+    const auto run_frames = [this] {
+        Run run;
+        trickle_block(pump, port, pty, kByteAt19200);
+        std::vector<Clock::duration> most_late(kFrames);
+        std::thread device([&] {
+            auto next = Clock::now() + 20ms;
+            for (int f = 0; f < kFrames; ++f) {
+                for (int i = 0; i < 45; ++i) {
+                    std::this_thread::sleep_until(next);
+                    most_late[f] = std::max(most_late[f], Clock::now() - next);
+                    pty.write_master(i == 0 ? QByteArray("\x01") : QByteArray("p"));
+                    next += kByteAt19200;
+                }
+                next += 3ms;
+            }
+        });
+        std::vector<bool> header_paused(kFrames);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto take = [&](qint64 n, ExpectedBytes kind) {
+            port.expect_bytes(n, kind);
+            const bool paused = port.reading_paused();
+            while (port.bytes_available() < n && elapsed.elapsed() < 10000)
+                pump.wait_for_activity(EventPump::kNoLimit);
+            port.expect_bytes(0);
+            run.all_read = run.all_read && port.read(n).size() == n;
+            return paused;
+        };
+        for (int f = 0; f < kFrames; ++f) {
+            take(1, ExpectedBytes::kAnswered);
+            header_paused[f] = take(4, ExpectedBytes::kContinued);
+            take(40, ExpectedBytes::kAnswered);
+        }
+        device.join();
+        // Judged only where the device thread kept its pace through this frame and the one
+        // before: a thread that fell behind and caught up sent a burst, which rightly ends the
+        // pausing.
+        for (int f = 1; f < kFrames; ++f) {
+            if (most_late[f - 1] > 300us || most_late[f] > 300us)
+                continue;
+            ++run.judged;
+            if (!header_paused[f])
+                run.read_byte_by_byte.push_back(f);
+        }
+        return run;
+    };
+    // A reader held up by a busy machine finds bytes piled up, which looks like a burst too: a
+    // run is taken again then. Taken for a burst, the jittered byte failed every other frame.
+    Run run;
+    constexpr int kJudgedAtLeast = 10;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        ASSERT_TRUE(port.open(1, {19200, Parity::None, FlowControl::None}).ok());
+        run = run_frames();
+        port.close();
+        ASSERT_TRUE(run.all_read);
+        if (run.judged >= kJudgedAtLeast && run.read_byte_by_byte.empty())
+            break;
+    }
+    ASSERT_GE(run.judged, kJudgedAtLeast) << "the machine is too busy to pace a device";
+    EXPECT_TRUE(run.read_byte_by_byte.empty())
+        << "the first of " << run.read_byte_by_byte.size()
+        << " frames whose header was read byte by byte: "
+        << (run.read_byte_by_byte.empty() ? 0 : run.read_byte_by_byte.front());
+}
+
 TEST_F(SerialReadPause, ABlockFasterThanTheLineIsNeverPaused) {
     // Declared 1200 bit/s (8.3 ms a byte), the bytes come in 4 chunks 1 ms apart: a paused read
     // would sit on the last chunk for most of a second.

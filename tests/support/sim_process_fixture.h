@@ -1,110 +1,16 @@
 #pragma once
 
-// The world of the process tests: temporary XDG folders where every COM port leads to a path
-// that does not exist, a copy of the sample device, and korinte-sim serving it in place on COM1
-// over a pseudo-terminal. The test target defines KORINTE_SIM_PROGRAM and KORINTE_SAMPLE_DEVICE.
+// The world of the process tests (sim_world.h), with the programs under test run as processes
+// in its XDG folders.
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
+#include "tests/support/sim_world.h"
+
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace korinte::testing {
 
-#ifdef KORINTE_SIM_PROGRAM
-inline constexpr const char* kSimProgram = KORINTE_SIM_PROGRAM;
-inline constexpr const char* kSampleDevice = KORINTE_SAMPLE_DEVICE;
-#else
-inline constexpr const char* kSimProgram = "";
-inline constexpr const char* kSampleDevice = "";
-#endif
-
-inline QByteArray read_all(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool write_all(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-class SimProcessTest : public ::testing::Test {
+class SimProcessTest : public SimWorldTest {
 protected:
-    // The folders and the device's copy; a fixture's SetUp calls it after its own skips.
-    void make_world() {
-        ASSERT_TRUE(temp.isValid());
-        settings_folder = temp.filePath(QStringLiteral("config/korinte/"));
-        device_folder = temp.filePath(QStringLiteral("device"));
-        ASSERT_TRUE(QDir().mkpath(settings_folder + QStringLiteral("dosdevices")));
-        ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("data/korinte"))));
-        for (int n = 1; n <= 8; ++n)
-            ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("absent/com%1").arg(n)),
-                                    settings_folder + QStringLiteral("dosdevices/com%1").arg(n)));
-        ASSERT_TRUE(copy_folder(QString::fromLocal8Bit(kSampleDevice), device_folder));
-    }
-
-    static bool copy_folder(const QString& from, const QString& to) {
-        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target))
-                return false;
-        }
-        return true;
-    }
-
-    bool wait_for(const std::function<bool()>& cond, int ms) {
-        const QDeadlineTimer deadline(ms);
-        while (!cond()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-        return true;
-    }
-
-    // korinte-sim on COM1, in place on the device folder, with the options given; what it says
-    // is added to sim_log.
-    void start_sim(const QStringList& extra = {}) {
-        sim.setProgram(QString::fromLocal8Bit(kSimProgram));
-        sim.setArguments(QStringList{"--device", device_folder, "--in-place", "--port", "1",
-                                     "--settings-folder", settings_folder} +
-                         extra);
-        if (!sim_time_zone.isEmpty()) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("TZ"), sim_time_zone);
-            sim.setProcessEnvironment(env);
-        }
-        QObject::disconnect(&sim, nullptr, nullptr, nullptr);
-        QObject::connect(&sim, &QProcess::readyReadStandardError,
-                         [this] { sim_log += sim.readAllStandardError(); });
-        sim.start();
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        ASSERT_TRUE(wait_for([this] { return sim_log.contains("COM1 is"); }, 5000))
-            << sim_log.constData();
-        pty_path = QFileInfo(settings_folder + QStringLiteral("dosdevices/com1")).symLinkTarget();
-        ASSERT_TRUE(pty_path.startsWith(QStringLiteral("/dev/pts/"))) << pty_path.toStdString();
-    }
-
-    void end_sim() {
-        if (sim.state() == QProcess::NotRunning)
-            return;
-        sim.terminate();
-        if (!sim.waitForFinished(5000))
-            sim.kill();
-        sim.waitForFinished(2000);
-    }
-
     // The programs' XDG folders inside the test's own.
     QProcessEnvironment xdg_environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -113,16 +19,6 @@ protected:
         env.insert(QStringLiteral("XDG_STATE_HOME"), temp.filePath(QStringLiteral("state")));
         return env;
     }
-
-    QString device_file(const QString& relative) const {
-        return device_folder + QLatin1Char('/') + relative;
-    }
-
-    QTemporaryDir temp;
-    QString settings_folder, device_folder, pty_path;
-    QString sim_time_zone; // the zone the sim runs in, as TZ gives it; empty: this process's own
-    QProcess sim;
-    QByteArray sim_log;
 };
 
 } // namespace korinte::testing
