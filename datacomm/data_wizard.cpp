@@ -5,7 +5,6 @@
 #include "datacomm/text_transfer.h"
 #include "datacomm/wizard_view.h"
 #include "link/serial_channel.h"
-#include "services/core_text.h"
 
 #include <QDateTime>
 
@@ -40,13 +39,12 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
         return true;
     }
     if (copy->undecodable > 0)
-        view_.show_status(wizard_verdict(channel_.flags(), true) +
-                          core_text("　変換できない文字 %1").arg(copy->undecodable));
+        view_.show_verdict(wizard_verdict(channel_.flags(), true), copy->undecodable);
     return true;
 }
 
 bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
-    view_.set_instructions(wizard_instructions(kind, transfer_mode_));
+    view_.show_steps(wizard_steps(kind, transfer_mode_));
     view_.set_wizard_answer(0);
     view_.show_panel(Panel::kDispatch);
     if (!wait_for_answer()) {
@@ -57,7 +55,7 @@ bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
     view_.show_panel(Panel::kMonitor);
     const bool result = run_transfer(path);
     view_.set_cancel_closing();
-    view_.show_status(wizard_verdict(channel_.flags(), result));
+    view_.show_verdict(wizard_verdict(channel_.flags(), result));
     return result;
 }
 

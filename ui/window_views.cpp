@@ -7,6 +7,7 @@
 #include "ui/frm_tevo.h"
 #include "ui/no_answer_hint.h"
 #include "ui/transfer_step_text.h"
+#include "ui/wizard_text.h"
 
 namespace korinte {
 
@@ -124,8 +125,12 @@ void WindowViews::set_cancel_closing() {
     window_.monitor_panel()->set_cancel_closing();
 }
 
-void WindowViews::set_instructions(const QString& text) {
-    window_.dispatch_panel()->p_message()->setText(text);
+void WindowViews::show_steps(const WizardSteps& steps) {
+    window_.dispatch_panel()->p_message()->setText(wizard_instructions(steps));
+}
+
+void WindowViews::show_verdict(WizardVerdict verdict, int undecodable) {
+    show_status(wizard_verdict_text(verdict, undecodable));
 }
 
 int WindowViews::wizard_answer() const {

@@ -42,7 +42,8 @@ public:
     void set_cancel_closing() override;
 
     // WizardView
-    void set_instructions(const QString& text) override;
+    void show_steps(const WizardSteps& steps) override;
+    void show_verdict(WizardVerdict verdict, int undecodable) override;
     int wizard_answer() const override;
     void set_wizard_answer(int answer) override;
 

@@ -1,11 +1,12 @@
 #include "datacomm/framed_transfer.h"
-#include "datacomm/wizard_texts.h"
+#include "datacomm/wizard_steps.h"
 #include "link/framed_link.h"
 #include "link/frames.h"
 #include "settings/paths.h"
 #include "tests/datacomm/datacomm_test_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_world.h"
+#include "ui/wizard_text.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,8 @@ TEST_F(FramedTransferTest, ADeviceThatAcknowledgesSlowlyGetsEveryBlockOnce) {
         EXPECT_TRUE(result) << c.ack_delay_ms;
         EXPECT_EQ(device.numbers, c.numbers) << c.ack_delay_ms;
         EXPECT_FALSE(world.flags.timed_out) << c.ack_delay_ms;
-        EXPECT_EQ(wizard_verdict(world.flags, result), QStringLiteral("転送は正常に終了しました"))
+        EXPECT_EQ(wizard_verdict_text(wizard_verdict(world.flags, result)),
+                  QStringLiteral("転送は正常に終了しました"))
             << c.ack_delay_ms;
     }
 }

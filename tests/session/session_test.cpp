@@ -6,6 +6,7 @@
 #include "tests/support/virtual_world.h"
 #include "ui/bench_response_text.h"
 #include "ui/failure_text.h"
+#include "ui/wizard_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,12 @@ public:
         status = bench_failure_status(failure);
     }
     void set_cancel_closing() override {}
-    void set_instructions(const QString& text) override { instructions = text; }
+    void show_steps(const WizardSteps& steps) override {
+        instructions = wizard_instructions(steps);
+    }
+    void show_verdict(WizardVerdict verdict, int undecodable) override {
+        status = wizard_verdict_text(verdict, undecodable);
+    }
     int wizard_answer() const override { return session->wizard_answer(); }
     void set_wizard_answer(int answer) override { session->set_wizard_answer(answer); }
 

@@ -5,6 +5,7 @@
 #include "ui/bench_response_text.h"
 #include "ui/failure_text.h"
 #include "ui/transfer_step_text.h"
+#include "ui/wizard_text.h"
 
 #include <QList>
 #include <QString>
@@ -55,7 +56,12 @@ public:
     void set_commands_enabled(bool enabled) override { commands_enabled = enabled; }
 
     // WizardView
-    void set_instructions(const QString& text) override { instructions = text; }
+    void show_steps(const WizardSteps& steps) override {
+        instructions = wizard_instructions(steps);
+    }
+    void show_verdict(WizardVerdict verdict, int undecodable) override {
+        status = wizard_verdict_text(verdict, undecodable);
+    }
     int wizard_answer() const override { return answer_on_ask; }
     void set_wizard_answer(int) override {}
 
