@@ -5,7 +5,6 @@
 #include "backup/backup_record.h"
 #include "backup/device_backup.h"
 #include "backup/manifest.h"
-#include "services/core_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +24,7 @@ BackupSummary summary_of(const QString& path) {
         summary.started = stamp->at;
     const BackupRecord record = read_backup_record(path);
     summary.has_manifest = record.present && !QFileInfo(record.path).isSymLink();
-    summary.why = record.why;
+    summary.problem = record.problem;
     if (!record.manifest)
         return summary;
     const Manifest* manifest = &*record.manifest;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/backup_record.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -18,7 +20,7 @@ struct BackupSummary {
     qint64 bytes = 0;          // of those files
     QDateTime started;         // from the folder's name, local time
     int from_earlier = 0;      // rows that say they were taken from an earlier backup
-    QString why;               // for Unreadable: what is wrong with the manifest
+    RecordProblem problem;     // for Unreadable: what is wrong with the manifest
 };
 
 QString state_name(BackupSummary::State state);

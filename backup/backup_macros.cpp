@@ -4,7 +4,7 @@
 #include "backup/backup_names.h"
 #include "backup/backup_view.h"
 #include "backup/drive_listing.h"
-#include "files/file_failure.h"
+#include "backup/macro_words.h"
 #include "link/cp932.h"
 #include "link/failure.h"
 #include "link/serial_channel.h"
@@ -17,86 +17,11 @@
 
 namespace korinte {
 
-namespace {
-
-constexpr int kFailuresShown = 10;
-
-QString failure_lines(const QStringList& failures) {
-    QString text;
-    for (qsizetype i = 0; i < failures.size() && i < kFailuresShown; ++i)
-        text += QStringLiteral("\n　") + failures[i];
-    if (failures.size() > kFailuresShown)
-        text += QStringLiteral("\n　ほか %1 件").arg(failures.size() - kFailuresShown);
-    return text;
-}
-
-QString end_head(TransferEnd end, const QString& local_error, const QString& done,
-                 const QString& partly) {
-    switch (end) {
-    case TransferEnd::Cancelled:
-        return cancelled_status();
-    case TransferEnd::NoAnswer:
-        return no_answer_status();
-    case TransferEnd::Refused:
-        return QStringLiteral("■ザウルスが拒否しました");
-    case TransferEnd::LocalError:
-        return QStringLiteral("■") + local_error.section(QLatin1Char('\n'), 0, 0);
-    case TransferEnd::Complete:
-        break;
-    }
-    return partly.isEmpty() ? done : partly;
-}
-
-} // namespace
-
-QString duration_text(qint64 ms) {
-    if (ms < 60'000)
-        return QStringLiteral("%1秒").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
-    const qint64 seconds = ms / 1000;
-    return QStringLiteral("%1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString backup_status_line(const BackupOutcome& outcome, const QString& what) {
-    const QString head = end_head(
-        outcome.end, outcome.local_error, QStringLiteral("■") + what + QStringLiteral("完了"),
-        outcome.files_failed > 0 ? QStringLiteral("■") + what + QStringLiteral("：失敗あり")
-                                 : QString());
-    return head + QStringLiteral("　保存 %1 ファイル %2 バイト　失敗 %3　%4")
-                      .arg(outcome.files_saved)
-                      .arg(outcome.bytes_saved)
-                      .arg(outcome.files_failed)
-                      .arg(duration_text(outcome.elapsed_ms));
-}
-
-QString backup_message(const BackupOutcome& outcome, const QString& what) {
-    QString text = backup_status_line(outcome, what);
-    text += QStringLiteral("\n　保存先：") + QDir::toNativeSeparators(outcome.folder);
-    if (outcome.files_kept > 0)
-        text += QStringLiteral("\n　前回受信済み %1 ファイル").arg(outcome.files_kept);
-    if (outcome.files_taken > 0)
-        text +=
-            QStringLiteral("\n　前回のバックアップから写したファイル %1").arg(outcome.files_taken);
-    text += failure_lines(outcome.failures);
-    if (!outcome.complete())
-        text += QStringLiteral("\n　もう一度「完全ﾊﾞｯｸｱｯﾌﾟ」を押すと続きから再開できます");
-    return text;
-}
-
-QString restore_status_line(const RestoreOutcome& outcome) {
-    const bool partly = outcome.failed + outcome.mismatched + outcome.unchecked > 0;
-    const QString head = end_head(outcome.end, outcome.local_error, QStringLiteral("■完全ﾚｽﾄｱ完了"),
-                                  partly ? QStringLiteral("■完全ﾚｽﾄｱ：失敗あり") : QString());
-    return head + QStringLiteral("　復元 %1　失敗 %2　不一致 %3　%4")
-                      .arg(outcome.restored)
-                      .arg(outcome.failed + outcome.unchecked)
-                      .arg(outcome.mismatched)
-                      .arg(duration_text(outcome.elapsed_ms));
-}
-
 BackupMacros::BackupMacros(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
                            MonitorView& monitor, Dialogs& dialogs, BackupView& view, Paths paths)
     : channel_(channel), device_(device), bench_(bench), monitor_(monitor), dialogs_(dialogs),
-      view_(view), paths_(std::move(paths)), ctx_{channel_, bench_, monitor_, device_, &bench_} {}
+      view_(view), words_(view.macro_words()),
+      paths_(std::move(paths)), ctx_{channel_, bench_, monitor_, device_, &bench_} {}
 
 void BackupMacros::run_macro(CommandButton button) {
     switch (button) {
@@ -163,8 +88,7 @@ void BackupMacros::list_every_drive() {
         QFile response(paths_.response_path);
         if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             response.write(last_raw) != last_raw.size() || !response.flush())
-            channel_.report_failure(Failure::file_failed(
-                {FileAction::kSave, paths_.response_path, response.errorString()}));
+            dialogs_.message(words_.response_not_saved(response.errorString()));
         bench_.show_response(BenchResponse::of(BenchResponseKind::kListed));
     }
     view_.show_details(details);
@@ -174,12 +98,12 @@ void BackupMacros::copy_drive() {
     const QString drive = bench_.drive_text();
     const std::optional<QString> drive_folder = drive_folder_name(drive);
     if (!drive_folder || !to_cp932(drive)) {
-        dialogs_.message(QStringLiteral("■ドライブ名が正しくありません：") + drive);
+        dialogs_.message(words_.bad_drive(drive));
         return;
     }
     const std::optional<QString> folder = create_copy_folder(copy_root(), *drive_folder, now_());
     if (!folder) {
-        channel_.report_failure(Failure::file_failed({FileAction::kMakeFolder, copy_root(), {}}));
+        dialogs_.message(words_.folder_not_made(copy_root()));
         return;
     }
     BackupRequest request;
@@ -191,25 +115,21 @@ void BackupMacros::copy_drive() {
     if (outcome.files_saved == 0 && outcome.files_failed == 0)
         QDir(*folder).removeRecursively();
     if (outcome.end == TransferEnd::Complete && outcome.drives_present == 0) {
-        close_monitor(QStringLiteral("■ドライブ %1 にファイルがありません").arg(drive),
-                      QStringLiteral("■ドライブ %1 にファイルがありません").arg(drive));
+        close_monitor(words_.no_files_on_drive(drive), words_.no_files_on_drive(drive));
         return;
     }
     if (outcome.complete())
         bench_.show_response(BenchResponse::of(BenchResponseKind::kReceived));
-    close_monitor(backup_status_line(outcome, QStringLiteral("ZAU->PC")),
-                  backup_message(outcome, QStringLiteral("ZAU->PC")));
+    close_monitor(words_.backup_status_line(outcome, BackupMacro::kCopyDrive),
+                  words_.backup_message(outcome, BackupMacro::kCopyDrive));
 }
 
 void BackupMacros::full_backup() {
     BackupRequest request;
     request.drives = view_.drive_items();
     if (const std::optional<UnfinishedBackup> unfinished = newest_unfinished_backup(backup_root());
-        unfinished &&
-        view_.ask_yes_by_default(QStringLiteral("■前回の完全ﾊﾞｯｸｱｯﾌﾟは完了していません\n　") +
-                                     QDir::toNativeSeparators(unfinished->folder) +
-                                     QStringLiteral("\n続きから再開しますか？"),
-                                 QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ"))) {
+        unfinished && view_.ask_yes_by_default(words_.continue_question(unfinished->folder),
+                                               words_.backup_title())) {
         request.folder = unfinished->folder;
         request.earlier = unfinished->manifest;
         // A backup that took files from an earlier one goes on doing so.
@@ -220,18 +140,12 @@ void BackupMacros::full_backup() {
         // Only what changed since the newest complete backup, when the user says so; No, the
         // default, takes every file.
         std::optional<EarlierBackup> reference = newest_complete_backup(backup_root());
-        if (reference &&
-            dialogs_.confirm(QStringLiteral("■前回の完全ﾊﾞｯｸｱｯﾌﾟ以降に変わったファイルだけを"
-                                            "受信しますか？\n　") +
-                                 QDir::toNativeSeparators(reference->folder) +
-                                 QStringLiteral("\n　変わっていないファイルはそこから写します"
-                                                "\n　「いいえ」ですべてのファイルを受信します"),
-                             QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")))
+        if (reference && dialogs_.confirm(words_.changed_only_question(reference->folder),
+                                          words_.backup_title()))
             request.reference = std::move(reference);
         const std::optional<QString> folder = create_backup_folder(backup_root(), now_());
         if (!folder) {
-            channel_.report_failure(
-                Failure::file_failed({FileAction::kMakeFolder, backup_root(), {}}));
+            dialogs_.message(words_.folder_not_made(backup_root()));
             return;
         }
         request.folder = *folder;
@@ -243,8 +157,8 @@ void BackupMacros::full_backup() {
         discard_unlisted_backup(request.folder);
     if (outcome.complete())
         bench_.show_response(BenchResponse::of(BenchResponseKind::kBackedUp));
-    close_monitor(backup_status_line(outcome, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")),
-                  backup_message(outcome, QStringLiteral("完全ﾊﾞｯｸｱｯﾌﾟ")));
+    close_monitor(words_.backup_status_line(outcome, BackupMacro::kFullBackup),
+                  words_.backup_message(outcome, BackupMacro::kFullBackup));
 }
 
 void BackupMacros::full_restore() {
@@ -256,35 +170,21 @@ void BackupMacros::full_restore() {
         return;
     const RestoreCheck check = check_backup_folder(*chosen);
     if (!check.plan) {
-        dialogs_.message(
-            QStringLiteral("■このフォルダはレストアできません（何も送っていません）\n　") +
-            QDir::toNativeSeparators(*chosen) + failure_lines(check.problems));
+        dialogs_.message(words_.restore_refused(*chosen, check));
         return;
     }
     const RestorePlan& plan = *check.plan;
     if (plan.files.isEmpty()) {
-        dialogs_.message(QStringLiteral("■このバックアップには戻すファイルがありません\n　") +
-                         QDir::toNativeSeparators(*chosen));
+        dialogs_.message(words_.nothing_to_restore(*chosen));
         return;
     }
-    QString question = QStringLiteral("■%1 ファイル（%2 バイト）をドライブ %3 に書き込みます\n"
-                                      "　同じ名前のファイルは上書きされます")
-                           .arg(plan.files.size())
-                           .arg(plan.total_bytes)
-                           .arg(plan.drives.join(QStringLiteral(", ")));
-    if (!plan.complete)
-        question += QStringLiteral("\n　このバックアップは完了していません"
-                                   "（受信できたファイルだけを戻します）");
-    question += QStringLiteral("\n本当にレストアしますか？");
-    if (!dialogs_.confirm(question, QStringLiteral("レストアの確認")))
+    if (!dialogs_.confirm(words_.restore_question(plan), words_.restore_question_title()))
         return;
     bench_.show_response(BenchResponse::of(BenchResponseKind::kRestoring));
     const RestoreOutcome outcome = run_restore(ctx_, plan, paths_.response_path);
     if (outcome.end == TransferEnd::Complete && outcome.restored == plan.files.size())
         bench_.show_response(BenchResponse::of(BenchResponseKind::kRestored));
-    const QString status = restore_status_line(outcome);
-    close_monitor(status, status + QStringLiteral("\n　元のバックアップ：") +
-                              QDir::toNativeSeparators(*chosen) + failure_lines(outcome.failures));
+    close_monitor(words_.restore_status_line(outcome), words_.restore_message(outcome, *chosen));
 }
 
 } // namespace korinte

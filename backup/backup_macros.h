@@ -14,13 +14,15 @@ class BackupView;
 class BenchView;
 class DeviceOperations;
 class Dialogs;
+class MacroWords;
 class MonitorView;
 class SerialChannel;
 
 // The bench's macros over whole drives: "ﾌｧｲﾙ情報取得" (every drive listed into the details
 // window), "ZAU->PC" (the drive of cmb_drive copied into <working folder>/copy/),
 // "完全ﾊﾞｯｸｱｯﾌﾟ" and "完全ﾚｽﾄｱ". Each says how it ended in the monitor's status line and a
-// message box. The port is open when a macro starts (the command runner's common start).
+// message box, in the view's words (BackupView::macro_words). The port is open when a macro
+// starts (the command runner's common start).
 class BackupMacros {
 public:
     BackupMacros(SerialChannel& channel, DeviceOperations& device, BenchView& bench,
@@ -48,17 +50,10 @@ private:
     MonitorView& monitor_;
     Dialogs& dialogs_;
     BackupView& view_;
+    const MacroWords& words_;
     Paths paths_;
     TransferContext ctx_;
     std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTimeUtc(); };
 };
-
-// "1分05秒", "12.3秒": a duration as the closing lines show it.
-QString duration_text(qint64 ms);
-
-// The closing status line and message of a backup or copy.
-QString backup_status_line(const BackupOutcome& outcome, const QString& what);
-QString backup_message(const BackupOutcome& outcome, const QString& what);
-QString restore_status_line(const RestoreOutcome& outcome);
 
 } // namespace korinte

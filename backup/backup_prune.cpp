@@ -2,7 +2,6 @@
 
 #include "backup/backup_layout.h"
 #include "backup/backup_names.h"
-#include "services/core_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +16,12 @@ constexpr QDir::Filters kEverything =
     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 // Empties a folder reached without any link, then removes it; keep names an entry to leave.
-bool remove_tree(const QString& folder, const QString& keep, QString& why) {
+PruneProblem problem(PruneProblem::Kind kind, const QString& path,
+                     const QString& system_error = {}) {
+    return {kind, path, QString(), system_error};
+}
+
+bool remove_tree(const QString& folder, const QString& keep, PruneProblem& why) {
     const QFileInfoList entries = QDir(folder).entryInfoList(kEverything);
     for (const QFileInfo& info : entries) {
         const QString path = info.absoluteFilePath();
@@ -30,14 +34,14 @@ bool remove_tree(const QString& folder, const QString& keep, QString& why) {
         }
         QFile file(path);
         if (!file.remove()) {
-            why = QStringLiteral("%1: %2").arg(path, file.errorString());
+            why = problem(PruneProblem::Kind::kNotRemoved, path, file.errorString());
             return false;
         }
     }
     if (!keep.isEmpty())
         return true;
     if (!QDir().rmdir(folder)) {
-        why = core_text("%1：フォルダを削除できません").arg(folder);
+        why = problem(PruneProblem::Kind::kFolderNotRemoved, folder);
         return false;
     }
     return true;
@@ -65,17 +69,18 @@ PrunePlan plan_prune(const QList<BackupSummary>& catalog, int keep) {
     return plan;
 }
 
-bool remove_backup_folder(const QString& root, const QString& folder, QString& why) {
+bool remove_backup_folder(const QString& root, const QString& folder, PruneProblem& why) {
     const QFileInfo info(folder);
     if (info.isSymLink() || !info.isDir()) {
-        why = core_text("%1 はフォルダではなく、リンクかファイルです").arg(folder);
+        why = problem(PruneProblem::Kind::kNotAFolder, folder);
         return false;
     }
     const QString canonical_root = QFileInfo(root).canonicalFilePath();
     if (canonical_root.isEmpty() ||
         QFileInfo(info.canonicalPath()).canonicalFilePath() != canonical_root ||
         !is_backup_stamp(info.fileName())) {
-        why = core_text("%1 は %2 のバックアップフォルダではありません").arg(folder, root);
+        why = problem(PruneProblem::Kind::kNotABackupOf, folder);
+        why.root = root;
         return false;
     }
     const BackupLayout layout(info.absoluteFilePath());
@@ -84,19 +89,18 @@ bool remove_backup_folder(const QString& root, const QString& folder, QString& w
         manifest = layout.manifest_part();
     const QFileInfo manifest_info(manifest);
     if (manifest_info.isSymLink() || !manifest_info.isFile()) {
-        why = core_text("%1 には記録（manifest）がないため、バックアップフォルダではありません")
-                  .arg(folder);
+        why = problem(PruneProblem::Kind::kNoRecord, folder);
         return false;
     }
     if (!remove_tree(layout.folder(), manifest_info.absoluteFilePath(), why))
         return false;
     QFile last(manifest);
     if (!last.remove()) {
-        why = QStringLiteral("%1: %2").arg(manifest, last.errorString());
+        why = problem(PruneProblem::Kind::kNotRemoved, manifest, last.errorString());
         return false;
     }
     if (!QDir().rmdir(layout.folder())) {
-        why = core_text("%1：フォルダを削除できません").arg(folder);
+        why = problem(PruneProblem::Kind::kFolderNotRemoved, folder);
         return false;
     }
     return true;

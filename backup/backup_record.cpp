@@ -1,7 +1,6 @@
 #include "backup/backup_record.h"
 
 #include "backup/backup_layout.h"
-#include "services/core_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,28 +17,30 @@ BackupRecord read_backup_record(const QString& folder) {
     record.unended = !there(layout.manifest()) && there(layout.manifest_part());
     record.path = record.unended ? layout.manifest_part() : layout.manifest();
     const QFileInfo info(record.path);
+    record.problem.file_name = info.fileName();
+    const auto fail = [&record](RecordProblem::Kind kind) {
+        record.problem.kind = kind;
+        return record;
+    };
     if (info.isSymLink()) {
         record.present = true;
-        record.why = core_text("%1 はシンボリックリンクです").arg(info.fileName());
-        return record;
+        return fail(RecordProblem::Kind::kSymLink);
     }
-    if (!info.exists()) {
-        record.why = core_text("記録（manifest）がありません");
-        return record;
-    }
+    if (!info.exists())
+        return fail(RecordProblem::Kind::kMissing);
     record.present = true;
-    if (!info.isFile()) {
-        record.why = core_text("%1 は普通のファイルではありません").arg(info.fileName());
-        return record;
-    }
+    if (!info.isFile())
+        return fail(RecordProblem::Kind::kNotPlainFile);
     QFile file(record.path);
     if (!file.open(QIODevice::ReadOnly)) {
-        record.why = file.errorString();
-        return record;
+        record.problem.system_error = file.errorString();
+        return fail(RecordProblem::Kind::kUnreadable);
     }
     const QByteArray text = file.readAll();
     record.manifest =
-        parse_manifest(record.unended ? whole_lines_of_unended(text) : text, &record.why);
+        parse_manifest(record.unended ? whole_lines_of_unended(text) : text, &record.problem.line);
+    if (!record.manifest)
+        record.problem.kind = RecordProblem::Kind::kMalformed;
     return record;
 }
 

@@ -4,7 +4,6 @@
 #include "backup/backup_names.h"
 #include "backup/backup_record.h"
 #include "files/file_links.h"
-#include "services/core_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +38,12 @@ public:
 
     FolderCheck run() {
         if (root_.isEmpty() || !QFileInfo(layout_.folder()).isDir()) {
-            check_.manifest_error = core_text("フォルダがありません");
+            check_.problem.kind = RecordProblem::Kind::kNoFolder;
             return check_;
         }
         const BackupRecord record = read_backup_record(layout_.folder());
         check_.manifest = record.manifest;
-        check_.manifest_error = record.why;
+        check_.problem = record.problem;
         if (!check_.manifest)
             return check_;
         for (const QString& drive : manifest_drives(*check_.manifest))
@@ -56,8 +55,13 @@ public:
     }
 
 private:
-    void add(FolderFinding::Kind kind, const QString& path, const QString& detail) {
-        check_.findings.append({kind, path, detail});
+    FolderFinding& add(FolderFinding::Kind kind, const QString& path, FolderFinding::Why why) {
+        FolderFinding finding;
+        finding.kind = kind;
+        finding.path = path;
+        finding.why = why;
+        check_.findings.append(finding);
+        return check_.findings.last();
     }
 
     void check_row(const ManifestEntry& entry) {
@@ -69,34 +73,32 @@ private:
         if (!entry.part_name.isEmpty())
             named_[entry.drive].insert(entry.part_name); // what arrived of it, kept beside
         if (entry.state == ManifestEntry::State::Failed) {
-            add(FolderFinding::Kind::NotReceived, shown,
-                core_text("バックアップ時に受信できなかったと記録されています"));
+            add(FolderFinding::Kind::NotReceived, shown, FolderFinding::Why::RecordedAsFailed);
             return;
         }
         if (QFileInfo(layout_.drive(entry.drive)).isSymLink()) {
-            add(FolderFinding::Kind::Changed, shown,
-                core_text("フォルダ %1 がシンボリックリンクです").arg(entry.drive));
+            add(FolderFinding::Kind::Changed, shown, FolderFinding::Why::DriveFolderIsLink).drive =
+                entry.drive;
             return;
         }
         const std::optional<QString> path = layout_.file(entry.drive, entry.device_name);
         if (!path) {
-            add(FolderFinding::Kind::Changed, shown,
-                core_text("バックアップフォルダの外にあります"));
+            add(FolderFinding::Kind::Changed, shown, FolderFinding::Why::OutsideFolder);
             return;
         }
         const QFileInfo info(*path);
         named_[entry.drive].insert(info.fileName()); // an older backup's name for it
         if (info.isSymLink()) {
-            add(FolderFinding::Kind::Changed, shown, core_text("シンボリックリンクです"));
+            add(FolderFinding::Kind::Changed, shown, FolderFinding::Why::SymLink);
             return;
         }
         if (!info.exists()) {
-            add(FolderFinding::Kind::Missing, shown,
-                core_text("記録では %1 バイト").arg(entry.received_size));
+            add(FolderFinding::Kind::Missing, shown, FolderFinding::Why::NotThere).recorded_size =
+                entry.received_size;
             return;
         }
         if (!info.isFile() || !info.canonicalFilePath().startsWith(root_ + QLatin1Char('/'))) {
-            add(FolderFinding::Kind::Changed, shown, core_text("普通のファイルではありません"));
+            add(FolderFinding::Kind::Changed, shown, FolderFinding::Why::NotPlainFile);
             return;
         }
         const qsizetype findings_before = check_.findings.size();
@@ -104,11 +106,7 @@ private:
         if (const std::optional<SharedFile> shared = sharing_of(*path, entry, shown)) {
             check_.shared.append(*shared);
             if (check_.findings.size() > findings_before)
-                check_.findings.last().detail +=
-                    core_text("（ほかのバックアップと共有：%1）")
-                        .arg(shared->other_backups.isEmpty()
-                                 ? core_text("リンク %1 個").arg(shared->links)
-                                 : shared->other_backups.join(QStringLiteral(", ")));
+                check_.findings.last().shared = *shared;
         }
     }
 
@@ -138,22 +136,25 @@ private:
     void check_file(const ManifestEntry& entry, const QString& path, const QString& shown) {
         const std::optional<FileDigest> digest = file_digest(path);
         if (!digest) {
-            add(FolderFinding::Kind::Changed, shown, core_text("読めません"));
+            add(FolderFinding::Kind::Changed, shown, FolderFinding::Why::Unreadable);
             return;
         }
         if (digest->size < entry.received_size) {
-            add(FolderFinding::Kind::Short, shown,
-                core_text("%2 バイトのうち %1 バイト").arg(digest->size).arg(entry.received_size));
+            FolderFinding& finding =
+                add(FolderFinding::Kind::Short, shown, FolderFinding::Why::ShortOf);
+            finding.size = digest->size;
+            finding.recorded_size = entry.received_size;
             return;
         }
         if (digest->size != entry.received_size || digest->sha256 != entry.sha256) {
-            add(FolderFinding::Kind::Changed, shown,
-                digest->size != entry.received_size ? core_text("%1 バイト、記録では %2 バイト")
-                                                          .arg(digest->size)
-                                                          .arg(entry.received_size)
-                                                    : core_text("SHA-256 %1、記録では %2")
-                                                          .arg(QString::fromLatin1(digest->sha256),
-                                                               QString::fromLatin1(entry.sha256)));
+            FolderFinding& finding =
+                add(FolderFinding::Kind::Changed, shown,
+                    digest->size != entry.received_size ? FolderFinding::Why::SizeDiffers
+                                                        : FolderFinding::Why::ContentDiffers);
+            finding.size = digest->size;
+            finding.recorded_size = entry.received_size;
+            finding.sha256 = digest->sha256;
+            finding.recorded_sha256 = entry.sha256;
             return;
         }
         ++check_.files_matching;
@@ -177,14 +178,14 @@ private:
             if (info.isSymLink() && named_.contains(name)) {
                 continue; // the rows of the drive say so
             } else if (info.isSymLink()) {
-                add(FolderFinding::Kind::Unexpected, name, core_text("シンボリックリンクです"));
+                add(FolderFinding::Kind::Unexpected, name, FolderFinding::Why::SymLink);
             } else if (info.isDir() && drives_.contains(name)) {
                 look_in_drive(name);
             } else if (info.isDir()) {
                 add(FolderFinding::Kind::Unexpected, name + QLatin1Char('/'),
-                    core_text("どのドライブのものでもないフォルダです"));
+                    FolderFinding::Why::FolderOfNoDrive);
             } else if (!info.isFile() || !belongs_to_backup(name)) {
-                add(FolderFinding::Kind::Unexpected, name, core_text("記録にありません"));
+                add(FolderFinding::Kind::Unexpected, name, FolderFinding::Why::NamedByNoRow);
             }
         }
     }
@@ -197,12 +198,12 @@ private:
             if (named.contains(info.fileName()))
                 continue; // its row checked it, whatever it is
             if (info.isSymLink())
-                add(FolderFinding::Kind::Unexpected, shown, core_text("シンボリックリンクです"));
+                add(FolderFinding::Kind::Unexpected, shown, FolderFinding::Why::SymLink);
             else if (info.isDir())
                 add(FolderFinding::Kind::Unexpected, shown + QLatin1Char('/'),
-                    core_text("ドライブの中のフォルダです"));
+                    FolderFinding::Why::FolderInDrive);
             else
-                add(FolderFinding::Kind::Unexpected, shown, core_text("記録にありません"));
+                add(FolderFinding::Kind::Unexpected, shown, FolderFinding::Why::NamedByNoRow);
         }
     }
 
@@ -276,23 +277,18 @@ QList<DeviceChange> compare_with_device(const Manifest& manifest,
             listed_now.insert(file.device_name);
             const ManifestEntry* then = recorded.value(file.device_name);
             if (!then) {
-                changes.append({DeviceChange::Kind::New, drive, file.device_name,
-                                core_text("%1 バイト、%2").arg(file.size).arg(file.date)});
+                changes.append({DeviceChange::Kind::New, drive, file.device_name, file.size,
+                                file.date, 0, QString()});
                 continue;
             }
-            QStringList differs;
-            if (then->listed_size != file.size)
-                differs
-                    << core_text("サイズ %1（以前は %2）").arg(file.size).arg(then->listed_size);
-            if (then->listed_date != file.date)
-                differs << core_text("日付 %1（以前は %2）").arg(file.date, then->listed_date);
-            if (!differs.isEmpty())
-                changes.append({DeviceChange::Kind::Changed, drive, file.device_name,
-                                differs.join(QStringLiteral("; "))});
+            if (then->listed_size != file.size || then->listed_date != file.date)
+                changes.append({DeviceChange::Kind::Changed, drive, file.device_name, file.size,
+                                file.date, then->listed_size, then->listed_date});
         }
         for (const QByteArray& name : recorded_order)
             if (!listed_now.contains(name))
-                changes.append({DeviceChange::Kind::Deleted, drive, name, QString()});
+                changes.append(
+                    {DeviceChange::Kind::Deleted, drive, name, 0, QString(), 0, QString()});
     }
     return changes;
 }

@@ -7,9 +7,13 @@
 namespace korinte {
 
 // What the backup macros need from the front end beyond the bench and the platform's dialogs.
+class MacroWords;
+
 class BackupView {
 public:
     virtual ~BackupView() = default;
+    // The words the macros say things in.
+    virtual const MacroWords& macro_words() const = 0;
     // cmb_drive's items, in list order, as the device spells them ("S1:").
     virtual QStringList drive_items() const = 0;
     // A Yes/No question ("はい"/"いいえ") whose default answer is Yes.

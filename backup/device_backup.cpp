@@ -4,7 +4,6 @@
 #include "backup/backup_names.h"
 #include "backup/backup_record.h"
 #include "backup/drive_listing.h"
-#include "backup/failure_text.h"
 #include "backup/unchanged_rule.h"
 #include "files/file_links.h"
 #include "files/staged_file.h"
@@ -17,7 +16,6 @@
 #include "pclink/listed_file.h"
 #include "pclink/transfer_progress.h"
 #include "pclink/transfer_view.h"
-#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,11 +87,6 @@ void set_device_date(const QString& path, const QString& listed_date) {
         file.setFileTime(on_pc, QFileDevice::FileModificationTime);
 }
 
-QString cause_text(FailureCause cause) {
-    const QString known = device_cause_text(cause);
-    return known.isEmpty() ? core_text("ザウルスが送りませんでした") : known;
-}
-
 class BackupRun {
 public:
     BackupRun(TransferContext& ctx, const BackupRequest& request)
@@ -109,7 +102,7 @@ public:
         const qint64 started = ctx_.channel.clock().monotonic_ms();
         if (request_.full_backup && !manifest_.open()) {
             outcome_.end = TransferEnd::LocalError;
-            outcome_.local_error = manifest_.error_string();
+            outcome_.stopped_by = record_failed();
             return outcome_;
         }
         // From here the part file is this folder's record: the ended record of the run being
@@ -133,17 +126,31 @@ public:
 private:
     bool stopped() const { return outcome_.end != TransferEnd::Complete; }
 
-    void stop_local(const QString& why) {
-        outcome_.end = TransferEnd::LocalError;
-        if (outcome_.local_error.isEmpty())
-            outcome_.local_error = why;
+    BackupCause record_failed() const {
+        BackupCause cause;
+        cause.kind = BackupCause::Kind::kRecord;
+        cause.system_error = manifest_.error_string();
+        return cause;
     }
 
-    void record(const ManifestEntry& entry, const QString& cause = {}) {
+    static BackupCause cause_of(BackupCause::Kind kind, const QString& path = {}) {
+        BackupCause cause;
+        cause.kind = kind;
+        cause.path = path;
+        return cause;
+    }
+
+    void stop_local(const BackupCause& why) {
+        outcome_.end = TransferEnd::LocalError;
+        if (outcome_.stopped_by.kind == BackupCause::Kind::kNone)
+            outcome_.stopped_by = why;
+    }
+
+    void record(const ManifestEntry& entry, const BackupCause& cause = {}) {
         if (!entry.device_name.isEmpty())
             outcome_.files.append({entry, cause});
         if (request_.full_backup && !manifest_.add(entry))
-            stop_local(manifest_.error_string());
+            stop_local(record_failed());
     }
 
     // Each listing and each file begins its own failure record, so its failure is judged by its
@@ -178,11 +185,14 @@ private:
             const QString path = listing_path(*folder);
             const DriveListing listing = list_drive(ctx_.device, path, *wire);
             if (listing.state == DriveListing::State::Failed) {
-                if (listing.failure.cause == FailureCause::kFileError)
-                    stop_local(recorded_file_failure(listing.failure));
-                else
+                if (listing.failure.cause == FailureCause::kFileError) {
+                    BackupCause cause = cause_of(BackupCause::Kind::kPcFile);
+                    cause.failure = listing.failure;
+                    stop_local(cause);
+                } else {
                     outcome_.end = end_of_listing(ctx_.channel.flags(), listing.failure);
-                outcome_.failures.append(core_text("%1 ファイル情報を取得できません").arg(drive));
+                }
+                outcome_.failures.append({drive, QString(), {}});
                 return false;
             }
             outcome_.listed_any = true;
@@ -219,7 +229,7 @@ private:
             if (!path || QFileInfo(*path).isSymLink() || !matches_row(*path, row))
                 continue;
             if (!manifest_.add(row)) {
-                stop_local(manifest_.error_string());
+                stop_local(record_failed());
                 return;
             }
         }
@@ -301,14 +311,20 @@ private:
         ManifestEntry entry = entry_for(file);
         entry.state = ManifestEntry::State::Failed;
         ++outcome_.files_failed;
-        record(entry, core_text("届く前に止まりました"));
+        record(entry, cause_of(BackupCause::Kind::kNotReached));
     }
 
-    void fail_file(ManifestEntry& entry, const PlannedFile& file, const QString& why) {
+    void fail_file(ManifestEntry& entry, const PlannedFile& file, const BackupCause& why) {
         entry.state = ManifestEntry::State::Failed;
         ++outcome_.files_failed;
-        outcome_.failures.append(file.drive + entry.name + QStringLiteral(": ") + why);
+        outcome_.failures.append({file.drive, entry.name, why});
         cause_ = why;
+    }
+
+    static BackupCause device_failed(const Failure& failure) {
+        BackupCause cause = cause_of(BackupCause::Kind::kDevice);
+        cause.failure = failure;
+        return cause;
     }
 
     // A file received from the device has shown its bytes on the monitor as they came; one taken
@@ -371,14 +387,14 @@ private:
                                    ? BackupLayout(request_.folder).drive(file.drive_folder)
                                    : request_.folder;
         if (request_.full_backup && !QDir().mkpath(folder)) {
-            stop_local(core_text("フォルダを作れません：%1").arg(folder));
-            fail_file(entry, file, outcome_.local_error);
+            stop_local(cause_of(BackupCause::Kind::kFolderNotMade, folder));
+            fail_file(entry, file, outcome_.stopped_by);
             record(entry, cause_);
             return;
         }
         const std::optional<QString> path = stored_file_path(folder, file.listed.device_name);
         if (!path) {
-            fail_file(entry, file, core_text("保存できない名前"));
+            fail_file(entry, file, cause_of(BackupCause::Kind::kUnstorableName));
             record(entry, cause_);
             return;
         }
@@ -395,7 +411,7 @@ private:
             return;
         }
         if (!begin_operation()) {
-            fail_file(entry, file, cause_text(ctx_.channel.failure().cause));
+            fail_file(entry, file, device_failed(Failure::of(ctx_.channel.failure().cause)));
             record(entry, cause_);
             return;
         }
@@ -417,32 +433,35 @@ private:
         switch (fetched.end) {
         case CheckedFetch::End::kNotFetched:
             if (fetched.failure.cause == FailureCause::kFileError) {
-                const QString why = recorded_file_failure(fetched.failure);
-                stop_local(why);
-                // The file's own line holds the whole message, its cause too.
-                fail_file(entry, file, why.simplified());
+                BackupCause cause = cause_of(BackupCause::Kind::kPcFile);
+                cause.failure = fetched.failure;
+                stop_local(cause);
+                fail_file(entry, file, cause);
             } else {
                 if (fetched.failure.cause == FailureCause::kCancelled ||
                     fetched.failure.cause == FailureCause::kTimedOut)
                     outcome_.end = end_from_flags(ctx_.channel.flags());
-                fail_file(entry, file, cause_text(fetched.failure.cause));
+                fail_file(entry, file, device_failed(Failure::of(fetched.failure.cause)));
             }
             break;
         case CheckedFetch::End::kUnreadable:
-            stop_local(core_text("受信したファイルを読めません：%1").arg(staged.part_path()));
-            fail_file(entry, file, outcome_.local_error);
+            stop_local(cause_of(BackupCause::Kind::kUnreadable, staged.part_path()));
+            fail_file(entry, file, outcome_.stopped_by);
             break;
-        case CheckedFetch::End::kSizeDiffers:
-            fail_file(entry, file,
-                      core_text("受信 %1 バイト、一覧では %2 バイト")
-                          .arg(entry.received_size)
-                          .arg(file.listed.size));
+        case CheckedFetch::End::kSizeDiffers: {
+            BackupCause cause = cause_of(BackupCause::Kind::kSizeDiffers);
+            cause.received = entry.received_size;
+            cause.listed = file.listed.size;
+            fail_file(entry, file, cause);
             break;
-        case CheckedFetch::End::kNotPutInPlace:
-            stop_local(
-                core_text("ファイルの名前を変えられません：%1：%2").arg(*path, fetched.error));
-            fail_file(entry, file, outcome_.local_error);
+        }
+        case CheckedFetch::End::kNotPutInPlace: {
+            BackupCause cause = cause_of(BackupCause::Kind::kNotRenamed, *path);
+            cause.system_error = fetched.error;
+            stop_local(cause);
+            fail_file(entry, file, outcome_.stopped_by);
             break;
+        }
         case CheckedFetch::End::kWhole:
             entry.state = ManifestEntry::State::Ok;
             count_saved(entry, false);
@@ -450,14 +469,14 @@ private:
         }
         if (entry.state != ManifestEntry::State::Ok)
             leave_part(*path, fetched, entry);
-        record(entry, entry.state == ManifestEntry::State::Ok ? QString() : cause_);
+        record(entry, entry.state == ManifestEntry::State::Ok ? BackupCause() : cause_);
     }
 
     void finish() {
         if (!request_.full_backup)
             return;
         if (!manifest_.finish(outcome_.complete()))
-            stop_local(manifest_.error_string());
+            stop_local(record_failed());
     }
 
     TransferContext& ctx_;
@@ -468,7 +487,7 @@ private:
     QSet<QString> absent_drives_; // the drives this run found the device without
     std::optional<QDateTime> newest_earlier_;
     std::optional<QDateTime> newest_reference_;
-    QString cause_; // the last failed file's cause
+    BackupCause cause_; // the last failed file's cause
 };
 
 } // namespace

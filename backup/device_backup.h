@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/manifest.h"
+#include "link/failure.h"
 
 #include <QList>
 #include <QString>
@@ -58,10 +59,40 @@ struct BackupRequest {
     std::optional<EarlierBackup> reference;
 };
 
+// Why a file of a backup failed, or what stopped the backup on the PC's side.
+struct BackupCause {
+    enum class Kind {
+        kNone,
+        kDevice,         // the device side did not give it: failure.cause says why
+        kNotReached,     // the backup stopped before it
+        kFolderNotMade,  // path: the drive's folder could not be made
+        kUnstorableName, // the PC cannot store it under any name
+        kUnreadable,     // path: what arrived does not read
+        kSizeDiffers,    // received bytes arrived, listed were listed
+        kNotRenamed,     // path: what arrived did not take its name; system_error says why
+        kPcFile,         // failure: a PC file failed (a listing's or the file's own)
+        kRecord,         // system_error: the manifest could not be written
+    };
+    Kind kind = Kind::kNone;
+    Failure failure;
+    QString path;
+    QString system_error;
+    qint64 received = 0;
+    qint64 listed = 0;
+};
+
 // One listed file as the backup ended it.
 struct BackedUpFile {
     ManifestEntry entry;
-    QString cause; // why it failed; empty when it is ok
+    BackupCause cause; // why it failed; kNone when it is ok
+};
+
+// One line of what went wrong: a file ("S1:" and its name) with its cause, or a drive whose
+// listing could not be had.
+struct BackupFailure {
+    QString drive; // "S1:"
+    QString name;  // the file's decoded name; empty for a drive's listing
+    BackupCause cause;
 };
 
 struct BackupOutcome {
@@ -76,9 +107,9 @@ struct BackupOutcome {
     int files_failed = 0; // refused, cut short, size differing from the listing, not reached
     qint64 bytes_saved = 0;
     qint64 elapsed_ms = 0;
-    QStringList failures;      // one line per failed file: "S1:NAME.EXT: why"
-    QString local_error;       // the PC-side failure that stopped it, if any
-    QList<BackedUpFile> files; // every listed file, in the order of the listings
+    QList<BackupFailure> failures; // in the order they happened
+    BackupCause stopped_by;        // the PC-side failure that stopped it, if any
+    QList<BackedUpFile> files;     // every listed file, in the order of the listings
     bool complete() const { return end == TransferEnd::Complete && files_failed == 0; }
 };
 

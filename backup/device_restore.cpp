@@ -4,7 +4,6 @@
 #include "backup/backup_names.h"
 #include "backup/backup_record.h"
 #include "backup/drive_listing.h"
-#include "backup/failure_text.h"
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "link/monitor_view.h"
@@ -15,7 +14,6 @@
 #include "pclink/response_lines.h"
 #include "pclink/transfer_progress.h"
 #include "pclink/transfer_view.h"
-#include "services/core_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,33 +36,33 @@ void update(MonitorView& monitor, MonitorMode mode, qint32 total_bytes, qint32 c
 // The path of a recorded file when it is a plain file inside the backup folder reached without
 // any symbolic link.
 std::optional<QString> plain_file_inside(const BackupLayout& layout, const QString& drive_folder,
-                                         const QByteArray& device_name, QString& why) {
+                                         const QByteArray& device_name, DamagedFile::Cause& why) {
     const QString canonical_root = QFileInfo(layout.folder()).canonicalFilePath();
     if (QFileInfo(layout.drive(drive_folder)).isSymLink()) {
-        why = core_text("フォルダ %1 がリンクです").arg(drive_folder);
+        why = DamagedFile::Cause::DriveFolderIsLink;
         return std::nullopt;
     }
     const std::optional<QString> path = layout.file(drive_folder, device_name);
     if (!path) {
-        why = core_text("バックアップフォルダの外にあります");
+        why = DamagedFile::Cause::OutsideFolder;
         return std::nullopt;
     }
     const QFileInfo info(*path);
     if (info.isSymLink()) {
-        why = core_text("リンクです");
+        why = DamagedFile::Cause::Link;
         return std::nullopt;
     }
     if (!info.exists()) {
-        why = core_text("ファイルがありません");
+        why = DamagedFile::Cause::NotThere;
         return std::nullopt;
     }
     if (!info.isFile()) {
-        why = core_text("普通のファイルではありません");
+        why = DamagedFile::Cause::NotPlainFile;
         return std::nullopt;
     }
     if (canonical_root.isEmpty() ||
         !info.canonicalFilePath().startsWith(canonical_root + QLatin1Char('/'))) {
-        why = core_text("バックアップフォルダの外にあります");
+        why = DamagedFile::Cause::OutsideFolder;
         return std::nullopt;
     }
     return info.absoluteFilePath();
@@ -142,8 +140,7 @@ BackupInventory inventory_of(const QString& folder) {
     const BackupLayout layout(folder);
     const BackupRecord record = read_backup_record(folder);
     if (!record.manifest) {
-        inventory.record_problem =
-            core_text("%1 を読めません：%2").arg(QFileInfo(record.path).fileName(), record.why);
+        inventory.record_problem = record.problem;
         return inventory;
     }
     const Manifest& manifest = *record.manifest;
@@ -161,21 +158,23 @@ BackupInventory inventory_of(const QString& folder) {
             continue;
         const QString drive = entry.drive.toUpper() + QLatin1Char(':');
         const QString shown = shown_name(entry.drive, entry.device_name);
-        const auto damaged = [&](const QString& cause) {
-            inventory.damaged.append({drive, entry.device_name, shown, cause});
+        const auto damaged = [&](DamagedFile::Cause cause, qint64 size = 0,
+                                 qint64 recorded_size = 0) {
+            inventory.damaged.append(
+                {drive, entry.device_name, shown, cause, entry.drive, size, recorded_size});
         };
         if (!is_restorable_device_name(entry.device_name)) {
-            damaged(core_text("ザウルスのファイル名（8.3）ではありません"));
+            damaged(DamagedFile::Cause::NotDeviceName);
             continue;
         }
         // The device knows its drives in upper case: "s1" and "S1" are one drive.
         const QString key = drive + backup_local_name(entry.device_name); // one file, one row
         if (seen.contains(key)) {
-            damaged(core_text("二度記録されています"));
+            damaged(DamagedFile::Cause::RecordedTwice);
             continue;
         }
         seen.insert(key);
-        QString file_why;
+        DamagedFile::Cause file_why = DamagedFile::Cause::NotPlainFile;
         const std::optional<QString> path =
             plain_file_inside(layout, entry.drive, entry.device_name, file_why);
         if (!path) {
@@ -184,23 +183,19 @@ BackupInventory inventory_of(const QString& folder) {
         }
         const std::optional<FileDigest> digest = file_digest(*path);
         if (!digest) {
-            damaged(core_text("読めません"));
+            damaged(DamagedFile::Cause::Unreadable);
             continue;
         }
         if (entry.listed_size >= 0 && entry.listed_size != entry.received_size) {
-            damaged(core_text("記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います")
-                        .arg(entry.listed_size)
-                        .arg(entry.received_size));
+            damaged(DamagedFile::Cause::ListedSizeDiffers, entry.listed_size, entry.received_size);
             continue;
         }
         if (digest->size != entry.received_size) {
-            damaged(core_text("ファイルは %1 バイト、記録では %2 バイトです")
-                        .arg(digest->size)
-                        .arg(entry.received_size));
+            damaged(DamagedFile::Cause::SizeDiffers, digest->size, entry.received_size);
             continue;
         }
         if (digest->sha256 != entry.sha256) {
-            damaged(core_text("内容が記録（SHA-256）と違います"));
+            damaged(DamagedFile::Cause::ContentDiffers);
             continue;
         }
         if (!plan.drives.contains(drive))
@@ -218,15 +213,13 @@ RestoreCheck check_backup_folder(const QString& folder) {
     RestoreCheck check;
     const BackupInventory inventory = inventory_of(folder);
     if (!inventory.plan) {
-        check.problems.append(inventory.record_problem);
+        check.record_unreadable = true;
+        check.record_problem = inventory.record_problem;
         return check;
     }
-    if (inventory.unended)
-        check.problems.append(core_text("%1 がありません：バックアップが終わっていません")
-                                  .arg(QLatin1String(kManifestName)));
-    for (const DamagedFile& file : inventory.damaged)
-        check.problems.append(core_text("%1：%2").arg(file.shown, file.cause));
-    if (check.problems.isEmpty())
+    check.unended = inventory.unended;
+    check.damaged = inventory.damaged;
+    if (!check.unended && check.damaged.isEmpty())
         check.plan = inventory.plan;
     return check;
 }
@@ -246,7 +239,7 @@ NamedSelection select_named_files(const BackupInventory& inventory, const QStrin
         if (whole)
             held.append(name);
         else if (damaged != inventory.damaged.end())
-            selection.refused.append(damaged->shown + QStringLiteral(": ") + damaged->cause);
+            selection.refused.append({name, *damaged});
         else if (std::any_of(inventory.never_received.begin(), inventory.never_received.end(),
                              [&](const QString& shown) {
                                  QString bare = shown;
@@ -255,9 +248,7 @@ NamedSelection select_named_files(const BackupInventory& inventory, const QStrin
                                  return shown.compare(name, Qt::CaseInsensitive) == 0 ||
                                         bare.compare(name, Qt::CaseInsensitive) == 0;
                              }))
-            selection.refused.append(
-                name + QStringLiteral(": ") +
-                core_text("このバックアップはこのファイルを受信し終えていません"));
+            selection.refused.append({name, std::nullopt});
         else
             selection.not_held.append(name);
     }
@@ -277,7 +268,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
         ctx.bench->show_panel(Panel::kMonitor);
 
     for (const RestoreFile& file : plan.files)
-        outcome.files.append({&file, RestoredFile::State::NotSent, core_text("送っていません")});
+        outcome.files.append({&file, RestoredFile::State::NotSent});
     QList<const RestoreFile*> sent;
     qsizetype next = 0;
     for (; next < plan.files.size(); ++next) {
@@ -289,39 +280,31 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
                                      file.device_name) // as listed: a restorable name is upper case
                             .ok;
         const Failure failure = ctx.channel.failure();
-        QString local_error;
-        if (!ok && failure.cause == FailureCause::kFileError)
-            local_error = recorded_file_failure(failure);
-        else if (!ok && failure.cause == FailureCause::kPortFailed)
-            local_error = core_text("シリアルポートを開けません");
         if (ok) {
             sent.append(&file);
             outcome.bytes_sent += file.size;
-            outcome.files[next] = {&file, RestoredFile::State::Unchecked,
-                                   core_text("一覧で確かめられませんでした")};
+            outcome.files[next].state = RestoredFile::State::Unchecked;
             continue;
         }
         ++outcome.failed;
-        const QString why = device_cause_text(failure.cause);
-        const QString not_sent = why.isEmpty() ? core_text("送れませんでした")
-                                               : core_text("送れませんでした（%1）").arg(why);
-        outcome.failures.append(file.drive + file.name + QStringLiteral(": ") + not_sent);
-        outcome.files[next] = {&file, RestoredFile::State::Failed, not_sent};
+        outcome.failures.append(next);
+        outcome.files[next].state = RestoredFile::State::Failed;
+        outcome.files[next].failure = failure.cause;
         const LinkFlags& flags = ctx.channel.flags();
         if (flags.cancel_requested || flags.timed_out) {
             outcome.end = flags.cancel_requested ? TransferEnd::Cancelled : TransferEnd::NoAnswer;
             break;
         }
-        if (!local_error.isEmpty()) {
+        if (failure.cause == FailureCause::kFileError ||
+            failure.cause == FailureCause::kPortFailed) {
             outcome.end = TransferEnd::LocalError;
-            outcome.local_error = local_error;
+            outcome.local_failure = failure;
             break;
         }
     }
     for (++next; next < plan.files.size(); ++next) {
         ++outcome.failed;
-        outcome.failures.append(
-            core_text("%1: 送っていません").arg(plan.files[next].drive + plan.files[next].name));
+        outcome.failures.append(next);
     }
     if (outcome.end == TransferEnd::Complete)
         update(ctx.monitor, MonitorMode::kSendEnd, 0, 0, 0);
@@ -330,7 +313,7 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
     if (!sent.isEmpty() && outcome.end == TransferEnd::Complete) {
         if (!ctx.channel.init_port(0)) {
             outcome.end = TransferEnd::LocalError;
-            outcome.local_error = core_text("シリアルポートを開けません");
+            outcome.local_failure.cause = FailureCause::kPortFailed;
         }
     }
     for (const QString& drive : plan.drives) {
@@ -357,31 +340,25 @@ RestoreOutcome run_restore(TransferContext& ctx, const RestorePlan& plan,
             break;
         }
         for (const RestoreFile* file : of_drive) {
-            qint64 listed = -2;
+            qint64 listed = RestoredFile::kNotListed;
             for (const ListedFile& l : listing.files)
                 if (l.device_name == file->device_name)
                     listed = l.size;
-            RestoredFile& result = outcome.files[file - plan.files.data()];
+            const qsizetype index = file - plan.files.data();
+            RestoredFile& result = outcome.files[index];
             if (listed == file->size) {
                 ++outcome.restored;
                 result.state = RestoredFile::State::Restored;
-                result.cause.clear();
                 continue;
             }
             ++outcome.mismatched;
             result.state = RestoredFile::State::Mismatched;
-            result.cause = listed == -2 ? core_text("送った後の一覧にありません")
-                                        : core_text("一覧では %1 バイト、送ったのは %2 バイト")
-                                              .arg(listed)
-                                              .arg(file->size);
-            outcome.failures.append(file->drive + file->name + QStringLiteral(": ") + result.cause);
+            result.listed_size = listed;
+            outcome.failures.append(index);
         }
     }
     // Files sent whose drive could not be listed again are neither confirmed nor refused.
     outcome.unchecked = static_cast<int>(sent.size()) - outcome.restored - outcome.mismatched;
-    if (outcome.unchecked > 0)
-        outcome.failures.append(
-            core_text("送った %1 ファイルは一覧で確かめられませんでした").arg(outcome.unchecked));
     outcome.elapsed_ms = ctx.channel.clock().monotonic_ms() - started;
     return outcome;
 }

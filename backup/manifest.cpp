@@ -50,15 +50,17 @@ std::optional<ManifestEntry::State> state_from(const QString& name) {
     return std::nullopt;
 }
 
-bool fail(QString* why, const QString& text) {
-    if (why)
-        *why = text;
+bool fail(ManifestProblem* why, ManifestProblem::Kind kind, const QString& field = {}) {
+    if (why) {
+        why->kind = kind;
+        why->field = field;
+    }
     return false;
 }
 
 // The note names an earlier backup only by its folder name, and a kept part only by a name of
 // its own folder: neither can point anywhere else.
-bool parse_note(const QString& note, ManifestEntry& entry, QString* why) {
+bool parse_note(const QString& note, ManifestEntry& entry, ManifestProblem* why) {
     if (note.isEmpty())
         return true;
     if (note.startsWith(kFromKey) && entry.state == ManifestEntry::State::Ok &&
@@ -72,46 +74,52 @@ bool parse_note(const QString& note, ManifestEntry& entry, QString* why) {
         entry.part_name = part;
         return true;
     }
-    return fail(why, QStringLiteral("note \"%1\"").arg(note));
+    return fail(why, ManifestProblem::Kind::kNote, note);
 }
 
 // fields: how many every row has, as the header said or the first row showed; 0 not yet known.
-bool parse_entry(const QString& line, ManifestEntry& entry, int& fields_wanted, QString* why) {
+bool parse_entry(const QString& line, ManifestEntry& entry, int& fields_wanted,
+                 ManifestProblem* why) {
     const QStringList fields = line.split(QLatin1Char('\t'));
     if (fields_wanted == 0 && (fields.size() == kFields || fields.size() == kOldFields))
         fields_wanted = static_cast<int>(fields.size());
     const int wanted = fields_wanted == 0 ? kFields : fields_wanted;
-    if (fields.size() != wanted)
-        return fail(why, QStringLiteral("%1 fields instead of %2").arg(fields.size()).arg(wanted));
+    if (fields.size() != wanted) {
+        if (why) {
+            why->fields = fields.size();
+            why->wanted = wanted;
+        }
+        return fail(why, ManifestProblem::Kind::kFieldCount);
+    }
     // The drive field is the folder's name exactly: no colon, no blank or line end around it.
     if (drive_folder_name(fields[0]) != fields[0])
-        return fail(why, QStringLiteral("drive \"%1\"").arg(fields[0]));
+        return fail(why, ManifestProblem::Kind::kDrive, fields[0]);
     entry.drive = fields[0];
     static const QRegularExpression hex(QStringLiteral("^([0-9a-f]{2})*$"));
     if (!hex.match(fields[1]).hasMatch())
-        return fail(why, QStringLiteral("name bytes \"%1\"").arg(fields[1]));
+        return fail(why, ManifestProblem::Kind::kNameBytes, fields[1]);
     entry.device_name = QByteArray::fromHex(fields[1].toLatin1());
     entry.name = fields[2];
     const auto listed = number_field(fields[3], true);
     const auto received = number_field(fields[5], true);
     if (!listed || !received)
-        return fail(why, QStringLiteral("a size that is not a number"));
+        return fail(why, ManifestProblem::Kind::kSizeNotNumber);
     entry.listed_size = *listed;
     entry.listed_date = fields[4];
     entry.received_size = std::max<qint64>(0, *received);
     static const QRegularExpression sha(QStringLiteral("^([0-9a-f]{64})?$"));
     if (!sha.match(fields[6]).hasMatch())
-        return fail(why, QStringLiteral("SHA-256 \"%1\"").arg(fields[6]));
+        return fail(why, ManifestProblem::Kind::kSha256, fields[6]);
     entry.sha256 = fields[6].toLatin1();
     const auto state = state_from(fields[7]);
     if (!state)
-        return fail(why, QStringLiteral("state \"%1\"").arg(fields[7]));
+        return fail(why, ManifestProblem::Kind::kState, fields[7]);
     entry.state = *state;
     const bool absent = entry.state == ManifestEntry::State::Absent;
     if (absent != entry.device_name.isEmpty())
-        return fail(why, QStringLiteral("an absent drive with a name, or a file without one"));
+        return fail(why, ManifestProblem::Kind::kAbsentMismatch);
     if (entry.state == ManifestEntry::State::Ok && entry.sha256.isEmpty())
-        return fail(why, QStringLiteral("a received file without its SHA-256"));
+        return fail(why, ManifestProblem::Kind::kOkWithoutSha256);
     return fields.size() == kOldFields || parse_note(fields[8], entry, why);
 }
 
@@ -154,7 +162,7 @@ QString manifest_line(const ManifestEntry& entry) {
         .join(QLatin1Char('\t'));
 }
 
-std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
+std::optional<Manifest> parse_manifest(const QByteArray& text, ManifestProblem* why) {
     Manifest manifest;
     bool ended = false;
     int number = 0;
@@ -166,7 +174,9 @@ std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
         if (line.isEmpty())
             continue;
         if (ended) {
-            fail(why, QStringLiteral("line %1: after the end line").arg(number));
+            fail(why, ManifestProblem::Kind::kAfterEndLine);
+            if (why)
+                why->line = number;
             return std::nullopt;
         }
         if (line == kHeader || line == kOldHeader) {
@@ -181,15 +191,15 @@ std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why) {
         // The writer writes no other line that starts with "#": such a line is an end line or a
         // header that was changed, and reading past it would misread the record.
         if (line.startsWith(QLatin1Char('#'))) {
-            fail(why, QStringLiteral("line %1: \"%2\" is neither the header nor an end line")
-                          .arg(number)
-                          .arg(QString(line).replace(QLatin1Char('\t'), QLatin1String("\\t"))));
+            fail(why, ManifestProblem::Kind::kStrayHashLine, line);
+            if (why)
+                why->line = number;
             return std::nullopt;
         }
         ManifestEntry entry;
-        QString line_why;
-        if (!parse_entry(line, entry, fields_wanted, &line_why)) {
-            fail(why, QStringLiteral("line %1: %2").arg(number).arg(line_why));
+        if (!parse_entry(line, entry, fields_wanted, why)) {
+            if (why)
+                why->line = number;
             return std::nullopt;
         }
         manifest.entries.append(entry);
@@ -206,10 +216,12 @@ QByteArray whole_lines_of_unended(const QByteArray& text) {
     return text.left(text.lastIndexOf('\n') + 1);
 }
 
-std::optional<Manifest> read_manifest(const QString& path, QString* why) {
+std::optional<Manifest> read_manifest(const QString& path, ManifestProblem* why) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(why, file.errorString());
+        fail(why, ManifestProblem::Kind::kCannotOpen);
+        if (why)
+            why->system_error = file.errorString();
         return std::nullopt;
     }
     return parse_manifest(file.readAll(), why);

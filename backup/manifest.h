@@ -42,10 +42,35 @@ struct Manifest {
 QString state_name(ManifestEntry::State state);
 QString manifest_line(const ManifestEntry& entry);
 
+// Why a manifest does not read: the line (counted from 1) and what is wrong with it.
+struct ManifestProblem {
+    enum class Kind {
+        kNone,
+        kCannotOpen,      // the file does not open: system_error says why
+        kAfterEndLine,    // a line after the end line
+        kStrayHashLine,   // a line starting with "#" that is neither the header nor an end line
+        kFieldCount,      // fields instead of wanted
+        kDrive,           // field: the drive field
+        kNameBytes,       // field: the name's hex field
+        kSizeNotNumber,   // a size field that is not a number
+        kSha256,          // field: the SHA-256 field
+        kState,           // field: the state field
+        kAbsentMismatch,  // an absent drive with a name, or a file without one
+        kOkWithoutSha256, // a received file without its SHA-256
+        kNote,            // field: the note field
+    };
+    Kind kind = Kind::kNone;
+    int line = 0;
+    QString field; // the text in question, as the file holds it
+    qsizetype fields = 0;
+    int wanted = 0;
+    QString system_error;
+};
+
 // Reads a manifest as outside input: every line must have the expected fields and forms.
 // nullopt with the reason when a line does not.
-std::optional<Manifest> parse_manifest(const QByteArray& text, QString* why = nullptr);
-std::optional<Manifest> read_manifest(const QString& path, QString* why = nullptr);
+std::optional<Manifest> parse_manifest(const QByteArray& text, ManifestProblem* why = nullptr);
+std::optional<Manifest> read_manifest(const QString& path, ManifestProblem* why = nullptr);
 // The record a run that never ended left (manifest.tsv.part) as far as its last whole line: the
 // writer ends every line it writes with its line end, so a last line without one was cut short
 // as the run was stopped, and is left out.

@@ -8,6 +8,7 @@
 #include "backup/backup_prune.h"
 #include "backup/backup_verify.h"
 #include "backup/drive_listing.h"
+#include "cli/backup_words.h"
 #include "cli/cli_text.h"
 #include "link/cp932.h"
 #include "pclink/device_names.h"
@@ -33,18 +34,19 @@ ExitCode CliProgram::verify() {
     const QString folder = QDir(request_.arguments.value(0)).absolutePath();
     const FolderCheck check = check_backup_files(folder);
     if (!check.manifest) {
-        error(tr("%1 cannot be verified: %2").arg(folder, check.manifest_error),
-              check.manifest_error);
+        const QString why = record_problem_text(check.problem);
+        error(tr("%1 cannot be verified: %2").arg(folder, why), why);
         return ExitCode::Refused;
     }
     QString text;
     QJsonArray problems;
     for (const FolderFinding& finding : check.findings) {
-        text += QStringLiteral("%1\t%2\t%3\n")
-                    .arg(finding_name(finding.kind), finding.path, finding.detail);
+        const QString detail = finding_detail(finding);
+        text +=
+            QStringLiteral("%1\t%2\t%3\n").arg(finding_name(finding.kind), finding.path, detail);
         problems.append(QJsonObject{{QStringLiteral("kind"), finding_name(finding.kind)},
                                     {QStringLiteral("path"), finding.path},
-                                    {QStringLiteral("detail"), finding.detail}});
+                                    {QStringLiteral("detail"), detail}});
     }
     // A shared file is no problem in itself, but its damage is every sharing backup's.
     QJsonArray shared_files;
@@ -103,16 +105,16 @@ ExitCode CliProgram::verify() {
     text.clear();
     QJsonArray changed;
     for (const DeviceChange& change : changes) {
+        const QString detail = change_detail(change);
         text += QStringLiteral("%1\t%2:%3\t%4\n")
                     .arg(change_name(change.kind), change.drive,
-                         printable_device_name(change.device_name), change.detail);
+                         printable_device_name(change.device_name), detail);
         changed.append(QJsonObject{
             {QStringLiteral("kind"), change_name(change.kind)},
             {QStringLiteral("drive"), change.drive + QLatin1Char(':')},
             {QStringLiteral("name"), from_cp932(change.device_name)},
             {QStringLiteral("name_hex"), QString::fromLatin1(change.device_name.toHex())},
-            {QStringLiteral("detail"),
-             change.detail.isEmpty() ? QJsonValue() : QJsonValue(change.detail)}});
+            {QStringLiteral("detail"), detail.isEmpty() ? QJsonValue() : QJsonValue(detail)}});
     }
     document.insert(QStringLiteral("device_changes"), changed);
     if (!request_.json)
@@ -137,8 +139,8 @@ ExitCode CliProgram::backups() {
                                {QStringLiteral("bytes"), backup.bytes},
                                {QStringLiteral("started"), started_text(backup)},
                                {QStringLiteral("from_earlier"), backup.from_earlier}};
-            if (!backup.why.isEmpty())
-                object.insert(QStringLiteral("problem"), backup.why);
+            if (const QString why = record_problem_text(backup.problem); !why.isEmpty())
+                object.insert(QStringLiteral("problem"), why);
             array.append(object);
             continue;
         }
@@ -180,8 +182,9 @@ ExitCode CliProgram::prune() {
             kept.append(backup.path);
         QJsonArray left_alone;
         for (const BackupSummary& backup : plan.left_alone)
-            left_alone.append(QJsonObject{{QStringLiteral("folder"), backup.path},
-                                          {QStringLiteral("problem"), backup.why}});
+            left_alone.append(
+                QJsonObject{{QStringLiteral("folder"), backup.path},
+                            {QStringLiteral("problem"), record_problem_text(backup.problem)}});
         const QJsonObject document{{QStringLiteral("folder"), root},
                                    {QStringLiteral("removed"), removed},
                                    {QStringLiteral("failed"), failed},
@@ -191,7 +194,8 @@ ExitCode CliProgram::prune() {
         return code;
     };
     for (const BackupSummary& backup : plan.left_alone)
-        tell(tr("left alone, not known to be a backup: %1 (%2)").arg(backup.path, backup.why));
+        tell(tr("left alone, not known to be a backup: %1 (%2)")
+                 .arg(backup.path, record_problem_text(backup.problem)));
     if (plan.remove.isEmpty()) {
         tell(tr("nothing to remove under %1; it keeps %2")
                  .arg(root, backups_text(plan.keep.size())));
@@ -213,8 +217,9 @@ ExitCode CliProgram::prune() {
     }
     ExitCode code = ExitCode::Done;
     for (const BackupSummary& backup : plan.remove) {
-        QString why;
-        if (!remove_backup_folder(root, backup.path, why)) {
+        PruneProblem problem;
+        if (!remove_backup_folder(root, backup.path, problem)) {
+            const QString why = prune_problem_text(problem);
             error(tr("cannot remove %1: %2").arg(backup.path, why), why);
             failed.append(QJsonObject{{QStringLiteral("folder"), backup.path},
                                       {QStringLiteral("cause"), why}});

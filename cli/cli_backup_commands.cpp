@@ -5,6 +5,7 @@
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
 #include "backup/device_restore.h"
+#include "cli/backup_words.h"
 #include "cli/cli_text.h"
 #include "pclink/listed_file.h"
 #include "session/selection_lists.h"
@@ -39,7 +40,7 @@ QJsonObject backed_up_json(const BackedUpFile& file) {
                        {QStringLiteral("received_size"), e.received_size},
                        {QStringLiteral("date"), listed_date_iso(e.listed_date)},
                        {QStringLiteral("state"), state_name(e.state)},
-                       {QStringLiteral("cause"), cause_json(file.cause)}};
+                       {QStringLiteral("cause"), cause_json(backup_cause_text(file.cause))}};
     if (!e.from_backup.isEmpty())
         object.insert(QStringLiteral("from"), e.from_backup);
     if (!e.part_name.isEmpty())
@@ -53,7 +54,7 @@ QJsonObject restored_json(const RestoredFile& file) {
             {QStringLiteral("name_hex"), QString::fromLatin1(file.file->device_name.toHex())},
             {QStringLiteral("size"), file.file->size},
             {QStringLiteral("state"), restored_state_name(file.state)},
-            {QStringLiteral("cause"), cause_json(file.cause)}};
+            {QStringLiteral("cause"), cause_json(restored_cause_text(file))}};
 }
 
 } // namespace
@@ -129,7 +130,7 @@ ExitCode CliProgram::backup() {
         discard_unlisted_backup(backup_request.folder);
     const QString kept_folder = discarded ? QString() : outcome.folder;
     progress_.finish_line();
-    for (const QString& line : outcome.failures)
+    for (const QString& line : backup_failure_lines(outcome))
         error(line);
     tell(tr("%1 of %2 files saved (%3 kept from before, %4 taken from the earlier backup), %5 "
             "failed, %6, on %7")
@@ -149,15 +150,16 @@ ExitCode CliProgram::backup() {
     } else if (!kept_folder.isEmpty()) {
         result(kept_folder + QLatin1Char('\n'));
     }
-    return transfer_end(outcome.end, outcome.local_error, outcome.files_failed);
+    return transfer_end(outcome.end, backup_stop_text(outcome.stopped_by), outcome.files_failed);
 }
 
 ExitCode CliProgram::restore() {
     const QString folder = QDir(request_.arguments.value(0)).absolutePath();
     const BackupInventory inventory = inventory_of(folder);
     if (!inventory.plan) {
-        error(tr("%1 cannot be restored; nothing was sent").arg(folder), inventory.record_problem);
-        error(inventory.record_problem);
+        const QString why = unreadable_record_text(inventory.record_problem);
+        error(tr("%1 cannot be restored; nothing was sent").arg(folder), why);
+        error(why);
         return ExitCode::PcFileError;
     }
     RestorePlan plan = *inventory.plan;
@@ -170,8 +172,8 @@ ExitCode CliProgram::restore() {
                   tr("not in the backup"));
         if (!chosen.not_held.isEmpty())
             return ExitCode::Usage;
-        for (const QString& line : chosen.refused)
-            error(tr("%1; nothing was sent").arg(line));
+        for (const RefusedName& refused : chosen.refused)
+            error(tr("%1; nothing was sent").arg(refused_line(refused)));
         if (!chosen.plan)
             return ExitCode::PcFileError;
         plan = *chosen.plan;
@@ -179,7 +181,7 @@ ExitCode CliProgram::restore() {
         if (!inventory.damaged.isEmpty() && !request_.skip_damaged) {
             error(tr("%1 cannot be restored; nothing was sent").arg(folder));
             for (const DamagedFile& file : inventory.damaged)
-                error(tr("damaged: %1: %2").arg(file.shown, file.cause));
+                error(tr("damaged: %1: %2").arg(file.shown, damage_text(file)));
             error(tr("give --skip-damaged to restore the %1 files that verify and leave these out")
                       .arg(plan.files.size()));
             return ExitCode::PcFileError;
@@ -192,7 +194,7 @@ ExitCode CliProgram::restore() {
             return ExitCode::Refused;
         }
         for (const DamagedFile& file : inventory.damaged)
-            left_out.append(tr("left out, damaged: %1: %2").arg(file.shown, file.cause));
+            left_out.append(tr("left out, damaged: %1: %2").arg(file.shown, damage_text(file)));
         for (const QString& name : inventory.never_received)
             left_out.append(tr("left out, never received whole: %1").arg(name));
     }
@@ -235,7 +237,7 @@ ExitCode CliProgram::restore() {
     TransferContext ctx{session_->channel(), views_, progress_, session_->device()};
     const RestoreOutcome outcome = run_restore(ctx, plan, session_->paths().response_path);
     progress_.finish_line();
-    for (const QString& line : outcome.failures)
+    for (const QString& line : restore_failure_lines(outcome))
         error(line);
     tell(tr("%1 of %2 files restored, %3")
              .arg(outcome.restored)
@@ -254,7 +256,7 @@ ExitCode CliProgram::restore() {
                : restored);
     for (const QString& line : left_out)
         error(line);
-    return transfer_end(outcome.end, outcome.local_error,
+    return transfer_end(outcome.end, restore_stop_text(outcome),
                         outcome.failed + outcome.mismatched + outcome.unchecked +
                             static_cast<int>(left_out.size()));
 }

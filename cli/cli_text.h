@@ -12,6 +12,10 @@ namespace korinte::cli {
 inline QString tr(const char* text) {
     return QCoreApplication::translate("korinte-cli", text);
 }
+// A text that means two things in English and is two in Japanese, told apart by meaning.
+inline QString tr(const char* text, const char* meaning) {
+    return QCoreApplication::translate("korinte-cli", text, meaning);
+}
 
 // The progress label for the step a transfer is at ("receiving S1:MEMO.TXT").
 QString transfer_step_text(TransferStep step, const QString& subject);

@@ -68,6 +68,24 @@ QString file_problem_text(const FileProblem& problem) {
     return cause;
 }
 
+QString device_cause_text(FailureCause cause) {
+    switch (cause) {
+    case FailureCause::kCancelled:
+        return tr("interrupted", "a file's transfer");
+    case FailureCause::kTimedOut:
+        return tr("no answer");
+    case FailureCause::kNotFound:
+        return tr("the device does not have it");
+    case FailureCause::kRefused:
+        return tr("the device refused it");
+    case FailureCause::kNone:
+    case FailureCause::kPortFailed:
+    case FailureCause::kFileError:
+        break;
+    }
+    return {};
+}
+
 QString reported_failure_text(const Failure& failure) {
     if (failure.file)
         return file_problem_text(*failure.file);

@@ -11,6 +11,10 @@ namespace korinte::cli {
 // The command line's words for a PC file that failed, over one or more lines.
 QString file_problem_text(const FileProblem& problem);
 
+// Why the device side of one file's transfer failed, in a backup's or restore's lines; empty
+// for a cause the device side does not tell (a PC file, the port, nothing recorded).
+QString device_cause_text(FailureCause cause);
+
 // The command line's words for what the channel reports: the PC file, or the port by number
 // (the command's own message names the device file and why it did not open).
 QString reported_failure_text(const Failure& failure);

@@ -28,7 +28,7 @@ public:
 // What a transfer and the wizard show, as the command line has them: the file a transfer is at
 // labels the progress, the wizard's steps go to the user and its verdict is kept for the command
 // to print; the wizard starts at once, since the device is what the command waits for. The
-// wizard's panels have no place on a terminal.
+// wizard's panels have no place on a terminal: the command line gives it none.
 class TextViews : public TransferProgress, public WizardView {
 public:
     explicit TextViews(MessageSink tell) : tell_(std::move(tell)) {}
@@ -40,9 +40,6 @@ public:
             file_name_(transfer_step_text(step, subject));
     }
     void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
-
-    // WizardView
-    void show_panel(Panel) override {}
 
     // WizardView: the window's step that names its start button becomes the terminal's own.
     void show_steps(const WizardSteps& steps) override {

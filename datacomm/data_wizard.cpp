@@ -17,8 +17,15 @@ constexpr int kAnswerCancel = 2;
 
 } // namespace
 
-DataWizard::DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths)
-    : channel_(channel), monitor_(monitor), view_(view), paths_(std::move(paths)) {}
+DataWizard::DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths,
+                       PanelView* panels)
+    : channel_(channel), monitor_(monitor), view_(view), panels_(panels), paths_(std::move(paths)) {
+}
+
+void DataWizard::show_panel(Panel panel) {
+    if (panels_ != nullptr)
+        panels_->show_panel(panel);
+}
 
 bool DataWizard::send_data(const QString& path, bool infrared) {
     set_transfer_mode(infrared ? kFramedSend : kTextSend);
@@ -46,13 +53,13 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
 bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
     view_.show_steps(wizard_steps(kind, transfer_mode_));
     view_.set_wizard_answer(0);
-    view_.show_panel(Panel::kDispatch);
+    show_panel(Panel::kDispatch);
     if (!wait_for_answer()) {
-        view_.show_panel(Panel::kBench);
+        show_panel(Panel::kBench);
         channel_.record_failure(FailureCause::kCancelled);
         return false;
     }
-    view_.show_panel(Panel::kMonitor);
+    show_panel(Panel::kMonitor);
     const bool result = run_transfer(path);
     view_.set_cancel_closing();
     view_.show_verdict(wizard_verdict(channel_.flags(), result));

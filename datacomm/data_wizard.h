@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datacomm/wizard_steps.h"
+#include "services/panel.h"
 #include "settings/paths.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 namespace korinte {
 
 class MonitorView;
+class PanelView;
 class SerialChannel;
 class WizardView;
 
@@ -15,7 +17,9 @@ class WizardView;
 // DISPATCH, the wait for start or cancel, the transfer on MON and its verdict.
 class DataWizard {
 public:
-    DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths);
+    // panels: the front end's panels, when it has any (the window's DISPATCH and monitor).
+    DataWizard(SerialChannel& channel, MonitorView& monitor, WizardView& view, Paths paths,
+               PanelView* panels = nullptr);
 
     // The bench's two data buttons: the transfer mode for the direction and the connection, and
     // for a receive the kind "receive". Over the cable the transfer is text, over infrared in
@@ -33,11 +37,13 @@ public:
 
 private:
     bool wait_for_answer();
+    void show_panel(Panel panel);
     bool run_transfer(const QString& path);
 
     SerialChannel& channel_;
     MonitorView& monitor_;
     WizardView& view_;
+    PanelView* panels_;
     Paths paths_;
     int transfer_mode_ = kTextSend;
 };

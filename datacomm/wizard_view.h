@@ -13,7 +13,6 @@ public:
     virtual ~WizardView() = default;
     // p_message on the DISPATCH panel: the steps the user follows on the device.
     virtual void show_steps(const WizardSteps& steps) = 0;
-    virtual void show_panel(Panel panel) = 0;
     // The answer of the cmd_start buttons: 0 while waiting, 1 start, 2 cancel. Pressing one
     // wakes the event pump.
     virtual int wizard_answer() const = 0;

@@ -164,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!listed.contains(s.name), "each backup is listed once");
         listed.insert(s.name);
         check(s.files >= 0 && s.bytes >= 0 && s.from_earlier >= 0, "no count below zero");
-        check(s.state != BackupSummary::State::Unreadable || !s.why.isEmpty(),
+        check(s.state != BackupSummary::State::Unreadable ||
+                  s.problem.kind != RecordProblem::Kind::kNone,
               "an unreadable backup says why");
         check(s.state == BackupSummary::State::Unreadable || s.has_manifest,
               "a backup read has its record");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "services/core_text.h"
 #include "services/serial_port.h"
 
 #include <QString>
@@ -68,13 +67,5 @@ struct Failure {
         return {FailureCause::kFileError, std::nullopt, file};
     }
 };
-
-// The monitor's closing lines for the two causes every kind of transfer shares.
-inline QString cancelled_status() {
-    return core_text("転送を中断しました");
-}
-inline QString no_answer_status() {
-    return core_text("パソコンとザウルスの間で通信ができません");
-}
 
 } // namespace korinte

@@ -7,9 +7,6 @@ namespace korinte {
 
 // The bench's own view of a multi-file transfer, which only the window has: the PC-link
 // operations' answers and the panel in view.
-class TransferView : public PcLinkView {
-public:
-    virtual void show_panel(Panel panel) = 0;
-};
+class TransferView : public PcLinkView, public PanelView {};
 
 } // namespace korinte

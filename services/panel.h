@@ -12,6 +12,14 @@ enum class Panel {
     kMonitor,  // the transfer monitor
 };
 
+// A front end that brings the logic's panels into view: the window. A terminal has none, and
+// the logic is then given no PanelView at all.
+class PanelView {
+public:
+    virtual ~PanelView() = default;
+    virtual void show_panel(Panel panel) = 0;
+};
+
 // The panel's name in the window: "MAIN", "BENCH", "DISPATCH", "MON".
 inline QString panel_name(Panel panel) {
     switch (panel) {

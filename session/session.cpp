@@ -55,7 +55,7 @@ void Session::run_port_test(const std::function<void(const QString&)>& add_line)
 
 void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
                            BackupView* backup_view) {
-    attach_wizard(wizard_view, monitor);
+    attach_wizard(wizard_view, monitor, &bench);
     attach_device(monitor, &bench);
     runner_ = std::make_unique<CommandRunner>(channel_, *device_, bench, monitor, services_.dialogs,
                                               paths_, settings_, *wizard_);
@@ -66,9 +66,9 @@ void Session::attach_views(BenchView& bench, WizardView& wizard_view, MonitorVie
     }
 }
 
-void Session::attach_wizard(WizardView& wizard_view, MonitorView& monitor) {
+void Session::attach_wizard(WizardView& wizard_view, MonitorView& monitor, PanelView* panels) {
     detach_views();
-    wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_);
+    wizard_ = std::make_unique<DataWizard>(channel_, monitor, wizard_view, paths_, panels);
 }
 
 void Session::detach_views() {

@@ -24,6 +24,7 @@ namespace korinte {
 
 class BackupMacros;
 class BackupView;
+class PanelView;
 class BenchView;
 class CommandRunner;
 class DataWizard;
@@ -66,7 +67,8 @@ public:
     void attach_views(BenchView& bench, WizardView& wizard_view, MonitorView& monitor,
                       BackupView* backup_view = nullptr);
     // The wizard alone, for a front end without a bench; the runner and the macros go.
-    void attach_wizard(WizardView& wizard_view, MonitorView& monitor);
+    // panels: the front end's panels, when it has any.
+    void attach_wizard(WizardView& wizard_view, MonitorView& monitor, PanelView* panels = nullptr);
     void detach_views();
 
     // The device's operations on this session's channel, which every front end goes through.

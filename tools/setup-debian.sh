@@ -12,6 +12,7 @@ packages=(
     libfuse3-dev fuse3
     dpkg-dev lintian desktop-file-utils appstream man-db bash-completion zsh fish
     locales libc-l10n
+    g++-mingw-w64-x86-64-posix
 )
 
 missing=()

@@ -33,7 +33,9 @@ class Catalogue:
         self.language = language
         self.source_language = source_language
         self.patterns = patterns
-        self.marked = re.compile(marker + r'\s*((?:' + LITERAL + r'\s*)+)')
+        # The text, and the disambiguation that may follow it as a second literal: one source
+        # text with two meanings gets one translation for each.
+        self.marked = re.compile(marker + r'\s*((?:' + LITERAL + r'\s*)+)(?:,\s*' + LITERAL + r')?')
 
 
 CATALOGUES = [
@@ -63,8 +65,9 @@ def source_texts(catalogue):
                 code = f.read()
             for match in catalogue.marked.finditer(code):
                 text = unescape(''.join(re.findall(LITERAL, match.group(1))))
-                if text not in texts:
-                    texts.append(text)
+                comment = None if match.group(3) is None else unescape(match.group(3))
+                if (text, comment) not in texts:
+                    texts.append((text, comment))
     return texts
 
 
@@ -76,7 +79,7 @@ def known_translations(catalogue):
         translation = message.find('translation')
         if translation is not None and translation.text and translation.get('type') in (
                 None, 'vanished'):
-            known[message.findtext('source')] = translation.text
+            known[(message.findtext('source'), message.findtext('comment'))] = translation.text
     return known
 
 
@@ -88,21 +91,24 @@ def catalogue_text(catalogue, texts, known):
     context = ET.SubElement(root, 'context')
     ET.SubElement(context, 'name').text = catalogue.context
     missing = []
-    for text in texts:
+    def add_message(key):
         message = ET.SubElement(context, 'message')
-        ET.SubElement(message, 'source').text = text
-        translation = ET.SubElement(message, 'translation')
-        if text in known:
-            translation.text = known[text]
+        ET.SubElement(message, 'source').text = key[0]
+        if key[1] is not None:
+            ET.SubElement(message, 'comment').text = key[1]
+        return message
+
+    for key in texts:
+        translation = ET.SubElement(add_message(key), 'translation')
+        if key in known:
+            translation.text = known[key]
         else:
             translation.set('type', 'unfinished')
-            missing.append(text)
-    for text in known:
-        if text not in texts:
-            message = ET.SubElement(context, 'message')
-            ET.SubElement(message, 'source').text = text
-            translation = ET.SubElement(message, 'translation', type='vanished')
-            translation.text = known[text]
+            missing.append(key[0] if key[1] is None else f'{key[0]} ({key[1]})')
+    for key in known:
+        if key not in texts:
+            translation = ET.SubElement(add_message(key), 'translation', type='vanished')
+            translation.text = known[key]
     ET.indent(root, space='    ')
     return ('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n' +
             ET.tostring(root, encoding='unicode') + '\n'), missing

@@ -71,6 +71,32 @@ QString failure_message(const Failure& failure) {
     return {};
 }
 
+QString device_cause_text(FailureCause cause) {
+    switch (cause) {
+    case FailureCause::kCancelled:
+        return QStringLiteral("中断");
+    case FailureCause::kTimedOut:
+        return QStringLiteral("応答なし");
+    case FailureCause::kNotFound:
+        return QStringLiteral("ザウルスにありません");
+    case FailureCause::kRefused:
+        return QStringLiteral("ザウルスが拒否しました");
+    case FailureCause::kNone:
+    case FailureCause::kPortFailed:
+    case FailureCause::kFileError:
+        break;
+    }
+    return {};
+}
+
+QString cancelled_status() {
+    return QStringLiteral("転送を中断しました");
+}
+
+QString no_answer_status() {
+    return QStringLiteral("パソコンとザウルスの間で通信ができません");
+}
+
 QString status_line_of(const QString& message) {
     const QString first = message.section(QLatin1Char('\n'), 0, 0);
     return first.startsWith(QStringLiteral("■")) ? first : QStringLiteral("■") + first;

@@ -13,6 +13,14 @@ namespace korinte {
 QString failure_message(const Failure& failure);
 QString file_problem_message(const FileProblem& problem);
 
+// Why the device side of one file's transfer failed, in a backup's or restore's lines; empty
+// for a cause the device side does not tell (a PC file, the port, nothing recorded).
+QString device_cause_text(FailureCause cause);
+
+// The monitor's closing lines for the two causes every kind of transfer shares.
+QString cancelled_status();
+QString no_answer_status();
+
 // The monitor's status line for a failure message: its first line, marked with one "■".
 QString status_line_of(const QString& message);
 

@@ -5,6 +5,7 @@
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
 #include "runner/command_runner.h"
+#include "ui/macro_words.h"
 
 namespace korinte {
 
@@ -48,6 +49,7 @@ public:
     void set_wizard_answer(int answer) override;
 
     // BackupView
+    const MacroWords& macro_words() const override { return macro_words_; }
     QStringList drive_items() const override;
     bool ask_yes_by_default(const QString& text, const QString& title) override;
     std::optional<QString> choose_backup_folder(const QString& start,
@@ -56,6 +58,7 @@ public:
 
 private:
     frm_tevo& window_;
+    WindowMacroWords macro_words_;
 };
 
 // The window's panels attached to its session's command runner and wizard, installed behind

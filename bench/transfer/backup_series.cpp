@@ -51,10 +51,11 @@ bool backup_matches(SimRun& s, qsizetype expected, const DeviceFiles& files,
     const QString folder = newest_backup(s, &count);
     if (count != expected)
         return false;
-    QString why;
+    ManifestProblem why;
     const std::optional<Manifest> manifest = read_manifest(BackupLayout(folder).manifest(), &why);
     if (!manifest || !manifest->complete) {
-        std::fprintf(stderr, "%s: no complete manifest %s\n", qPrintable(folder), qPrintable(why));
+        std::fprintf(stderr, "%s: no complete manifest (line %d, %s)\n", qPrintable(folder),
+                     why.line, qPrintable(why.system_error));
         return false;
     }
     int rows = 0;

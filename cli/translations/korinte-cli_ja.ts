@@ -4,12 +4,217 @@
     <context>
         <name>korinte-cli</name>
         <message>
-            <source>%1 cannot be verified: %2</source>
-            <translation>%1 を検証できません：%2</translation>
+            <source>no such folder</source>
+            <translation>フォルダがありません</translation>
+        </message>
+        <message>
+            <source>%1 is a symbolic link</source>
+            <translation>%1 はシンボリックリンクです</translation>
+        </message>
+        <message>
+            <source>no manifest</source>
+            <translation>記録（manifest）がありません</translation>
+        </message>
+        <message>
+            <source>%1 is not a regular file</source>
+            <translation>%1 は普通のファイルではありません</translation>
+        </message>
+        <message>
+            <source>cannot read %1: %2</source>
+            <translation>%1 を読めません：%2</translation>
+        </message>
+        <message>
+            <source>the backup recorded it as failed</source>
+            <translation>バックアップ時に受信できなかったと記録されています</translation>
+        </message>
+        <message>
+            <source>its folder %1 is a symbolic link</source>
+            <translation>フォルダ %1 がシンボリックリンクです</translation>
+        </message>
+        <message>
+            <source>outside the backup folder</source>
+            <translation>バックアップフォルダの外にあります</translation>
+        </message>
+        <message>
+            <source>a symbolic link</source>
+            <translation>シンボリックリンクです</translation>
+        </message>
+        <message>
+            <source>%1 bytes recorded</source>
+            <translation>記録では %1 バイト</translation>
+        </message>
+        <message>
+            <source>not a regular file</source>
+            <translation>普通のファイルではありません</translation>
+        </message>
+        <message>
+            <source>cannot be read</source>
+            <translation>読めません</translation>
+        </message>
+        <message>
+            <source>%1 of %2 bytes</source>
+            <translation>%2 バイトのうち %1 バイト</translation>
+        </message>
+        <message>
+            <source>%1 bytes, %2 recorded</source>
+            <translation>%1 バイト、記録では %2 バイト</translation>
+        </message>
+        <message>
+            <source>SHA-256 %1, %2 recorded</source>
+            <translation>SHA-256 %1、記録では %2</translation>
+        </message>
+        <message>
+            <source>a folder of no drive</source>
+            <translation>どのドライブのものでもないフォルダです</translation>
+        </message>
+        <message>
+            <source>a folder inside a drive</source>
+            <translation>ドライブの中のフォルダです</translation>
+        </message>
+        <message>
+            <source>named by no row</source>
+            <translation>記録にありません</translation>
+        </message>
+        <message>
+            <source> (shared with other backups: %1)</source>
+            <translation>（ほかのバックアップと共有：%1）</translation>
         </message>
         <message>
             <source>%1 links</source>
             <translation>リンク %1 個</translation>
+        </message>
+        <message>
+            <source>%1 bytes, %2</source>
+            <translation>%1 バイト、%2</translation>
+        </message>
+        <message>
+            <source>size %1, was %2</source>
+            <translation>サイズ %1（以前は %2）</translation>
+        </message>
+        <message>
+            <source>date %1, was %2</source>
+            <translation>日付 %1（以前は %2）</translation>
+        </message>
+        <message>
+            <source>%1 is not a folder but a link or a file</source>
+            <translation>%1 はフォルダではなく、リンクかファイルです</translation>
+        </message>
+        <message>
+            <source>%1 is not a backup folder of %2</source>
+            <translation>%1 は %2 のバックアップフォルダではありません</translation>
+        </message>
+        <message>
+            <source>%1 has no manifest: not a backup folder</source>
+            <translation>%1 には記録（manifest）がないため、バックアップフォルダではありません</translation>
+        </message>
+        <message>
+            <source>%1: cannot remove the folder</source>
+            <translation>%1：フォルダを削除できません</translation>
+        </message>
+        <message>
+            <source>not a device file name (8.3)</source>
+            <translation>ザウルスのファイル名（8.3）ではありません</translation>
+        </message>
+        <message>
+            <source>recorded twice</source>
+            <translation>二度記録されています</translation>
+        </message>
+        <message>
+            <source>the folder %1 is a link</source>
+            <translation>フォルダ %1 がリンクです</translation>
+        </message>
+        <message>
+            <source>a link</source>
+            <translation>リンクです</translation>
+        </message>
+        <message>
+            <source>no such file</source>
+            <translation>ファイルがありません</translation>
+        </message>
+        <message>
+            <source>the recorded listing size %1 bytes differs from the received size %2 bytes</source>
+            <translation>記録の一覧の大きさ %1 バイトと受信した大きさ %2 バイトが違います</translation>
+        </message>
+        <message>
+            <source>the file has %1 bytes, the record %2 bytes</source>
+            <translation>ファイルは %1 バイト、記録では %2 バイトです</translation>
+        </message>
+        <message>
+            <source>the content differs from its record (SHA-256)</source>
+            <translation>内容が記録（SHA-256）と違います</translation>
+        </message>
+        <message>
+            <source>this backup did not receive this file whole</source>
+            <translation>このバックアップはこのファイルを受信し終えていません</translation>
+        </message>
+        <message>
+            <source>the device did not send it</source>
+            <translation>ザウルスが送りませんでした</translation>
+        </message>
+        <message>
+            <source>the backup stopped before it</source>
+            <translation>届く前に止まりました</translation>
+        </message>
+        <message>
+            <source>cannot create the folder %1</source>
+            <comment>a drive's folder in a backup</comment>
+            <translation>フォルダを作れません：%1</translation>
+        </message>
+        <message>
+            <source>a name that cannot be saved</source>
+            <translation>保存できない名前</translation>
+        </message>
+        <message>
+            <source>cannot read the received file %1</source>
+            <translation>受信したファイルを読めません：%1</translation>
+        </message>
+        <message>
+            <source>%1 bytes received, %2 bytes listed</source>
+            <translation>受信 %1 バイト、一覧では %2 バイト</translation>
+        </message>
+        <message>
+            <source>cannot rename the file: %1: %2</source>
+            <translation>ファイルの名前を変えられません：%1：%2</translation>
+        </message>
+        <message>
+            <source>%1: the file list could not be received</source>
+            <translation>%1 ファイル情報を取得できません</translation>
+        </message>
+        <message>
+            <source>not sent</source>
+            <translation>送っていません</translation>
+        </message>
+        <message>
+            <source>not confirmed by a listing</source>
+            <translation>一覧で確かめられませんでした</translation>
+        </message>
+        <message>
+            <source>could not be sent</source>
+            <translation>送れませんでした</translation>
+        </message>
+        <message>
+            <source>could not be sent: %1</source>
+            <translation>送れませんでした（%1）</translation>
+        </message>
+        <message>
+            <source>not in the listing after it was sent</source>
+            <translation>送った後の一覧にありません</translation>
+        </message>
+        <message>
+            <source>listed with %1 bytes, %2 bytes sent</source>
+            <translation>一覧では %1 バイト、送ったのは %2 バイト</translation>
+        </message>
+        <message>
+            <source>%1 files sent could not be checked in a listing</source>
+            <translation>送った %1 ファイルは一覧で確かめられませんでした</translation>
+        </message>
+        <message>
+            <source>the serial port cannot be opened</source>
+            <translation>シリアルポートを開けません</translation>
+        </message>
+        <message>
+            <source>%1 cannot be verified: %2</source>
+            <translation>%1 を検証できません：%2</translation>
         </message>
         <message>
             <source>also in %1</source>
@@ -948,10 +1153,6 @@
             <translation>ザウルスが拒否したか、ファイルが見つかりません。doctor：ほかの設定でだけ応答しました</translation>
         </message>
         <message>
-            <source>the serial port cannot be opened</source>
-            <translation>シリアルポートを開けません</translation>
-        </message>
-        <message>
             <source>the device did not answer (doctor: at any speed)</source>
             <translation>ザウルスが応答しません（doctor：どの速度でも）</translation>
         </message>
@@ -1048,6 +1249,19 @@ rename the file</source>
 　要因 = %2</translation>
         </message>
         <message>
+            <source>interrupted</source>
+            <comment>a file's transfer</comment>
+            <translation>中断</translation>
+        </message>
+        <message>
+            <source>the device does not have it</source>
+            <translation>ザウルスにありません</translation>
+        </message>
+        <message>
+            <source>the device refused it</source>
+            <translation>ザウルスが拒否しました</translation>
+        </message>
+        <message>
             <source>cannot open the serial port COM%1</source>
             <translation>シリアルポート Com%1 を開けません</translation>
         </message>
@@ -1138,6 +1352,74 @@ rename the file</source>
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>the function whose data is to be sent</source>
+            <translation>送信したい機能</translation>
+        </message>
+        <message>
+            <source>the function that is to receive the data</source>
+            <translation>受信したい機能</translation>
+        </message>
+        <message>
+            <source>Telephone Book 1 (or Telephone Book 2)</source>
+            <translation>電話帳１（または電話帳２）</translation>
+        </message>
+        <message>
+            <source>1. On the Zaurus, open [%1].</source>
+            <translation>１．ザウルスの画面を【%1】にして下さい。</translation>
+        </message>
+        <message>
+            <source>2. Touch the Zaurus's menu key three times, then touch [Option].</source>
+            <translation>２．ザウルスのメニューキーに３回タッチして【オプション】にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>3. Touch infrared communication.</source>
+            <translation>３．光通信にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>3. Touch communication over option port 15.</source>
+            <translation>３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15での通信にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>4. Touch receive selection (add to what is there).</source>
+            <translation>４．受信選択（追加受信）にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>5. Touch Execute.</source>
+            <translation>５．実行にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>6. Click Start (G).</source>
+            <translation>６．開始(G)をクリックして下さい。</translation>
+        </message>
+        <message>
+            <source>4. Under send selection, touch the range to send.</source>
+            <translation>４．送信選択で送信したい範囲にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>5. Click Start (G), then touch Execute on the Zaurus.</source>
+            <translation>５．開始(G)をクリックした後、ザウルスの実行にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>the PC and the device cannot communicate</source>
+            <translation>パソコンとザウルスの間で通信ができません</translation>
+        </message>
+        <message>
+            <source>the transfer was interrupted</source>
+            <translation>転送を中断しました</translation>
+        </message>
+        <message>
+            <source>the communication failed</source>
+            <translation>通信異常が発生しました</translation>
+        </message>
+        <message>
+            <source>the transfer ended normally</source>
+            <translation>転送は正常に終了しました</translation>
+        </message>
+        <message>
+            <source>, %1 characters could not be converted</source>
+            <translation>　変換できない文字 %1</translation>
         </message>
         <message>
             <source>this backup is not complete: only the files it received are restored</source>

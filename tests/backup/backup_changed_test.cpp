@@ -9,6 +9,7 @@
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "tests/backup/backup_world.h"
+#include "ui/backup_words.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -151,7 +152,8 @@ TEST_F(BackupChangedTest, TheRuleDecidesAsATableForEveryDeviceClock) {
                               second, std::nullopt,
                               EarlierBackup{first, QStringLiteral("2024-05-06_070809"), earlier});
                 ++run;
-                EXPECT_TRUE(outcome.complete()) << outcome.failures.join('\n').toStdString();
+                EXPECT_TRUE(outcome.complete())
+                    << backup_failure_lines(outcome).join('\n').toStdString();
                 const QStringList asked = events.mid(before).filter(QStringLiteral("RFU "));
                 const auto fetched = [&](const char* name) {
                     return !asked.filter(QString::fromLatin1(name) + QLatin1Char(':')).isEmpty();
@@ -197,7 +199,7 @@ TEST_F(BackupChangedTest, AChangedBackupStandsAloneAfterItsEarlierBackupIsGone) 
                     .complete());
     QDir(first).removeRecursively();
     const RestoreCheck check = check_backup_folder(second);
-    ASSERT_TRUE(check.plan.has_value()) << check.problems.join('\n').toStdString();
+    ASSERT_TRUE(check.plan.has_value()) << restore_problems(check).join('\n').toStdString();
     EXPECT_EQ(check.plan->files.size(), 4);
 }
 

@@ -6,6 +6,7 @@
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "tests/backup/backup_world.h"
+#include "ui/backup_words.h"
 
 #include <QFileInfo>
 
@@ -19,9 +20,9 @@ protected:
         common_start();
     }
     Manifest manifest(const QString& folder) const {
-        QString why;
+        ManifestProblem why;
         const std::optional<Manifest> m = read_manifest(BackupLayout(folder).manifest(), &why);
-        EXPECT_TRUE(m.has_value()) << why.toStdString();
+        EXPECT_TRUE(m.has_value()) << manifest_problem_text(why).toStdString();
         return m.value_or(Manifest{});
     }
     static const ManifestEntry* entry(const Manifest& m, const QString& drive,
@@ -149,25 +150,25 @@ TEST_F(BackupFailuresTest, AFileThePcCannotWriteAfterAnAbsentDriveIsAPcFileError
     ASSERT_TRUE(QDir().mkpath(own_folder() + QStringLiteral("/FM0/EMPTY.DAT.part")));
     const BackupOutcome outcome = backup_into(own_folder());
     EXPECT_EQ(outcome.end, TransferEnd::LocalError);
-    EXPECT_FALSE(outcome.local_error.isEmpty());
+    EXPECT_FALSE(backup_stop_text(outcome.stopped_by).isEmpty());
     const Manifest m = manifest(own_folder());
     const ManifestEntry* empty = entry(m, "FM0", "EMPTY.DAT");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->state, ManifestEntry::State::Failed);
     EXPECT_EQ(entry(m, "S1", "MEMO.TXT")->state, ManifestEntry::State::Ok);
-    const bool named =
-        std::any_of(outcome.failures.begin(), outcome.failures.end(), [](const QString& f) {
-            return f.startsWith(QLatin1String("FM0:EMPTY.DAT: ")) &&
-                   !f.contains(QStringLiteral("送りませんでした"));
-        });
-    EXPECT_TRUE(named) << outcome.failures.join('\n').toStdString();
+    const QStringList failures = backup_failure_lines(outcome);
+    const bool named = std::any_of(failures.begin(), failures.end(), [](const QString& f) {
+        return f.startsWith(QLatin1String("FM0:EMPTY.DAT: ")) &&
+               !f.contains(QStringLiteral("送りませんでした"));
+    });
+    EXPECT_TRUE(named) << failures.join('\n').toStdString();
 }
 
 TEST_F(BackupFailuresTest, AListingThePcCannotWriteIsAPcFileError) {
     ASSERT_TRUE(QDir().mkpath(BackupLayout(own_folder()).listing(QStringLiteral("S1"))));
     const BackupOutcome outcome = backup_into(own_folder());
     EXPECT_EQ(outcome.end, TransferEnd::LocalError);
-    EXPECT_FALSE(outcome.local_error.isEmpty());
+    EXPECT_FALSE(backup_stop_text(outcome.stopped_by).isEmpty());
     EXPECT_EQ(count_events("RFU "), 0);
 }
 

@@ -3,11 +3,12 @@
 
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
-#include "backup/failure_text.h"
 #include "backup/manifest.h"
 #include "tests/soak/recording_window.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/virtual_world.h"
+#include "ui/backup_words.h"
+#include "ui/failure_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,8 @@ TEST(BackupWithFakeDevice, AFileTheDeviceDoesNotSendFailsAloneWithItsCause) {
         EXPECT_EQ(outcome.files_saved, 3);
         EXPECT_EQ(outcome.files_failed, 1);
         ASSERT_EQ(outcome.failures.size(), 1);
-        EXPECT_EQ(outcome.failures[0], QStringLiteral("S1:B.TXT: ") + device_cause_text(cause));
+        EXPECT_EQ(backup_failure_line(outcome.failures[0]),
+                  QStringLiteral("S1:B.TXT: ") + device_cause_text(cause));
         EXPECT_EQ(b.saved("S1/A.TXT"), "first\r\n");
         EXPECT_EQ(b.saved("S1/C.TXT"), "third\r\n");
         EXPECT_EQ(b.saved("FM0/D.DAT"), QByteArray(700, 'd'));
@@ -65,10 +67,10 @@ TEST(BackupWithFakeDevice, AFileTheDeviceDoesNotSendFailsAloneWithItsCause) {
                   QStringList({"list S1:*.*", "list S2:*.*", "list FM0:*.*", "fetch S1:A.TXT",
                                "fetch S1:B.TXT", "fetch S1:C.TXT", "fetch FM0:D.DAT"}));
 
-        QString why;
+        ManifestProblem why;
         const std::optional<Manifest> manifest =
             read_manifest(BackupLayout(b.dir.path()).manifest(), &why);
-        ASSERT_TRUE(manifest) << why.toStdString();
+        ASSERT_TRUE(manifest) << manifest_problem_text(why).toStdString();
         EXPECT_FALSE(manifest->complete);
         int failed_rows = 0;
         for (const ManifestEntry& e : manifest->entries)

@@ -101,8 +101,8 @@ TEST_P(PruneTest, RemovesAllButTheNewestCompleteBackupsAndWhatContinuingNeeds) {
     const PrunePlan plan = plan_prune(backup_catalog(root), GetParam().keep);
     EXPECT_EQ(names(plan.remove), GetParam().removed);
     for (const BackupSummary& b : plan.remove) {
-        QString why;
-        EXPECT_TRUE(remove_backup_folder(root, b.path, why)) << why.toStdString();
+        PruneProblem why;
+        EXPECT_TRUE(remove_backup_folder(root, b.path, why)) << why.path.toStdString();
         EXPECT_FALSE(QFileInfo::exists(b.path));
     }
     for (const BackupSummary& b : plan.keep + plan.left_alone)
@@ -163,8 +163,8 @@ TEST_F(BackupRootTest, PruningAnOlderBackupLeavesTheFilesANewerOneHardLinkedWhol
 
     const PrunePlan plan = plan_prune(backup_catalog(root), 1);
     ASSERT_EQ(names(plan.remove), QStringList{"2024-05-01_030000"});
-    QString why;
-    ASSERT_TRUE(remove_backup_folder(root, plan.remove[0].path, why)) << why.toStdString();
+    PruneProblem why;
+    ASSERT_TRUE(remove_backup_folder(root, plan.remove[0].path, why)) << why.path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(at("2024-05-01_030000")));
     const FolderCheck check = check_backup_files(newer);
     EXPECT_TRUE(check.all_match()) << check.findings.size();
@@ -185,9 +185,9 @@ TEST_F(BackupRootTest, RemovalRefusesWhatIsNotABackupFolderOfTheRoot) {
     const QStringList refused = {at("2024-05-02_030000"), at("2024-05-03_030000"), outside,
                                  at("undated"), at("2024-05-04_030000")};
     for (const QString& folder : refused) {
-        QString why;
+        PruneProblem why;
         EXPECT_FALSE(remove_backup_folder(root, folder, why)) << folder.toStdString();
-        EXPECT_FALSE(why.isEmpty());
+        EXPECT_NE(why.kind, PruneProblem::Kind::kNone);
     }
     EXPECT_TRUE(check_backup_files(outside).all_match());
     EXPECT_TRUE(check_backup_files(at("2024-05-01_030000")).all_match());
@@ -202,8 +202,8 @@ TEST_F(BackupRootTest, RemovalDeletesALinkInsideABackupAndNotWhatItPointsTo) {
     ASSERT_TRUE(write_bytes(precious + "/DATA.TXT", "keep me"));
     ASSERT_TRUE(QFile::link(precious, at("2024-05-01_030000/S1/DIR")));
     ASSERT_TRUE(QFile::link(precious + "/DATA.TXT", at("2024-05-01_030000/S1/FILE")));
-    QString why;
-    ASSERT_TRUE(remove_backup_folder(root, at("2024-05-01_030000"), why)) << why.toStdString();
+    PruneProblem why;
+    ASSERT_TRUE(remove_backup_folder(root, at("2024-05-01_030000"), why)) << why.path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(at("2024-05-01_030000")));
     EXPECT_EQ(read_bytes(precious + "/DATA.TXT"), "keep me");
 }

@@ -9,6 +9,7 @@
 #include "link/cp932.h"
 #include "tests/backup/backup_world.h"
 #include "tests/support/zone_for_test.h"
+#include "ui/backup_words.h"
 
 namespace korinte::testing {
 namespace {
@@ -20,10 +21,10 @@ protected:
         common_start();
     }
     Manifest manifest() const {
-        QString why;
+        ManifestProblem why;
         const std::optional<Manifest> m =
             read_manifest(QDir(backup_folder()).filePath(QStringLiteral("manifest.tsv")), &why);
-        EXPECT_TRUE(m.has_value()) << why.toStdString();
+        EXPECT_TRUE(m.has_value()) << manifest_problem_text(why).toStdString();
         return m.value_or(Manifest{});
     }
     const ManifestEntry* entry(const Manifest& m, const QString& drive, const QString& name) const {

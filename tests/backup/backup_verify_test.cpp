@@ -2,6 +2,7 @@
 #include "backup/backup_verify.h"
 
 #include "tests/backup/made_backup_folder.h"
+#include "ui/backup_words.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -37,7 +38,7 @@ TEST_P(FolderCheckTest, ReportsEachFileThatDoesNotMatch) {
     GetParam().spoil(folder);
 
     const FolderCheck check = check_backup_files(folder);
-    ASSERT_TRUE(check.manifest) << check.manifest_error.toStdString();
+    ASSERT_TRUE(check.manifest) << record_problem_text(check.problem).toStdString();
     QStringList found;
     for (const FolderFinding& f : check.findings)
         found << finding_name(f.kind) + QLatin1Char(' ') + f.path;
@@ -138,7 +139,7 @@ TEST(FolderCheck, AStaleRecordBesideTheManifestIsNotReadInItsPlace) {
     // What an earlier, broken-off run of the same folder may have left.
     ASSERT_TRUE(write_bytes(folder + "/manifest.tsv.part", "S1\tzz\n"));
     const FolderCheck check = check_backup_files(folder);
-    ASSERT_TRUE(check.manifest) << check.manifest_error.toStdString();
+    ASSERT_TRUE(check.manifest) << record_problem_text(check.problem).toStdString();
     EXPECT_TRUE(check.all_match());
 }
 
@@ -153,7 +154,7 @@ TEST(FolderCheck, AFolderWithoutAReadableManifestIsNotVerified) {
     ASSERT_TRUE(QFile::link(temp.filePath("elsewhere.tsv"), folder + "/manifest.tsv"));
     const FolderCheck linked = check_backup_files(folder);
     EXPECT_FALSE(linked.manifest);
-    EXPECT_TRUE(linked.manifest_error.contains("manifest.tsv"));
+    EXPECT_TRUE(record_problem_text(linked.problem).contains("manifest.tsv"));
     EXPECT_FALSE(check_backup_files(temp.filePath("nowhere")).manifest);
 }
 
@@ -246,9 +247,9 @@ TEST(FolderCheck, AFileSharedByHardLinkIsNamedWithEveryBackupThatHoldsIt) {
     const FolderCheck after = check_backup_files(middle);
     ASSERT_EQ(after.findings.size(), 1);
     EXPECT_EQ(after.findings[0].path, QStringLiteral("S1/GAME.BAS"));
-    EXPECT_TRUE(after.findings[0].detail.endsWith(
-        QStringLiteral("（ほかのバックアップと共有：2024-05-01_030000Z, 2024-05-03_030000Z）")))
-        << after.findings[0].detail.toStdString();
+    ASSERT_TRUE(after.findings[0].shared.has_value());
+    EXPECT_EQ(after.findings[0].shared->other_backups,
+              (QStringList{"2024-05-01_030000Z", "2024-05-03_030000Z"}));
 }
 
 // Only a folder is verified: a file or nothing at that path says so.
@@ -258,7 +259,7 @@ TEST(FolderCheck, APathThatIsNoFolderIsNotVerified) {
     for (const QString& path : {temp.filePath("2024-05-06_070809"), temp.filePath("nowhere")}) {
         const FolderCheck check = check_backup_files(path);
         EXPECT_FALSE(check.manifest) << path.toStdString();
-        EXPECT_EQ(check.manifest_error, QStringLiteral("フォルダがありません"))
+        EXPECT_EQ(record_problem_text(check.problem), QStringLiteral("フォルダがありません"))
             << path.toStdString();
     }
 }

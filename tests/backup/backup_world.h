@@ -8,6 +8,7 @@
 #include "tests/sim/device_on_fake_port.h"
 #include "tests/soak/recording_window.h"
 #include "tests/support/virtual_world.h"
+#include "ui/macro_words.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -22,6 +23,7 @@ namespace korinte::testing {
 // The front end as the backup macros see it, without widgets.
 class RecordingBackupView : public BackupView {
 public:
+    const MacroWords& macro_words() const override { return words; }
     QStringList drive_items() const override { return drives; }
     bool ask_yes_by_default(const QString& text, const QString&) override {
         questions.append(text);
@@ -40,6 +42,7 @@ public:
     std::optional<QString> folder_to_choose;
     QStringList questions, candidates, details;
     QString chooser_start;
+    WindowMacroWords words;
 };
 
 // A virtual device on a paced 19200 bit/s line, the bench and monitor recorded, and the

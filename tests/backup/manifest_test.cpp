@@ -3,6 +3,7 @@
 #include "backup/backup_record.h"
 #include "backup/manifest.h"
 #include "pclink/device_names.h"
+#include "ui/backup_words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,8 +102,9 @@ TEST(ManifestTest, RefusesWhatTheWriterNeverWritesAndSaysWhere) {
          "line 2: \"# note\" is neither"},
     };
     for (const auto& c : cases) {
-        QString why;
-        EXPECT_FALSE(parse_manifest(c.text, &why).has_value()) << c.what;
+        ManifestProblem problem;
+        EXPECT_FALSE(parse_manifest(c.text, &problem).has_value()) << c.what;
+        const QString why = manifest_problem_text(problem);
         EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.why)))
             << c.what << ": " << why.toStdString();
     }
@@ -122,9 +124,10 @@ TEST(ManifestTest, ReadsTheEndAsWritten) {
         {"blank lines around the rows", "\n" + kHeader + "\n" + kRow + "\n" + kEnd + "\n\n", true},
     };
     for (const auto& c : cases) {
-        QString why;
+        ManifestProblem why;
         const std::optional<Manifest> manifest = parse_manifest(c.text, &why);
-        ASSERT_TRUE(manifest.has_value()) << c.what << ": " << why.toStdString();
+        ASSERT_TRUE(manifest.has_value())
+            << c.what << ": " << manifest_problem_text(why).toStdString();
         EXPECT_EQ(manifest->complete, c.complete) << c.what;
         ASSERT_EQ(manifest->entries.size(), 1) << c.what;
         EXPECT_EQ(manifest->entries[0].device_name, QByteArray("MEMO.TXT")) << c.what;
@@ -162,10 +165,10 @@ TEST(ManifestTest, ReadsBackWhatTheWriterWrote) {
             ASSERT_TRUE(writer.add(e)) << writer.error_string().toStdString();
         ASSERT_TRUE(writer.finish(complete)) << writer.error_string().toStdString();
 
-        QString why;
+        ManifestProblem why;
         const std::optional<Manifest> manifest =
             read_manifest(QDir(folder.path()).filePath(QLatin1String(kManifestName)), &why);
-        ASSERT_TRUE(manifest.has_value()) << why.toStdString();
+        ASSERT_TRUE(manifest.has_value()) << manifest_problem_text(why).toStdString();
         EXPECT_EQ(manifest->complete, complete);
         ASSERT_EQ(manifest->entries.size(), entries.size());
         for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -225,10 +228,11 @@ TEST(ManifestTest, TheRecordOfARunThatNeverEndedLeavesOutALastLineCutShort) {
         EXPECT_EQ(record.unended, QLatin1String(c.file) == QLatin1String("manifest.tsv.part"));
         if (c.rows < 0) {
             EXPECT_FALSE(record.manifest.has_value());
-            EXPECT_FALSE(record.why.isEmpty());
+            EXPECT_FALSE(record_problem_text(record.problem).isEmpty());
             continue;
         }
-        ASSERT_TRUE(record.manifest.has_value()) << record.why.toStdString();
+        ASSERT_TRUE(record.manifest.has_value())
+            << record_problem_text(record.problem).toStdString();
         EXPECT_EQ(record.manifest->entries.size(), c.rows);
         EXPECT_EQ(record.manifest->complete, c.complete);
     }
@@ -301,9 +305,10 @@ TEST(ManifestTest, TheNoteColumnNamesAnEarlierBackupOrAKeptPart) {
         {"the forms mixed", ok + "\t\n" + kRow + kEnd, false, "", ""},
     };
     for (const auto& c : cases) {
-        QString why;
+        ManifestProblem why;
         const std::optional<Manifest> m = parse_manifest(c.text, &why);
-        ASSERT_EQ(m.has_value(), c.read) << c.what << ": " << why.toStdString();
+        ASSERT_EQ(m.has_value(), c.read)
+            << c.what << ": " << manifest_problem_text(why).toStdString();
         if (!m)
             continue;
         ASSERT_EQ(m->entries.size(), 1) << c.what;

@@ -7,6 +7,7 @@
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "tests/backup/backup_world.h"
+#include "ui/backup_words.h"
 
 #include <QDirIterator>
 #include <functional>
@@ -241,9 +242,10 @@ TEST_F(FullRestoreTest, ATamperedBackupIsRefusedBeforeAnythingIsSent) {
 
         const RestoreCheck check = check_backup_folder(folder);
         EXPECT_FALSE(check.plan.has_value());
-        ASSERT_FALSE(check.problems.isEmpty());
-        EXPECT_TRUE(check.problems.join('\n').contains(QString::fromUtf8(c.problem)))
-            << check.problems.join('\n').toStdString();
+        const QStringList problems = restore_problems(check);
+        ASSERT_FALSE(problems.isEmpty());
+        EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(c.problem)))
+            << problems.join('\n').toStdString();
 
         world.dialogs.shown.clear();
         world.port.clear_written();
@@ -272,9 +274,10 @@ TEST_F(FullRestoreTest, ARestoreStoppedOnAFileCountsThatFileOnce) {
     EXPECT_EQ(outcome.end, TransferEnd::NoAnswer);
     EXPECT_EQ(outcome.failed, 4); // the file it stopped on and the three after it
     const QString stopped_on = check.plan->files[1].drive + check.plan->files[1].name;
-    EXPECT_EQ(outcome.failures.filter(stopped_on + QLatin1Char(':')).size(), 1)
-        << outcome.failures.join('\n').toStdString();
-    EXPECT_EQ(outcome.failures.filter(QStringLiteral("送っていません")).size(), 3);
+    const QStringList failures = restore_failure_lines(outcome);
+    EXPECT_EQ(failures.filter(stopped_on + QLatin1Char(':')).size(), 1)
+        << failures.join('\n').toStdString();
+    EXPECT_EQ(failures.filter(QStringLiteral("送っていません")).size(), 3);
     ASSERT_EQ(outcome.files.size(), 5);
     EXPECT_EQ(outcome.files[1].state, RestoredFile::State::Failed);
     for (int i = 2; i < 5; ++i)
@@ -316,9 +319,12 @@ TEST(NamedRestoreTest, AFileNeverReceivedIsRefusedUnderEitherFormOfItsName) {
     inventory.never_received = {QStringLiteral("S2:NOEXT."), QStringLiteral("S1:MEMO.TXT")};
     const NamedSelection selection = select_named_files(
         inventory, {"S2:NOEXT", "s2:noext.", "s1:memo.txt", "S1:MEMO", "S2:OTHER"});
-    const QString cause = QStringLiteral("このバックアップはこのファイルを受信し終えていません");
-    EXPECT_EQ(selection.refused,
-              (QStringList{"S2:NOEXT: " + cause, "s2:noext.: " + cause, "s1:memo.txt: " + cause}));
+    QStringList refused;
+    for (const RefusedName& name : selection.refused) {
+        refused.append(name.name);
+        EXPECT_FALSE(name.damaged.has_value()) << name.name.toStdString(); // never received
+    }
+    EXPECT_EQ(refused, (QStringList{"S2:NOEXT", "s2:noext.", "s1:memo.txt"}));
     EXPECT_EQ(selection.not_held, (QStringList{"S1:MEMO", "S2:OTHER"}));
     EXPECT_FALSE(selection.plan.has_value());
 }
@@ -332,10 +338,10 @@ TEST_F(FullRestoreTest, EachProblemNamesItsFileFirst) {
     QFile::remove(folder + "/FM0/PHOTO.DAT");
     const RestoreCheck check = check_backup_folder(folder);
     EXPECT_FALSE(check.plan.has_value());
-    EXPECT_EQ(check.problems,
+    EXPECT_EQ(restore_problems(check),
               (QStringList{QStringLiteral("S1:MEMO.TXT：内容が記録（SHA-256）と違います"),
                            QStringLiteral("FM0:PHOTO.DAT：ファイルがありません")}))
-        << check.problems.join('\n').toStdString();
+        << restore_problems(check).join('\n').toStdString();
 }
 
 // A file of the backup that cannot be read when its turn comes stops the restore with the PC's
@@ -351,8 +357,8 @@ TEST_F(FullRestoreTest, AFileThatCannotBeReadStopsTheRestoreWithItsCause) {
     const RestoreOutcome outcome = run_restore(ctx, *check.plan, paths.response_path);
 
     EXPECT_EQ(outcome.end, TransferEnd::LocalError);
-    EXPECT_TRUE(outcome.local_error.contains(QStringLiteral("が見つかりません")))
-        << outcome.local_error.toStdString();
+    EXPECT_TRUE(restore_stop_text(outcome).contains(QStringLiteral("が見つかりません")))
+        << restore_stop_text(outcome).toStdString();
     EXPECT_EQ(outcome.bytes_sent, check.plan->files[0].size);
     EXPECT_EQ(outcome.failed, 4);
     ASSERT_EQ(outcome.files.size(), 5);

@@ -13,6 +13,7 @@
 #include "tests/sim/device_on_fake_port.h"
 #include "tests/soak/recording_window.h"
 #include "tests/support/virtual_world.h"
+#include "ui/macro_words.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -58,6 +59,7 @@ private:
 
 class ChosenBackupView : public BackupView {
 public:
+    const MacroWords& macro_words() const override { return words_; }
     QStringList drive_items() const override {
         return {QStringLiteral("S1:"), QStringLiteral("S2:"), QStringLiteral("FM0:")};
     }
@@ -69,6 +71,9 @@ public:
         return candidates.first();
     }
     void show_details(const QStringList&) override {}
+
+private:
+    WindowMacroWords words_;
 };
 
 QByteArray binary(qsizetype n, int seed) {
