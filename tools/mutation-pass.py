@@ -9,7 +9,15 @@ call swapped, an early return removed.
 
 A mutant is caught when the build succeeds, a test fails, fails again when re-run on the mutant,
 and passes on the unmutated tree (each failing test is re-run once the source is back; a test that fails either way
-proves nothing). A mutant that does not build is left out of the count.
+proves nothing). A mutant that does not build is left out of the count, and so is one whose
+source compiles to the same object file byte for byte (a line under another system's #if, or a
+change the optimiser makes alike): it cannot change behaviour, and no suite is run for it.
+A failing test is re-run by its name alone: a parameterised test's discovered name goes on with
+its value's bytes, which change from one discovery to the next, and a pattern that finds no test
+counts as a failure, never as a pass.
+
+The rooms take turns (the first mutant of each room, then the second, ...), and the report is
+written after every mutant, so a pass stopped early has judged every room alike and says so.
 
 Usage: tools/mutation-pass.py [--build DIR] [--per-room N | --max N] [--seed S] [--jobs J]
                               [--first REGEX] [--list] [PATH ...]
@@ -29,6 +37,7 @@ It writes the report (every mutant with its result, and the tally per room) and 
 Run it on a clean work tree: it restores each file from its own copy, never from git.
 """
 import argparse
+import hashlib
 import os
 import random
 import re
@@ -299,9 +308,47 @@ def run(command, timeout):
 
 
 def failed_tests(out):
-    # "  721 - Suite.Name  # GetParam() = ... (Failed)": a parameterised test names its value.
-    return re.findall(r'^\s*\d+ - (\S+).*\((?:Failed|Timeout|Subprocess|SEGFAULT|Exception|'
-                      r'Child aborted|ILLEGAL|BUS|Not Run)[^)]*\)\s*$', out, re.M)
+    """The tests ctest lists after "The following tests FAILED:", each line "  721 - NAME (STATUS)"
+    whatever the status (Failed, Timeout, SEGFAULT, INTERRUPT, NUMERICAL, OTHER_FAULT, ...); a
+    parameterised test's NAME goes on with its value ("  # GetParam() = ..."), which is left off."""
+    listed = out.split('The following tests FAILED:', 1)
+    if len(listed) < 2:
+        return []
+    return re.findall(r'^\s*\d+ - (\S+).*\([^()]*\)\s*$', listed[1], re.M)
+
+
+def exact_test(name):
+    """A ctest -R pattern for the one test called name. The discovered name of a parameterised
+    test goes on with its value ("Cases/Suite.Name/row  # GetParam() = 40-byte object <...>"),
+    whose bytes differ from one discovery to the next, so only the part before it is matched."""
+    return '^' + re.escape(name) + '( +#.*)?$'
+
+
+def rerun(build, test, timeout=900):
+    """Runs the one test again; a pattern that finds no test fails rather than passes."""
+    return run(['ctest', '--test-dir', build, '--timeout', '300', '--no-tests=error', '-R',
+                exact_test(test)], timeout)[0]
+
+
+def objects_of(build, path):
+    """The object files the build makes from one source, by CMake's naming: a source of the
+    folder D compiled into D's target T is D/CMakeFiles/T.dir/NAME.o."""
+    if not path.endswith('.cpp'):
+        return []
+    folder, name = os.path.split(path)
+    dirs = os.path.join(build, folder, 'CMakeFiles')
+    if not os.path.isdir(dirs):
+        return []
+    return sorted(os.path.join(dirs, d, name + '.o') for d in os.listdir(dirs)
+                  if d.endswith('.dir') and os.path.isfile(os.path.join(dirs, d, name + '.o')))
+
+
+def digest_of(files):
+    digests = []
+    for name in files:
+        with open(name, 'rb') as f:
+            digests.append(hashlib.sha256(f.read()).hexdigest())
+    return digests
 
 
 def choose(everything, args, seed):
@@ -316,7 +363,15 @@ def choose(everything, args, seed):
             if per_room.get(room, 0) < args.per_room:
                 per_room[room] = per_room.get(room, 0) + 1
                 chosen.append(c)
-    return sorted(chosen, key=lambda c: (c[0], c[1], c[2]))
+    # The rooms take turns, each in the order of its files, so a pass cut short by the clock has
+    # judged every room alike.
+    by_room = {}
+    for c in sorted(chosen, key=lambda c: (c[0], c[1], c[2])):
+        by_room.setdefault(room_of(c[0]), []).append(c)
+    turns = []
+    for turn in range(max((len(v) for v in by_room.values()), default=0)):
+        turns += [v[turn] for _, v in sorted(by_room.items()) if turn < len(v)]
+    return turns
 
 
 def main():
@@ -364,11 +419,14 @@ def main():
             return 2
         print('failed once, passed when re-run: ' + ', '.join(failed_tests(out)), flush=True)
 
+    # A mutant whose source compiles to the same object, byte for byte, cannot change behaviour
+    # (a line under another system's #if, or code the optimiser makes alike): no suite is run.
+    clean_objects = {path: digest_of(objects_of(build, path)) for path in {c[0] for c in chosen}}
     report = []
-    tally = {}  # room -> [caught, missed, unbuilt, unproven]
+    tally = {}  # room -> [caught, missed, unbuilt, unproven, same object]
     for index, (path, number, name, original, mutated) in enumerate(chosen, 1):
         full = os.path.join(ROOT, path)
-        counts = tally.setdefault(room_of(path), [0, 0, 0, 0])
+        counts = tally.setdefault(room_of(path), [0, 0, 0, 0, 0])
         with open(full, encoding='utf-8') as f:
             text = f.read()
         lines = text.split('\n')
@@ -382,6 +440,9 @@ def main():
             if code != 0:
                 verdict = 'does not build'
                 counts[2] += 1
+            elif clean_objects[path] and digest_of(objects_of(build, path)) == clean_objects[path]:
+                verdict = 'cannot change behaviour: its object is the same, byte for byte'
+                counts[4] += 1
             else:
                 code, out = 0, ''
                 if args.first:
@@ -396,12 +457,17 @@ def main():
                     verdict = 'MISSED'
                     counts[1] += 1
                 else:
-                    failing = failed_tests(out) or ['?']
+                    named = failed_tests(out)
                     # A test that failed once under load and passes when run again on the same
                     # mutant proves nothing either.
-                    failing = [t for t in failing if t == '?' or run(
-                        ['ctest', '--test-dir', build, '--timeout', '300', '-R',
-                         '^' + re.escape(t) + '$'], 900)[0] != 0] or ['?']
+                    failing = [t for t in named if rerun(build, t) != 0]
+                    if not named:
+                        unread = out.strip().split('\n')[-12:]
+                        print('ctest named no failing test; its last lines:\n  ' +
+                              '\n  '.join(unread), flush=True)
+                        failing = ['?']
+                    elif not failing:
+                        failing = ['passed again: ' + ', '.join(named[:3])]
         finally:
             with open(full, 'w', encoding='utf-8') as f:
                 f.write(text)
@@ -410,17 +476,19 @@ def main():
             run(['cmake', '--build', build, '-j', jobs], 1800)
             proven = []
             for test in failing:
-                if test == '?':
+                if test == '?' or test.startswith('passed again: '):
                     continue
-                code, _ = run(['ctest', '--test-dir', build, '--timeout', '300', '-R',
-                               '^' + re.escape(test) + '$'], 900)
-                if code == 0:
+                if rerun(build, test) == 0:
                     proven.append(test)
             if proven:
                 verdict = 'caught by ' + ', '.join(proven[:3])
                 counts[0] += 1
             elif failing == ['?']:
                 verdict = 'UNPROVEN: the suite failed, but names no failing test to re-run'
+                counts[3] += 1
+            elif failing[0].startswith('passed again: '):
+                verdict = 'UNPROVEN: failed ' + failing[0][len('passed again: '):] + \
+                    ', which passed when re-run on the mutant'
                 counts[3] += 1
             else:
                 verdict = 'UNPROVEN: failed ' + ', '.join(failing[:3]) + \
@@ -430,26 +498,34 @@ def main():
                f'({time.time() - started:.0f} s)'
         print(f'[{index}/{len(chosen)}] {line}', flush=True)
         report.append(line)
+        # Written after every mutant, so a pass stopped early still leaves its tally.
+        write_report(args.report, seed, tally, report, f'{index} of {len(chosen)} judged')
     # Leave the build matching the sources again.
     run(['cmake', '--build', build, '-j', jobs], 3600)
+    summary, rows = write_report(args.report, seed, tally, report, None)
+    print(summary)
+    print('\n'.join(rows))
+    return 0
 
+
+def write_report(path, seed, tally, report, progress):
     rows = []
     all_caught = all_tried = 0
     for room in sorted(tally):
-        caught, missed, unbuilt, unproven = tally[room]
+        caught, missed, unbuilt, unproven, same = tally[room]
         tried = caught + missed
         all_caught += caught
         all_tried += tried
         share = f'{100.0 * caught / tried:.0f} %' if tried else '-'
         rows.append(f'{room:10} {caught:4} of {tried:4} caught ({share}), {unbuilt} did not build, '
-                    f'{unproven} unproven')
+                    f'{unproven} unproven, {same} the same object')
     share = f'{100.0 * all_caught / all_tried:.0f} %' if all_tried else '-'
     summary = f'seed {seed}: {all_caught} of {all_tried} mutants caught ({share})'
-    with open(args.report, 'w', encoding='utf-8') as f:
+    if progress:
+        summary += f', so far ({progress})'
+    with open(path, 'w', encoding='utf-8') as f:
         f.write(summary + '\n\n' + '\n'.join(rows) + '\n\n' + '\n'.join(report) + '\n')
-    print(summary)
-    print('\n'.join(rows))
-    return 0
+    return summary, rows
 
 
 if __name__ == '__main__':

@@ -68,6 +68,31 @@ TEST(HeldMonitorTest, ReportsBeforeAnyStartCountFromZero) {
     EXPECT_EQ(w.monitor.done_bytes, 12);
 }
 
+// A second transfer through the same monitor counts its bytes from nothing again, a send as well
+// as a receive.
+TEST(HeldMonitorTest, EachStartCountsFromNothingAgain) {
+    const struct {
+        const char* name;
+        MonitorMode start;
+        MonitorMode progress;
+    } cases[] = {
+        {"send", MonitorMode::kSendStart, MonitorMode::kSendProgress},
+        {"receive", MonitorMode::kReceiveStart, MonitorMode::kReceiveProgress},
+    };
+    for (const auto& c : cases) {
+        VirtualWorld w;
+        w.open_port();
+        HeldMonitor monitor(w.channel, w.monitor);
+        for (const qint32 step : {10, 7}) {
+            qint32 none = 0;
+            monitor.update_monitor(c.start, none, 100, 0, 1);
+            qint32 bytes = step;
+            monitor.update_monitor(c.progress, bytes, 0, 1, 0);
+            EXPECT_EQ(bytes, step) << c.name << ": the transfer of " << step << " bytes";
+        }
+    }
+}
+
 TEST(HeldMonitorTest, WhatIsStillHeldIsShownWhenTheTransferEnds) {
     VirtualWorld w;
     {

@@ -95,5 +95,34 @@ TEST(CommandResendAfterStaleBytes, ThePacketGoesAgainOnceTheLineIsQuiet) {
     }
 }
 
+// A cancel or a time-out that comes while the line settles ends the command there: the packet
+// does not go again, though the device would take it.
+TEST(CommandResendAfterStaleBytes, AnEndWhileTheLineSettlesKeepsThePacketBack) {
+    const QByteArray& cfd = wire_packets().cfd;
+    const struct {
+        const char* name;
+        std::function<void(VirtualWorld&)> end_at_100_ms;
+        FailureCause cause;
+    } cases[] = {
+        {"cancel", [](VirtualWorld& w) { w.cancel_at(100); }, FailureCause::kCancelled},
+        {"time-out", [](VirtualWorld& w) { w.channel.start_timeout(100); },
+         FailureCause::kTimedOut},
+    };
+    for (const auto& c : cases) {
+        VirtualWorld w;
+        w.open_port();
+        ScriptedDevice device{w.port};
+        RecordingPcLinkView bench;
+        device.expect(cfd, hex("15"));
+        script_accepted_command(device, cfd);
+        c.end_at_100_ms(w);
+        QByteArray answer;
+        EXPECT_FALSE(send_command(w.channel, bench, cfd, answer)) << c.name;
+        EXPECT_TRUE(device.error.isEmpty()) << c.name << ": " << device.error.toStdString();
+        EXPECT_EQ(w.port.written(), cfd) << c.name;
+        EXPECT_EQ(w.channel.failure().cause, c.cause) << c.name;
+    }
+}
+
 } // namespace
 } // namespace korinte

@@ -15,6 +15,8 @@ TEST(LineTimeTest, BytesTakeTheirBitsAtTheLineSpeed) {
         {{600, Parity::None, FlowControl::None}, 263, 4'383'334},
         {{9600, Parity::Odd, FlowControl::None}, 8, 9'167}, // an infrared frame, 8O1
         {{19200, Parity::None, FlowControl::XonXoff}, 1, 521},
+        {{1, Parity::None, FlowControl::None}, 1, 10'000'000}, // the slowest line still counts
+        {{0, Parity::None, FlowControl::None}, 263, 0},        // a line of unknown speed is free
     };
     for (const auto& c : cases) {
         LineTime line;

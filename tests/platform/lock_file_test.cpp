@@ -2,6 +2,7 @@
 // and what a lock says is shown without the control characters anyone could have put in it.
 
 #include "link/port_messages.h"
+#include "platform/port_diagnosis.h"
 #include "platform/qt_event_pump.h"
 #include "platform/qt_serial_port.h"
 #include "platform/serial_device_info.h"
@@ -178,6 +179,25 @@ TEST_F(LockedPortTest, ALockNamingThisProcessDoesNotKeepThePortClosed) {
         EXPECT_TRUE(port.is_open()) << text.toStdString();
         port.close();
     }
+}
+
+// The doctor reads as much of a lock as opening the port does, so the two never disagree about a
+// lock whose host line begins past its first 4 KiB: neither reads it, and both see a live local
+// holder.
+TEST_F(LockedPortTest, TheDoctorReadsAsMuchOfALockAsOpeningThePort) {
+    const QByteArray pid = QByteArray::number(live_process());
+    const QByteArray head = pid + "\n\n";
+    write_lock(head + QByteArray(4096 - head.size(), '\x01') + "far-away-host\n");
+    const OpenResult result = port.open(1, kLine);
+    EXPECT_EQ(result.cause, OpenResult::Cause::Busy);
+    EXPECT_EQ(result.holder_pid, sleeper);
+    FactSources sources;
+    sources.lock_folders = {locks.path()};
+    const PortFacts facts = gather_port_facts(device, {}, {}, sources);
+    ASSERT_TRUE(facts.lock.has_value());
+    EXPECT_EQ(facts.lock->pid, sleeper);
+    EXPECT_FALSE(facts.lock->other_host);
+    EXPECT_TRUE(facts.lock->alive);
 }
 
 // The port is busy for another reason (held open for exclusive use) while an ended process's

@@ -6,9 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korinte {
@@ -204,22 +212,65 @@ TEST(PortFactsTest, PlainFileAndMissingPath) {
     EXPECT_FALSE(missing.exists);
 }
 
+// Another process that has the node open is named, without the control characters its name
+// could carry; this process itself is not named.
+TEST(PortFactsTest, AnotherProcessWithTheNodeOpenIsNamedWithoutControlCharacters) {
+    testing::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(pty.slave_path()).constData(), O_RDWR | O_NOCTTY);
+        ::prctl(PR_SET_NAME, "\x1b[2Jscreen\x07");
+        [[maybe_unused]] const auto told = ::write(ready[1], fd >= 0 ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    const auto end_holder = qScopeGuard([&] {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    });
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(opened, 'y');
+    const PortFacts facts = gather_port_facts(pty.slave_path());
+    ASSERT_EQ(facts.open_by.size(), 1);
+    EXPECT_EQ(facts.open_by.first().pid, holder);
+    EXPECT_EQ(facts.open_by.first().program, QStringLiteral("[2Jscreen"));
+}
+
 // The process has the node's group when it is its own group or one of its others, and only then.
 TEST(PortFactsTest, TheProcessHasTheNodesGroupOnlyWhenItIsOneOfItsGroups) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to hand a file to a group this process is not in";
-    QList<gid_t> mine(::getgroups(0, nullptr));
-    mine.resize(std::max(0, ::getgroups(static_cast<int>(mine.size()), mine.data())));
+    QList<gid_t> others(::getgroups(0, nullptr));
+    others.resize(std::max(0, ::getgroups(static_cast<int>(others.size()), others.data())));
+    QList<gid_t> mine = others;
     mine.append(::getegid());
     gid_t other = 54321;
     while (mine.contains(other))
         ++other;
+    // One more group of its others, for this test's process alone, given back at the end.
+    gid_t extra = other + 1;
+    while (mine.contains(extra))
+        ++extra;
+    QList<gid_t> with_extra = others;
+    with_extra.append(extra);
+    ASSERT_EQ(::setgroups(static_cast<size_t>(with_extra.size()), with_extra.data()), 0)
+        << std::strerror(errno);
+    const auto give_back =
+        qScopeGuard([&] { ::setgroups(static_cast<size_t>(others.size()), others.data()); });
     const struct {
         const char* what;
         gid_t group;
         bool in_group_now;
     } table[] = {
         {"its own group", ::getegid(), true},
+        {"one of its other groups", extra, true},
         {"a group it is not in", other, false},
     };
     for (const auto& row : table) {
