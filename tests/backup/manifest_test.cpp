@@ -100,6 +100,17 @@ TEST(ManifestTest, RefusesWhatTheWriterNeverWritesAndSaysWhere) {
          "line 3: \"#END\\tcomplete\" is neither"},
         {"another line starting with #", kHeader + "# note\n" + kRow + kEnd,
          "line 2: \"# note\" is neither"},
+        // The name's bytes are what the backup sends back: a field that is no whole hex bytes
+        // names nothing the device listed.
+        {"a name field that is the name itself",
+         kHeader + QByteArray(kRow).replace("4d454d4f2e545854", "MEMO.TXT") + kEnd,
+         "line 2: name bytes \"MEMO.TXT\""},
+        {"a name field cut in a byte",
+         kHeader + QByteArray(kRow).replace("4d454d4f2e545854", "4d454d4f2e54585") + kEnd,
+         "line 2: name bytes \"4d454d4f2e54585\""},
+        {"a name field in capitals",
+         kHeader + QByteArray(kRow).replace("4d454d4f2e545854", "4D454D4F2E545854") + kEnd,
+         "line 2: name bytes \"4D454D4F2E545854\""},
     };
     for (const auto& c : cases) {
         ManifestProblem problem;
