@@ -411,7 +411,7 @@ private:
             return;
         }
         if (!begin_operation()) {
-            fail_file(entry, file, device_failed({ctx_.channel.failure().cause, {}}));
+            fail_file(entry, file, device_failed(Failure::of(ctx_.channel.failure().cause)));
             record(entry, cause_);
             return;
         }
@@ -441,7 +441,7 @@ private:
                 if (fetched.failure.cause == FailureCause::kCancelled ||
                     fetched.failure.cause == FailureCause::kTimedOut)
                     outcome_.end = end_from_flags(ctx_.channel.flags());
-                fail_file(entry, file, device_failed({fetched.failure.cause, {}}));
+                fail_file(entry, file, device_failed(Failure::of(fetched.failure.cause)));
             }
             break;
         case CheckedFetch::End::kUnreadable:

@@ -42,7 +42,12 @@ public:
 class PrintingReports : public FailureReports {
 public:
     void failure_reported(const Failure& failure) override {
-        std::fprintf(stderr, "%s\n", qPrintable(failure.text));
+        if (failure.port)
+            std::fprintf(stderr, "COM%d did not open: %s\n", failure.port->port_number,
+                         qPrintable(failure.port->result.detail));
+        if (failure.file)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(failure.file->path),
+                         qPrintable(failure.file->cause));
     }
 };
 

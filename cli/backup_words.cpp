@@ -1,7 +1,7 @@
 #include "cli/backup_words.h"
 
-#include "backup/failure_text.h"
 #include "cli/cli_text.h"
+#include "cli/failure_text.h"
 
 namespace korinte::cli {
 
@@ -225,7 +225,8 @@ QString cause_text(const BackupCause& cause, bool one_line) {
     case Kind::kNotRenamed:
         return tr("cannot rename the file: %1: %2").arg(cause.path, cause.system_error);
     case Kind::kPcFile:
-        return one_line ? cause.failure.text.simplified() : cause.failure.text;
+        return one_line ? reported_failure_text(cause.failure).simplified()
+                        : reported_failure_text(cause.failure);
     case Kind::kRecord:
         return cause.system_error;
     }
@@ -287,7 +288,7 @@ QStringList restore_failure_lines(const RestoreOutcome& outcome) {
 QString restore_stop_text(const RestoreOutcome& outcome) {
     if (outcome.local_failure.cause == FailureCause::kPortFailed)
         return tr("the serial port cannot be opened");
-    return outcome.local_failure.text;
+    return reported_failure_text(outcome.local_failure);
 }
 
 } // namespace korinte::cli

@@ -4,7 +4,7 @@
 #include "cli/cli_text.h"
 #include "datacomm/data_wizard.h"
 #include "datacomm/transfer_support.h"
-#include "datacomm/wizard_texts.h"
+#include "datacomm/wizard_steps.h"
 #include "files/file_error_codes.h"
 #include "files/staged_file.h"
 #include "pclink/device_names.h"

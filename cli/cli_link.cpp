@@ -2,6 +2,7 @@
 #include "cli/cli_program.h"
 
 #include "cli/cli_text.h"
+#include "cli/failure_text.h"
 #include "cli/no_answer_hint.h"
 #include "cli/port_listing.h"
 #include "link/port_messages.h"
@@ -161,10 +162,10 @@ ExitCode CliProgram::no_answer(const QString& subject) {
 ExitCode CliProgram::failure(const QString& subject, const QString& local_error) {
     Failure why = session_->channel().failure();
     if (interrupt_->interrupted())
-        why = {FailureCause::kCancelled, {}};
+        why = Failure::of(FailureCause::kCancelled);
     // A failure the operation only reported through its messages.
     if (why.cause == FailureCause::kNone && !local_error.isEmpty())
-        why = {FailureCause::kFileError, local_error};
+        why = Failure::of(FailureCause::kFileError);
     switch (why.cause) {
     case FailureCause::kCancelled:
         error(tr("%1: interrupted").arg(subject), tr("interrupted"));
@@ -174,7 +175,7 @@ ExitCode CliProgram::failure(const QString& subject, const QString& local_error)
     case FailureCause::kPortFailed:
         return port_failure();
     case FailureCause::kFileError: {
-        const QString cause = one_line(why.text.isEmpty() ? local_error : why.text);
+        const QString cause = one_line(why.file ? file_problem_text(*why.file) : local_error);
         error(subject + QStringLiteral(": ") + cause, cause);
         break;
     }

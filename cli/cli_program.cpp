@@ -38,7 +38,7 @@ int CliProgram::run() {
         platform_.serial_port.set_fixed_device(request_.device_path);
 
     session_ = std::make_unique<Session>(session_services(platform_.services_over(port_), dialogs_),
-                                         link_view_, SettingsAccess::ReadOnly);
+                                         link_view_, failure_notes_, SettingsAccess::ReadOnly);
     session_->attach_device(progress_);
     if (auto failed = session_->load_settings())
         tell(tr("cannot read the settings file %1: %2; using the defaults")

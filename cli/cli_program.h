@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/command_table.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/file_report.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_progress.h"
@@ -107,6 +108,7 @@ private:
     PlatformServices platform_;
     TracingPort port_; // over the platform's wire port, which --trace also turns on
     CliDialogs dialogs_;
+    FailureNotes failure_notes_{dialogs_};
     QuietLinkView link_view_;
     TextViews views_;
     TerminalProgress progress_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_text.h"
+#include "cli/wizard_text.h"
 #include "datacomm/wizard_view.h"
 #include "link/link_view.h"
 #include "pclink/transfer_progress.h"
@@ -41,11 +42,15 @@ public:
     void set_file_name_sink(MessageSink sink) { file_name_ = std::move(sink); }
 
     // WizardView: the window's step that names its start button becomes the terminal's own.
-    void set_instructions(const QString& text) override { tell_(terminal_steps(text)); }
+    void show_steps(const WizardSteps& steps) override {
+        tell_(terminal_steps(wizard_instructions(steps)));
+    }
     void set_start_step(const QString& text) { start_step_ = text; }
     int wizard_answer() const override { return wizard_answer_; }
     void set_wizard_answer(int answer) override { wizard_answer_ = answer == 0 ? 1 : answer; }
-    void show_status(const QString& text) override { status_ = text; }
+    void show_verdict(WizardVerdict verdict, int undecodable) override {
+        status_ = wizard_verdict_text(verdict, undecodable);
+    }
     void set_cancel_closing() override {}
 
     const QString& status() const { return status_; }

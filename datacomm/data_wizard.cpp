@@ -4,9 +4,7 @@
 #include "datacomm/received_history.h"
 #include "datacomm/text_transfer.h"
 #include "datacomm/wizard_view.h"
-#include "files/file_failure.h"
 #include "link/serial_channel.h"
-#include "services/core_text.h"
 
 #include <QDateTime>
 
@@ -39,22 +37,21 @@ bool DataWizard::receive_data(const QString& path, bool infrared) {
     if (!run_data_wizard(path, wizard_kind::kReceive))
         return false;
     // The next receive replaces the file; a copy of each whole one stays in the history.
-    QString error;
+    FileProblem error;
     const std::optional<ReceivedCopy> copy = keep_received_data(
         paths_.app_dir, path, infrared ? QStringLiteral("framed") : QStringLiteral("text"),
         QDateTime::currentDateTime(), &error);
     if (!copy) {
-        channel_.report_failure({FailureCause::kFileError, save_error_message(error)});
+        channel_.report_failure(Failure::file_failed(error));
         return true;
     }
     if (copy->undecodable > 0)
-        view_.show_status(wizard_verdict(channel_.flags(), true) +
-                          core_text("　変換できない文字 %1").arg(copy->undecodable));
+        view_.show_verdict(wizard_verdict(channel_.flags(), true), copy->undecodable);
     return true;
 }
 
 bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
-    view_.set_instructions(wizard_instructions(kind, transfer_mode_));
+    view_.show_steps(wizard_steps(kind, transfer_mode_));
     view_.set_wizard_answer(0);
     show_panel(Panel::kDispatch);
     if (!wait_for_answer()) {
@@ -65,7 +62,7 @@ bool DataWizard::run_data_wizard(const QString& path, const QString& kind) {
     show_panel(Panel::kMonitor);
     const bool result = run_transfer(path);
     view_.set_cancel_closing();
-    view_.show_status(wizard_verdict(channel_.flags(), result));
+    view_.show_verdict(wizard_verdict(channel_.flags(), result));
     return result;
 }
 

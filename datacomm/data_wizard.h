@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datacomm/wizard_texts.h"
+#include "datacomm/wizard_steps.h"
 #include "services/panel.h"
 #include "settings/paths.h"
 

@@ -7,7 +7,6 @@
 #include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
-#include "services/core_text.h"
 #include "settings/paths.h"
 
 #include <QFile>
@@ -72,8 +71,7 @@ bool read_all(QFile& file, QByteArray& content) {
 
 struct WorkFile {
     qint64 data_start = 0;
-    QString failure; // what went wrong, empty on success
-    QString cause;
+    std::optional<FileProblem> failure; // what went wrong, none on success
 };
 
 // Copies the chosen file to the response file and appends the end mark.
@@ -85,8 +83,7 @@ WorkFile prepare_work_file(const QString& path, const QString& response_path) {
         QFile source(path);
         QByteArray content;
         if (!source.open(QIODevice::ReadOnly) || !read_all(source, content)) {
-            result.failure = core_text("送信ファイルを読めません");
-            result.cause = source.errorString();
+            result.failure = FileProblem{FileAction::kReadSendFile, path, source.errorString()};
             return result;
         }
         // QSaveFile's commit does not see a write that fails in its closing flush (a full disk
@@ -94,16 +91,14 @@ WorkFile prepare_work_file(const QString& path, const QString& response_path) {
         QSaveFile copy(response_path);
         if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() ||
             !copy.flush() || !copy.commit()) {
-            result.failure = core_text("送信ファイルを作業ファイルにコピーできません");
-            result.cause = copy.errorString();
+            result.failure = FileProblem{FileAction::kCopyToWorkFile, path, copy.errorString()};
             return result;
         }
     }
     QFile work(response_path);
     if (!work.open(QIODevice::ReadWrite) || !data_start_of(work, result.data_start) ||
         !work.seek(work.size()) || work.write("\x1A\r\n", 3) != 3 || !work.flush()) {
-        result.failure = core_text("作業ファイルを準備できません");
-        result.cause = work.errorString();
+        result.failure = FileProblem{FileAction::kPrepareWorkFile, path, work.errorString()};
     }
     return result;
 }
@@ -127,7 +122,7 @@ bool read_piece(QFile& file, qint64 n, QByteArray& piece) {
 } // namespace
 
 bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const Paths& paths,
-                      const QString& path, QString* error) {
+                      const QString& path, Failure* error) {
     HeldMonitor monitor(channel, shown_monitor);
     if (!open_for_transfer(channel, kNoFlowControl, error))
         return false;
@@ -140,9 +135,8 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
 
     const QString& work_path = paths.response_path;
     const WorkFile prepared = prepare_work_file(path, work_path);
-    if (!prepared.failure.isEmpty()) {
-        channel.report_file_failure(file_failure_text(prepared.failure, path, prepared.cause),
-                                    error);
+    if (prepared.failure) {
+        channel.report_file_failure(*prepared.failure, error);
         channel.close_port();
         return false;
     }
@@ -153,15 +147,12 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
         return false;
     };
     if (!work.open(QIODevice::ReadOnly) || !work.seek(prepared.data_start)) {
-        channel.report_file_failure(file_failure_text(core_text("作業ファイルを読めません"),
-                                                      work_path, file_error_cause(work)),
+        channel.report_file_failure({FileAction::kReadWorkFile, work_path, file_error_cause(work)},
                                     error);
         return failure();
     }
     if ((work.size() - prepared.data_start) / kBlockSize > kMaxNumberedBlocks) {
-        channel.report_file_failure(file_failure_text(core_text("送信ファイルが大きすぎます"), path,
-                                                      core_text("%1 ﾊﾞｲﾄ").arg(size)),
-                                    error);
+        channel.report_file_failure({FileAction::kSendFileTooLarge, path, {}, size}, error);
         return failure();
     }
 
@@ -173,9 +164,8 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
         if (flags.cancel_requested || flags.timed_out || flags.can_received)
             return failure();
         if (!read_piece(work, kBlockSize, block)) {
-            channel.report_file_failure(file_failure_text(core_text("作業ファイルを読めません"),
-                                                          work_path, file_error_cause(work)),
-                                        error);
+            channel.report_file_failure(
+                {FileAction::kReadWorkFile, work_path, file_error_cause(work)}, error);
             return failure();
         }
         if (block.size() == kBlockSize) {
@@ -199,7 +189,7 @@ bool send_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const 
 }
 
 bool receive_data_framed(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
-                         QString* error) {
+                         Failure* error) {
     HeldMonitor monitor(channel, shown_monitor);
     // An earlier file of that name is replaced only when the end block has arrived.
     ReceivedFile file(channel, path, error);

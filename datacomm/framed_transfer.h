@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/failure.h"
 #include <QString>
 
 namespace korinte {
@@ -19,10 +20,10 @@ struct Paths;
 // Sends the file at path. The response file is the work copy: it is replaced by the file's data
 // and its end mark 1A 0D 0A, without a leading "ZRS" header line; the file at path is not changed.
 bool send_data_framed(SerialChannel& channel, MonitorView& monitor, const Paths& paths,
-                      const QString& path, QString* error = nullptr);
+                      const QString& path, Failure* error = nullptr);
 
 // Stores the payload of every block, end block included, in arrival order in a new file at path.
 bool receive_data_framed(SerialChannel& channel, MonitorView& monitor, const QString& path,
-                         QString* error = nullptr);
+                         Failure* error = nullptr);
 
 } // namespace korinte

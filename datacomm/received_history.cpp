@@ -1,7 +1,6 @@
 #include "datacomm/received_history.h"
 
 #include "link/cp932.h"
-#include "services/core_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +10,6 @@
 namespace korinte {
 
 namespace {
-
-QString file_error(const QString& path, const QFileDevice& file) {
-    return core_text("%1\n　要因 = %2").arg(path, file.errorString());
-}
 
 // Where a piece of code page 932 text may end so that the next piece decodes on its own: just
 // after a byte below 0x40, which is never the second byte of a character. Looks at the bytes
@@ -30,11 +25,11 @@ qsizetype decodable_end(const QByteArray& bytes, qsizetype from) {
 
 std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QString& received,
                                                const QString& kind, const QDateTime& at,
-                                               QString* error, qsizetype piece_bytes) {
+                                               FileProblem* error, qsizetype piece_bytes) {
     const auto fail = [error](const QString& path,
                               const QFileDevice& file) -> std::optional<ReceivedCopy> {
         if (error)
-            *error = file_error(path, file);
+            *error = {FileAction::kKeepCopy, path, file.errorString()};
         return std::nullopt;
     };
     QFile source(received);
@@ -45,7 +40,8 @@ std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QSt
     if (!folder.mkpath(QLatin1String(kReceivedFolderName)) ||
         !folder.cd(QLatin1String(kReceivedFolderName))) {
         if (error)
-            *error = folder.filePath(QLatin1String(kReceivedFolderName));
+            *error = {
+                FileAction::kKeepCopy, folder.filePath(QLatin1String(kReceivedFolderName)), {}};
         return std::nullopt;
     }
     const QString stamp = at.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/failure.h"
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -24,7 +25,7 @@ inline constexpr qsizetype kReceivedPieceBytes = 64 * 1024;
 // whole in memory.
 std::optional<ReceivedCopy> keep_received_data(const QString& app_dir, const QString& received,
                                                const QString& kind, const QDateTime& at,
-                                               QString* error,
+                                               FileProblem* error,
                                                qsizetype piece_bytes = kReceivedPieceBytes);
 
 } // namespace korinte

@@ -7,7 +7,6 @@
 #include "link/held_views.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
-#include "services/core_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +20,10 @@ constexpr qint64 kQueueHighWater = 512;
 constexpr qint16 kPauseBeforeEndSeconds = 2;
 constexpr char kCtrlZ = 0x1A;
 
-QString send_file_text() {
-    return core_text("送信ファイルを読めません");
-}
-
 } // namespace
 
 bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
-                    QString* error) {
+                    Failure* error) {
     HeldMonitor monitor(channel, shown_monitor);
     if (!open_for_transfer(channel, kXonXoff, error))
         return false;
@@ -46,8 +41,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QS
         return false;
     };
     if (!file.open(QIODevice::ReadOnly)) {
-        channel.report_file_failure(
-            file_failure_text(send_file_text(), path, file_error_cause(file)), error);
+        channel.report_file_failure({FileAction::kReadSendFile, path, file_error_cause(file)},
+                                    error);
         return early_end();
     }
 
@@ -58,8 +53,8 @@ bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QS
         if (got == TextLineReader::Result::End)
             break;
         if (got == TextLineReader::Result::Error) {
-            channel.report_file_failure(
-                file_failure_text(send_file_text(), path, file_error_cause(file)), error);
+            channel.report_file_failure({FileAction::kReadSendFile, path, file_error_cause(file)},
+                                        error);
             return early_end();
         }
         if (!line.isEmpty())
@@ -99,7 +94,7 @@ bool send_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QS
 }
 
 bool receive_data_text(SerialChannel& channel, MonitorView& shown_monitor, const QString& path,
-                       QString* error) {
+                       Failure* error) {
     HeldMonitor monitor(channel, shown_monitor);
     // An earlier file of that name is replaced only when the whole transfer has arrived.
     ReceivedFile file(channel, path, error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/failure.h"
 #include <QString>
 
 namespace korinte {
@@ -17,10 +18,10 @@ class SerialChannel;
 
 // Sends the text file at path line by line, then the Ctrl-Z two seconds after the last line.
 bool send_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
-                    QString* error = nullptr);
+                    Failure* error = nullptr);
 
 // Stores everything the device sends, except its closing Ctrl-Z, in a new file at path.
 bool receive_data_text(SerialChannel& channel, MonitorView& monitor, const QString& path,
-                       QString* error = nullptr);
+                       Failure* error = nullptr);
 
 } // namespace korinte

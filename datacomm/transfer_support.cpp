@@ -1,17 +1,15 @@
 #include "datacomm/transfer_support.h"
 
-#include "files/file_failure.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
-#include "services/core_text.h"
 
 #include <algorithm>
 
 namespace korinte {
 
-bool open_for_transfer(SerialChannel& channel, qint16 flow_control, QString* error) {
+bool open_for_transfer(SerialChannel& channel, qint16 flow_control, Failure* error) {
     if (error != nullptr)
-        error->clear();
+        *error = {};
     if (!channel.init_port(flow_control))
         return false;
     channel.reset_link_flags();
@@ -25,28 +23,28 @@ qint32 RecordCount::increment_for(qint32 lines) {
     return increment;
 }
 
-ReceivedFile::ReceivedFile(SerialChannel& channel, const QString& path, QString* error)
+ReceivedFile::ReceivedFile(SerialChannel& channel, const QString& path, Failure* error)
     : channel_(channel), path_(path), error_(error), file_(path) {}
 
 bool ReceivedFile::open() {
-    return file_.open() || failed(core_text("受信ファイルを作成できません"));
+    return file_.open() || failed(FileAction::kCreateReceived);
 }
 
 bool ReceivedFile::write(const QByteArray& data) {
-    return file_.write(data) || failed(core_text("受信ファイルに書き込めません"));
+    return file_.write(data) || failed(FileAction::kWriteReceived);
 }
 
 bool ReceivedFile::commit() {
-    return file_.commit() || failed(core_text("受信ファイルに書き込めません"));
+    return file_.commit() || failed(FileAction::kWriteReceived);
 }
 
-bool ReceivedFile::failed(const QString& what) {
-    channel_.report_file_failure(file_failure_text(what, path_, file_.error_string()), error_);
+bool ReceivedFile::failed(FileAction action) {
+    channel_.report_file_failure({action, path_, file_.error_string()}, error_);
     return false;
 }
 
 bool begin_receive(SerialChannel& channel, MonitorView& monitor, qint16 flow_control,
-                   ReceivedFile& file, QString* error) {
+                   ReceivedFile& file, Failure* error) {
     if (!open_for_transfer(channel, flow_control, error))
         return false;
     qint32 bytes = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/incoming_file.h"
+#include "link/failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,7 @@ class SerialChannel;
 // The start of every data transfer: no error yet, the port opened afresh with the flow control
 // given (0 none, 1 XON/XOFF), the link flags cleared. False when the port would not open
 // (init_port has said why).
-bool open_for_transfer(SerialChannel& channel, qint16 flow_control, QString* error);
+bool open_for_transfer(SerialChannel& channel, qint16 flow_control, Failure* error);
 
 // The records a receive has delivered are its lines less the two header lines, never below 0.
 // The monitor adds up the increments it is given, so this hands out the difference to the count
@@ -29,28 +30,28 @@ private:
 
 // The PC file a receive writes into: an earlier file of that name is replaced only on commit().
 // A file that cannot be created or written is reported with its path and cause, and error (when
-// given) keeps the same text.
+// given) keeps the same failure.
 class ReceivedFile {
 public:
-    ReceivedFile(SerialChannel& channel, const QString& path, QString* error);
+    ReceivedFile(SerialChannel& channel, const QString& path, Failure* error);
     bool open();
     bool write(const QByteArray& data);
     bool commit();
     void abandon() { file_.abandon(); }
 
 private:
-    bool failed(const QString& what);
+    bool failed(FileAction action);
 
     SerialChannel& channel_;
     QString path_;
-    QString* error_;
+    Failure* error_;
     IncomingFile file_;
 };
 
 // The start of a receive: the port opened for it, the monitor's receive start, the file created.
 // False when either fails; the port is closed again then.
 bool begin_receive(SerialChannel& channel, MonitorView& monitor, qint16 flow_control,
-                   ReceivedFile& file, QString* error);
+                   ReceivedFile& file, Failure* error);
 
 // The end of a receive that arrived whole: the monitor's closing report and the rate over
 // received bytes since start_seconds, then the port closed.

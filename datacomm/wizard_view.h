@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datacomm/wizard_steps.h"
 #include "services/panel.h"
 
 #include <QString>
@@ -10,15 +11,16 @@ namespace korinte {
 class WizardView {
 public:
     virtual ~WizardView() = default;
-    // p_message on the DISPATCH panel.
-    virtual void set_instructions(const QString& text) = 0;
+    // p_message on the DISPATCH panel: the steps the user follows on the device.
+    virtual void show_steps(const WizardSteps& steps) = 0;
     // The answer of the cmd_start buttons: 0 while waiting, 1 start, 2 cancel. Pressing one
     // wakes the event pump.
     virtual int wizard_answer() const = 0;
     virtual void set_wizard_answer(int answer) = 0;
-    // The monitor's closing: lbl_status written and made visible; cmd_cancel turned into the
-    // close button.
-    virtual void show_status(const QString& text) = 0;
+    // The monitor's closing: lbl_status written with the verdict (and the count of characters
+    // that could not be converted, when there were any) and made visible; cmd_cancel turned
+    // into the close button.
+    virtual void show_verdict(WizardVerdict verdict, int undecodable = 0) = 0;
     virtual void set_cancel_closing() = 0;
 };
 

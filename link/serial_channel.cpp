@@ -1,6 +1,5 @@
 #include "link/serial_channel.h"
 
-#include "link/port_messages.h"
 #include "link/wire_log.h"
 
 #include <algorithm>
@@ -43,9 +42,9 @@ bool SerialChannel::init_port(qint16 flow_control) {
         return true;
     }
     ctx_.port.close();
-    const QString message = init_port_message(port_number, result);
-    record_failure(FailureCause::kPortFailed, message);
-    ctx_.reports.failure_reported({FailureCause::kPortFailed, message});
+    const Failure failure = Failure::port_failed({port_number, result});
+    record(failure);
+    ctx_.reports.failure_reported(failure);
     return false;
 }
 
@@ -223,9 +222,13 @@ void SerialChannel::reset_link_flags() {
     failure_ = {};
 }
 
-void SerialChannel::record_failure(FailureCause cause, const QString& text) {
+void SerialChannel::record_failure(FailureCause cause) {
+    record(Failure::of(cause));
+}
+
+void SerialChannel::record(const Failure& failure) {
     if (failure_.cause == FailureCause::kNone)
-        failure_ = {cause, text};
+        failure_ = failure;
 }
 
 void SerialChannel::start_failure_record() {
@@ -238,23 +241,24 @@ void SerialChannel::start_failure_record() {
 Failure SerialChannel::failure() const {
     const LinkFlags& flags = ctx_.flags;
     if (flags.timed_out)
-        return {FailureCause::kTimedOut, {}};
+        return Failure::of(FailureCause::kTimedOut);
     if (flags.cancel_requested)
-        return {FailureCause::kCancelled, {}};
+        return Failure::of(FailureCause::kCancelled);
     if (failure_.cause != FailureCause::kNone)
         return failure_;
     if (flags.link_failed)
-        return {FailureCause::kTimedOut, {}};
+        return Failure::of(FailureCause::kTimedOut);
     if (flags.can_received)
-        return {FailureCause::kRefused, {}};
+        return Failure::of(FailureCause::kRefused);
     return {};
 }
 
-void SerialChannel::report_file_failure(const QString& text, QString* error) {
-    record_failure(FailureCause::kFileError, text);
-    ctx_.reports.failure_reported({FailureCause::kFileError, text});
+void SerialChannel::report_file_failure(const FileProblem& problem, Failure* error) {
+    const Failure failure = Failure::file_failed(problem);
+    record(failure);
+    ctx_.reports.failure_reported(failure);
     if (error != nullptr)
-        *error = text;
+        *error = failure;
 }
 
 void SerialChannel::report_failure(const Failure& failure) {

@@ -92,16 +92,16 @@ public:
     // the operation began (start_failure_record, init_port or reset_link_flags) stands. A
     // time-out or a cancel is recorded by its flag and comes before any record; the framed
     // link's failure counts as a time-out, the device's CAN as a refusal.
-    void record_failure(FailureCause cause, const QString& text = {});
+    void record_failure(FailureCause cause);
     Failure failure() const;
     // Begins the failure record of one operation on an open port (a listing, a file sent or
     // received): a cause an earlier operation recorded is forgotten, so that failure() after
     // this one says why this one failed. The flags stay: a cancel or a time-out ends every
     // operation after it.
     void start_failure_record();
-    // A PC file failed: the text is reported, recorded as the failure and, when error is given,
+    // A PC file failed: the problem is reported, recorded as the failure and, when error is given,
     // kept there too.
-    void report_file_failure(const QString& text, QString* error = nullptr);
+    void report_file_failure(const FileProblem& problem, Failure* error = nullptr);
     // Reports a failure without recording it: one that ends nothing the record is about.
     void report_failure(const Failure& failure);
 
@@ -134,6 +134,7 @@ public:
     const Settings& settings() const { return ctx_.settings; }
 
 private:
+    void record(const Failure& failure);
     void wait_until_sent();
     // Where a limit starts: now, or later while the last byte written is still due on the line.
     qint64 limit_start_ms() const;

@@ -37,7 +37,7 @@ bool MountProgram::start() {
     if (!options_.device_path.isEmpty())
         platform_.serial_port.set_fixed_device(options_.device_path);
     session_ = std::make_unique<Session>(session_services(platform_.services(), dialogs_),
-                                         link_view_, SettingsAccess::ReadOnly);
+                                         link_view_, failure_told_, SettingsAccess::ReadOnly);
     if (auto failed = session_->load_settings())
         tell_(QStringLiteral("cannot read the settings file %1: %2; using the defaults")
                   .arg(failed->path, failed->reason));
@@ -74,13 +74,12 @@ bool MountProgram::start() {
     });
 
     if (!folder_->survey()) {
-        const Failure failure = session_->channel().failure();
+        const QString cause = failure_words(session_->channel().failure());
         tell_(QStringLiteral("the device on %1 does not answer%2; mounting, and trying again "
                              "every %3 seconds")
-                  .arg(port_name(),
-                       failure.text.isEmpty()
-                           ? QString()
-                           : QStringLiteral(" (") + failure.text.simplified() + QLatin1Char(')'))
+                  .arg(port_name(), cause.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(" (") + cause + QLatin1Char(')'))
                   .arg(kRetryIntervalMs / 1000));
         folder_->start_away();
         retry_.start();

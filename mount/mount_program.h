@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mount/device_folder.h"
+#include "mount/failure_words.h"
 #include "mount/file_cache.h"
 #include "mount/fuse_mount.h"
 #include "mount/mount_options.h"
@@ -72,6 +73,7 @@ private:
     std::function<void(const QString&)> tell_;
     PlatformServices platform_;
     MessageDialogs dialogs_;
+    FailureTold failure_told_{dialogs_};
     SilentLinkView link_view_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<FileCache> cache_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/failure.h"
 #include "pclink/transfer_progress.h"
 #include "pclink/transfer_view.h"
 
@@ -39,6 +40,8 @@ public:
     // The monitor: lbl_status (written and made visible), and cmd_cancel turned into the close
     // button that leads back to the bench.
     virtual void show_status(const QString& text) = 0;
+    // The closing line for what stopped a command, in the front end's words for its cause.
+    virtual void show_failure_status(const Failure& failure) = 0;
     virtual void set_cancel_closing() = 0;
 
     // The file-open dialog; false (and an empty name) when the user cancelled.

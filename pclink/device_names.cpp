@@ -1,7 +1,6 @@
 #include "pclink/device_names.h"
 
 #include "link/cp932.h"
-#include "services/core_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,12 +162,6 @@ std::optional<QString> local_path_in(const QString& folder, const QString& name)
     if (QFileInfo(path).absolutePath() != dir.absolutePath())
         return std::nullopt;
     return path;
-}
-
-QString unencodable_name_message(const QString& name) {
-    return core_text("■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。\n"
-                     "　ファイル名を変更して下さい。")
-        .arg(name);
 }
 
 } // namespace korinte

@@ -53,7 +53,4 @@ std::optional<QString> local_name_for_device_name(const QByteArray& device_name)
 // folder + name, checked to lie directly inside folder; nullopt when the name is not usable.
 std::optional<QString> local_path_in(const QString& folder, const QString& name);
 
-// The message shown when a name has no code page 932 form and so cannot be sent.
-QString unencodable_name_message(const QString& name);
-
 } // namespace korinte

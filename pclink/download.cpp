@@ -1,6 +1,5 @@
 #include "pclink/download.h"
 
-#include "files/file_failure.h"
 #include "link/cp932.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
@@ -9,7 +8,6 @@
 #include "link/serial_channel.h"
 #include "pclink/command_exchange.h"
 #include "pclink/device_names.h"
-#include "services/core_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,14 +22,14 @@ struct NextBlock {
     QByteArray data;
     QByteArray frame;
     bool last = false; // a short block, or the file ends with it
-    QString read_error;
+    std::optional<FileProblem> read_error;
 };
 
 NextBlock read_next_block(QFile& file, quint16 n) {
     NextBlock next;
     next.data = file.read(kDownloadBlockBytes);
     if (file.error() != QFileDevice::NoError) {
-        next.read_error = read_error_message(file.fileName(), file.errorString());
+        next.read_error = FileProblem{FileAction::kRead, file.fileName(), file.errorString()};
         return next;
     }
     next.last = next.data.size() < kDownloadBlockBytes || file.atEnd();
@@ -56,8 +54,8 @@ bool exchange_blocks(SerialChannel& channel, PcLinkView& view, MonitorView& moni
     for (;;) {
         if (channel.flags().cancel_requested || channel.flags().timed_out)
             return false;
-        if (!next.read_error.isEmpty()) {
-            channel.report_file_failure(next.read_error);
+        if (next.read_error) {
+            channel.report_file_failure(*next.read_error);
             return false;
         }
         const bool last = next.last;
@@ -107,20 +105,19 @@ bool download_file(SerialChannel& channel, PcLinkView& view, MonitorView& shown_
     HeldMonitor monitor(channel, shown_monitor);
     channel.start_failure_record();
     if (!QFileInfo(local_path).isFile()) {
-        channel.report_file_failure(
-            core_text("指定されたファイル：%1が見つかりません").arg(local_path.toUpper()));
+        channel.report_file_failure({FileAction::kFind, local_path, {}});
         return false;
     }
     const std::optional<QByteArray> device_name =
         given_name.isEmpty() ? download_device_name(local_path, drive)
                              : std::optional<QByteArray>(drive + given_name + '\0');
     if (!device_name) {
-        channel.report_file_failure(unencodable_name_message(base_name(local_path)));
+        channel.report_file_failure({FileAction::kEncodeName, base_name(local_path), {}});
         return false;
     }
     QFile file(local_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        channel.report_file_failure(read_error_message(local_path, file.errorString()));
+        channel.report_file_failure({FileAction::kRead, local_path, file.errorString()});
         return false;
     }
 

@@ -74,7 +74,7 @@ DeviceResult<QList<ListedFile>> list_files(SerialChannel& channel, PcLinkView& v
         const FailureCause cause = result.failure.cause;
         if (nothing_listed && cause != FailureCause::kCancelled &&
             cause != FailureCause::kTimedOut && cause != FailureCause::kRefused)
-            result.failure = {FailureCause::kNotFound, {}};
+            result.failure = Failure::of(FailureCause::kNotFound);
         return result;
     }
     DeviceResult<QList<ListedFile>> result{true, {}, {}};
@@ -93,12 +93,11 @@ DeviceResult<DeviceAnswer> check_file(SerialChannel& channel, PcLinkView& view,
     const QByteArray code = answer_code(result.value.payload);
     if (code == "ANG") {
         const bool refused = channel.failure().cause == FailureCause::kRefused;
-        return {false,
-                std::move(result.value),
-                {refused ? FailureCause::kRefused : FailureCause::kNotFound, {}}};
+        return {false, std::move(result.value),
+                Failure::of(refused ? FailureCause::kRefused : FailureCause::kNotFound)};
     }
     if (code != "AFV")
-        return {false, std::move(result.value), {FailureCause::kRefused, {}}};
+        return {false, std::move(result.value), Failure::of(FailureCause::kRefused)};
     return result;
 }
 
@@ -113,7 +112,7 @@ DeviceResult<DeviceAnswer> delete_file(SerialChannel& channel, PcLinkView& view,
     const QByteArray code = answer_code(result.value.payload);
     if (code == "ANG" || code == "DER") {
         channel.record_failure(FailureCause::kRefused);
-        return {false, std::move(result.value), {FailureCause::kRefused, {}}};
+        return {false, std::move(result.value), Failure::of(FailureCause::kRefused)};
     }
     return result;
 }

@@ -1,6 +1,5 @@
 #include "pclink/file_requests.h"
 
-#include "files/file_failure.h"
 #include "files/incoming_file.h"
 #include "link/cp932.h"
 #include "link/frame_reception.h"
@@ -24,7 +23,6 @@ QByteArray zero_terminated(QByteArray bytes) {
     bytes.append('\0');
     return bytes;
 }
-
 
 // RFV and RFC: one answer frame, then the line comes back unless the answer was CAN-marked.
 bool single_answer_request(SerialChannel& channel, const QByteArray& payload, QByteArray& answer,
@@ -71,7 +69,7 @@ bool request_clear(SerialChannel& channel, PcLinkView& view, const QByteArray& d
 bool fill_file_list(SerialChannel& channel, PcLinkView& view, const QString& response_path) {
     QFile response(response_path);
     if (!response.open(QIODevice::ReadOnly)) {
-        channel.report_file_failure(read_error_message(response_path, response.errorString()));
+        channel.report_file_failure({FileAction::kRead, response_path, response.errorString()});
         return false;
     }
     const QByteArray text = response.readAll();
@@ -90,7 +88,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     IncomingFile response(response_path);
     if (!response.open()) {
-        channel.report_file_failure(save_error_message(response.error_string()));
+        channel.report_file_failure({FileAction::kSave, response_path, response.error_string()});
         return false;
     }
     bool write_failed = false;
@@ -103,7 +101,8 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         if (block != kEndOfFrames) {
             if (!response.write(payload.mid(3))) {
                 write_failed = true;
-                channel.report_file_failure(save_error_message(response.error_string()));
+                channel.report_file_failure(
+                    {FileAction::kSave, response_path, response.error_string()});
                 return false;
             }
         }
@@ -118,7 +117,7 @@ bool request_file_list(SerialChannel& channel, PcLinkView& view, const QString& 
         return false;
     }
     if (!response.commit()) {
-        channel.report_file_failure(save_error_message(response.error_string()));
+        channel.report_file_failure({FileAction::kSave, response_path, response.error_string()});
         return false;
     }
     if (!frames.ok)

@@ -1,6 +1,5 @@
 #include "pclink/upload.h"
 
-#include "files/file_failure.h"
 #include "files/incoming_file.h"
 #include "link/frame_reception.h"
 #include "link/frames.h"
@@ -31,7 +30,7 @@ bool receive_device_file(SerialChannel& channel, PcLinkView& view, MonitorView& 
                          const QString& local_path) {
     HeldMonitor monitor(channel, shown_monitor);
     const auto file_failed = [&](const QString& cause) {
-        channel.report_file_failure(save_error_message(cause));
+        channel.report_file_failure({FileAction::kSave, local_path, cause});
     };
     const SilenceLimit limit(channel, kPcLinkSilenceLimitMs);
     if (!send_request(channel, request_frame(rfu_payload(drive, device_name))))

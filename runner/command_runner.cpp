@@ -3,7 +3,6 @@
 #include "backup/backup_macros.h"
 #include "datacomm/data_wizard.h"
 #include "files/file_error_codes.h"
-#include "files/file_failure.h"
 #include "link/cp932.h"
 #include "link/monitor_view.h"
 #include "link/serial_channel.h"
@@ -25,28 +24,6 @@ const QString kSelectFromListing =
     QStringLiteral("■RFF でザウルス内部ファイル一覧を取得して下さい。\n"
                    "　ファイル一覧で削除したいファイルを選択して下さい。\n"
                    "　Ctrlキーを押しながらファイルを指定すると、複数ファイル指定ができます。");
-const QString kRefused = QStringLiteral("■ザウルスが要求を受け付けませんでした");
-const QString kPortFailed = QStringLiteral("■シリアルポートを開けません");
-
-// The monitor's status line for what stopped a multi-file command.
-QString failure_status(const Failure& failure) {
-    switch (failure.cause) {
-    case FailureCause::kTimedOut:
-        return no_answer_status();
-    case FailureCause::kCancelled:
-        return cancelled_status();
-    case FailureCause::kPortFailed:
-        return kPortFailed;
-    case FailureCause::kFileError:
-        return status_line_of(failure.text);
-    case FailureCause::kNone:
-    case FailureCause::kRefused:
-    case FailureCause::kNotFound:
-        break;
-    }
-    return kRefused;
-}
-
 void update(MonitorView& monitor, MonitorMode mode, qint32 total_bytes, qint32 count,
             qint16 total_count) {
     qint32 bytes = 0;
@@ -194,16 +171,15 @@ void CommandRunner::download_send_list() {
     for (const FileListEntry& entry : entries) {
         const SendFileCheck check = check_file_to_send(entry.text);
         if (check.code == file_error::kFileNotFound || check.code == file_error::kBadFileName) {
-            channel_.report_file_failure(QStringLiteral("■選択されたファイルが見つかりません ") +
-                                         entry.text);
+            channel_.report_file_failure({FileAction::kFindSelected, entry.text, {}});
             return;
         }
         if (check.code != file_error::kNone) {
-            channel_.report_file_failure(read_error_message(entry.text, check.cause));
+            channel_.report_file_failure({FileAction::kRead, entry.text, check.cause});
             return;
         }
         if (!download_device_name(entry.text, *drive)) {
-            channel_.report_file_failure(unencodable_name_message(base_name(entry.text)));
+            channel_.report_file_failure({FileAction::kEncodeName, base_name(entry.text), {}});
             return;
         }
         total += check.size;
@@ -332,7 +308,7 @@ std::optional<QByteArray> CommandRunner::listing_drive(const QList<FileListEntry
 std::optional<QByteArray> CommandRunner::device_text(const QString& text) {
     std::optional<QByteArray> bytes = to_cp932(text);
     if (!bytes)
-        dialogs_.message(unencodable_name_message(text));
+        channel_.report_failure(Failure::file_failed({FileAction::kEncodeName, text, {}}));
     return bytes;
 }
 
@@ -349,8 +325,7 @@ std::optional<QString> CommandRunner::writable_local_path(const QByteArray& devi
         if (code == file_error::kNone)
             return path;
         if (code != file_error::kBadFileName && code != file_error::kPathAccess) {
-            channel_.report_file_failure(
-                save_error_message(QLatin1Char(' ') + QString::number(code)));
+            channel_.report_file_failure({FileAction::kSaveChecked, *path, QString::number(code)});
             return std::nullopt;
         }
         name = dialogs_.input(QStringLiteral("■保存用ファイル名が適切ではありません\n"
@@ -370,7 +345,8 @@ void CommandRunner::close_monitor(const QString& status) {
 
 // What stopped a multi-file command, in the monitor's status line, with the way back.
 void CommandRunner::close_monitor_after_failure(const Failure& failure) {
-    close_monitor(failure_status(failure));
+    bench_.set_cancel_closing();
+    bench_.show_failure_status(failure);
 }
 
 } // namespace korinte

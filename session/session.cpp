@@ -12,12 +12,12 @@
 
 namespace korinte {
 
-Session::Session(const SessionServices& services, LinkView& link_view, SettingsAccess access)
+Session::Session(const SessionServices& services, LinkView& link_view, FailureReports& reports,
+                 SettingsAccess access)
     : services_(services), access_(access),
       paths_(make_paths(services.settings_folder, services.working_folder)),
-      reports_(services.dialogs),
       channel_(LinkContext{services.port, services.pump, services.clock, services.tim_out, flags_,
-                           settings_, link_view, reports_}),
+                           settings_, link_view, reports}),
       device_(make_device(unwatched_, nullptr)) {}
 
 Session::~Session() {

@@ -41,7 +41,9 @@ enum class SettingsAccess { ReadWrite, ReadOnly };
 // runner and the data-communication wizard. The window holds one, the command line holds one.
 class Session {
 public:
-    Session(const SessionServices& services, LinkView& link_view,
+    // What the channel reports (a port that did not open, a PC file that failed) goes to
+    // reports, where the front end puts it in its own words.
+    Session(const SessionServices& services, LinkView& link_view, FailureReports& reports,
             SettingsAccess access = SettingsAccess::ReadWrite);
     ~Session();
     Session(const Session&) = delete;
@@ -109,16 +111,6 @@ private:
     LinkFlags flags_;
     Settings settings_;
     Paths paths_;
-    // What the channel reports is shown as a message of the front end's dialogs.
-    class ReportsAsMessages : public FailureReports {
-    public:
-        explicit ReportsAsMessages(Dialogs& dialogs) : dialogs_(dialogs) {}
-        void failure_reported(const Failure& failure) override { dialogs_.message(failure.text); }
-
-    private:
-        Dialogs& dialogs_;
-    };
-    ReportsAsMessages reports_;
     SerialChannel channel_;
     class Unwatched : public MonitorView {
     public:

@@ -1,7 +1,7 @@
 #include "ui/backup_words.h"
+#include "ui/failure_text.h"
 
 #include "backup/backup_layout.h"
-#include "backup/failure_text.h"
 
 namespace korinte {
 
@@ -100,7 +100,8 @@ QString cause_text(const BackupCause& cause, bool one_line) {
         return QStringLiteral("ファイルの名前を変えられません：%1：%2")
             .arg(cause.path, cause.system_error);
     case Kind::kPcFile:
-        return one_line ? cause.failure.text.simplified() : cause.failure.text;
+        return one_line ? failure_message(cause.failure).simplified()
+                        : failure_message(cause.failure);
     case Kind::kRecord:
         return cause.system_error;
     }
@@ -169,7 +170,7 @@ QStringList restore_failure_lines(const RestoreOutcome& outcome) {
 QString restore_stop_text(const RestoreOutcome& outcome) {
     if (outcome.local_failure.cause == FailureCause::kPortFailed)
         return QStringLiteral("シリアルポートを開けません");
-    return outcome.local_failure.text;
+    return failure_message(outcome.local_failure);
 }
 
 QString damage_text(const DamagedFile& file) {

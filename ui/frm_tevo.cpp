@@ -59,7 +59,8 @@ void focus_first_control(QWidget* panel) {
 } // namespace
 
 frm_tevo::frm_tevo(const WindowServices& services, PortSetup& port_setup, QWidget* parent)
-    : QWidget(parent), session_(services, *this) {
+    : QWidget(parent), failure_messages_(services.dialogs),
+      session_(services, *this, failure_messages_) {
     setObjectName(QStringLiteral("frm_tevo"));
     setWindowTitle(QString::fromUtf8(kProgramTitle));
     setWindowIcon(program_icon());

@@ -10,6 +10,7 @@
 #include "ui/dispatch_panel.h"
 #include "ui/env_panel.h"
 #include "ui/env_port_controls.h"
+#include "ui/failure_text.h"
 #include "ui/frm_list.h"
 #include "ui/log_ring_model.h"
 #include "ui/main_panel.h"
@@ -115,6 +116,7 @@ private:
     void open_details_window();
     void connect_controls();
 
+    FailureMessages failure_messages_;
     Session session_;
     MainPanel* fr_main_ = nullptr;
     EnvPanel* fr_env_ = nullptr;

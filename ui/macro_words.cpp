@@ -1,8 +1,8 @@
 #include "ui/macro_words.h"
 
-#include "files/file_failure.h"
 #include "link/failure.h"
 #include "ui/backup_words.h"
+#include "ui/failure_text.h"
 
 #include <QDir>
 
@@ -57,11 +57,11 @@ QString WindowMacroWords::bad_drive(const QString& drive) const {
 }
 
 QString WindowMacroWords::folder_not_made(const QString& root) const {
-    return save_error_message(QStringLiteral("フォルダを作れません：") + root);
+    return file_problem_message({FileAction::kMakeFolder, root, {}});
 }
 
 QString WindowMacroWords::response_not_saved(const QString& system_error) const {
-    return save_error_message(system_error);
+    return file_problem_message({FileAction::kSave, {}, system_error});
 }
 
 QString WindowMacroWords::no_files_on_drive(const QString& drive) const {

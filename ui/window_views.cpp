@@ -3,9 +3,11 @@
 #include "link/failure.h"
 #include "pclink/command_buttons.h"
 #include "ui/env_port_controls.h"
+#include "ui/failure_text.h"
 #include "ui/frm_tevo.h"
 #include "ui/no_answer_hint.h"
 #include "ui/transfer_step_text.h"
+#include "ui/wizard_text.h"
 
 namespace korinte {
 
@@ -96,6 +98,10 @@ void WindowViews::show_panel(Panel panel) {
     window_.show_panel(panel_name(panel));
 }
 
+void WindowViews::show_failure_status(const Failure& failure) {
+    show_status(bench_failure_status(failure));
+}
+
 void WindowViews::show_status(const QString& text) {
     MonitorPanel* monitor = window_.monitor_panel();
     monitor->lbl_status()->setText(text);
@@ -119,8 +125,12 @@ void WindowViews::set_cancel_closing() {
     window_.monitor_panel()->set_cancel_closing();
 }
 
-void WindowViews::set_instructions(const QString& text) {
-    window_.dispatch_panel()->p_message()->setText(text);
+void WindowViews::show_steps(const WizardSteps& steps) {
+    window_.dispatch_panel()->p_message()->setText(wizard_instructions(steps));
+}
+
+void WindowViews::show_verdict(WizardVerdict verdict, int undecodable) {
+    show_status(wizard_verdict_text(verdict, undecodable));
 }
 
 int WindowViews::wizard_answer() const {

@@ -39,10 +39,12 @@ public:
     // Both
     void show_panel(Panel panel) override;
     void show_status(const QString& text) override;
+    void show_failure_status(const Failure& failure) override;
     void set_cancel_closing() override;
 
     // WizardView
-    void set_instructions(const QString& text) override;
+    void show_steps(const WizardSteps& steps) override;
+    void show_verdict(WizardVerdict verdict, int undecodable) override;
     int wizard_answer() const override;
     void set_wizard_answer(int answer) override;
 

@@ -1169,6 +1169,103 @@
             <translation>終了コード：</translation>
         </message>
         <message>
+            <source>the file could not be saved:
+%1</source>
+            <translation>ファイルの保存でエラーが発生しました
+　要因 = %1</translation>
+        </message>
+        <message>
+            <source>%1: %2
+%3</source>
+            <translation>%1：%2
+%3</translation>
+        </message>
+        <message>
+            <source>file error %1</source>
+            <translation>ファイルエラー %1</translation>
+        </message>
+        <message>
+            <source>cannot make the folder %1</source>
+            <translation>フォルダを作れません：%1</translation>
+        </message>
+        <message>
+            <source>the file %1 could not be read:
+%2</source>
+            <translation>ファイルの読み込みでエラーが発生しました：%1
+　要因 = %2</translation>
+        </message>
+        <message>
+            <source>the file %1 was not found</source>
+            <translation>指定されたファイル：%1が見つかりません</translation>
+        </message>
+        <message>
+            <source>the chosen file %1 was not found</source>
+            <translation>■選択されたファイルが見つかりません %1</translation>
+        </message>
+        <message>
+            <source>the file name "%1" cannot be written in the device's character set (Shift JIS);
+rename the file</source>
+            <translation>■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。
+　ファイル名を変更して下さい。</translation>
+        </message>
+        <message>
+            <source>cannot read the file to send</source>
+            <translation>送信ファイルを読めません</translation>
+        </message>
+        <message>
+            <source>cannot copy the file to send into the work file</source>
+            <translation>送信ファイルを作業ファイルにコピーできません</translation>
+        </message>
+        <message>
+            <source>cannot prepare the work file</source>
+            <translation>作業ファイルを準備できません</translation>
+        </message>
+        <message>
+            <source>cannot read the work file</source>
+            <translation>作業ファイルを読めません</translation>
+        </message>
+        <message>
+            <source>%1: %2
+%3 bytes</source>
+            <translation>%1：%2
+%3 ﾊﾞｲﾄ</translation>
+        </message>
+        <message>
+            <source>the file to send is too large</source>
+            <translation>送信ファイルが大きすぎます</translation>
+        </message>
+        <message>
+            <source>cannot create the received file</source>
+            <translation>受信ファイルを作成できません</translation>
+        </message>
+        <message>
+            <source>cannot write the received file</source>
+            <translation>受信ファイルに書き込めません</translation>
+        </message>
+        <message>
+            <source>%1:
+%2</source>
+            <translation>%1
+　要因 = %2</translation>
+        </message>
+        <message>
+            <source>interrupted</source>
+            <comment>a file's transfer</comment>
+            <translation>中断</translation>
+        </message>
+        <message>
+            <source>the device does not have it</source>
+            <translation>ザウルスにありません</translation>
+        </message>
+        <message>
+            <source>the device refused it</source>
+            <translation>ザウルスが拒否しました</translation>
+        </message>
+        <message>
+            <source>cannot open the serial port COM%1</source>
+            <translation>シリアルポート Com%1 を開けません</translation>
+        </message>
+        <message>
             <source>cannot write the support log %1; the run goes on without it</source>
             <translation>サポートログ %1 に書き込めません（ログなしで続けます）</translation>
         </message>
@@ -1255,6 +1352,74 @@
         <message>
             <source>cannot create %1: %2</source>
             <translation>%1 を作れません：%2</translation>
+        </message>
+        <message>
+            <source>the function whose data is to be sent</source>
+            <translation>送信したい機能</translation>
+        </message>
+        <message>
+            <source>the function that is to receive the data</source>
+            <translation>受信したい機能</translation>
+        </message>
+        <message>
+            <source>Telephone Book 1 (or Telephone Book 2)</source>
+            <translation>電話帳１（または電話帳２）</translation>
+        </message>
+        <message>
+            <source>1. On the Zaurus, open [%1].</source>
+            <translation>１．ザウルスの画面を【%1】にして下さい。</translation>
+        </message>
+        <message>
+            <source>2. Touch the Zaurus's menu key three times, then touch [Option].</source>
+            <translation>２．ザウルスのメニューキーに３回タッチして【オプション】にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>3. Touch infrared communication.</source>
+            <translation>３．光通信にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>3. Touch communication over option port 15.</source>
+            <translation>３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15での通信にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>4. Touch receive selection (add to what is there).</source>
+            <translation>４．受信選択（追加受信）にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>5. Touch Execute.</source>
+            <translation>５．実行にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>6. Click Start (G).</source>
+            <translation>６．開始(G)をクリックして下さい。</translation>
+        </message>
+        <message>
+            <source>4. Under send selection, touch the range to send.</source>
+            <translation>４．送信選択で送信したい範囲にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>5. Click Start (G), then touch Execute on the Zaurus.</source>
+            <translation>５．開始(G)をクリックした後、ザウルスの実行にタッチして下さい。</translation>
+        </message>
+        <message>
+            <source>the PC and the device cannot communicate</source>
+            <translation>パソコンとザウルスの間で通信ができません</translation>
+        </message>
+        <message>
+            <source>the transfer was interrupted</source>
+            <translation>転送を中断しました</translation>
+        </message>
+        <message>
+            <source>the communication failed</source>
+            <translation>通信異常が発生しました</translation>
+        </message>
+        <message>
+            <source>the transfer ended normally</source>
+            <translation>転送は正常に終了しました</translation>
+        </message>
+        <message>
+            <source>, %1 characters could not be converted</source>
+            <translation>　変換できない文字 %1</translation>
         </message>
         <message>
             <source>this backup is not complete: only the files it received are restored</source>

@@ -6,170 +6,170 @@
         <message>
             <source>ファイルの保存でエラーが発生しました
 　要因 = %1</source>
-            <translation>the file could not be saved:
+            <translation type="vanished">the file could not be saved:
 %1</translation>
         </message>
         <message>
             <source>ファイルの読み込みでエラーが発生しました：%1
 　要因 = %2</source>
-            <translation>the file %1 could not be read:
+            <translation type="vanished">the file %1 could not be read:
 %2</translation>
         </message>
         <message>
             <source>%1：%2</source>
-            <translation>%1: %2</translation>
+            <translation type="vanished">%1: %2</translation>
         </message>
         <message>
             <source>転送を中断しました</source>
-            <translation>the transfer was interrupted</translation>
+            <translation type="vanished">the transfer was interrupted</translation>
         </message>
         <message>
             <source>パソコンとザウルスの間で通信ができません</source>
-            <translation>the PC and the device cannot communicate</translation>
+            <translation type="vanished">the PC and the device cannot communicate</translation>
         </message>
         <message>
             <source>■ファイル名「%1」はザウルスの文字コード（シフトJIS）で表せません。
 　ファイル名を変更して下さい。</source>
-            <translation>the file name "%1" cannot be written in the device's character set (Shift JIS);
+            <translation type="vanished">the file name "%1" cannot be written in the device's character set (Shift JIS);
 rename the file</translation>
         </message>
         <message>
             <source>指定されたファイル：%1が見つかりません</source>
-            <translation>the file %1 was not found</translation>
+            <translation type="vanished">the file %1 was not found</translation>
         </message>
         <message>
             <source>　変換できない文字 %1</source>
-            <translation>, %1 characters could not be converted</translation>
+            <translation type="vanished">, %1 characters could not be converted</translation>
         </message>
         <message>
             <source>送信ファイルを読めません</source>
-            <translation>cannot read the file to send</translation>
+            <translation type="vanished">cannot read the file to send</translation>
         </message>
         <message>
             <source>送信ファイルを作業ファイルにコピーできません</source>
-            <translation>cannot copy the file to send into the work file</translation>
+            <translation type="vanished">cannot copy the file to send into the work file</translation>
         </message>
         <message>
             <source>作業ファイルを準備できません</source>
-            <translation>cannot prepare the work file</translation>
+            <translation type="vanished">cannot prepare the work file</translation>
         </message>
         <message>
             <source>作業ファイルを読めません</source>
-            <translation>cannot read the work file</translation>
+            <translation type="vanished">cannot read the work file</translation>
         </message>
         <message>
             <source>送信ファイルが大きすぎます</source>
-            <translation>the file to send is too large</translation>
+            <translation type="vanished">the file to send is too large</translation>
         </message>
         <message>
             <source>%1 ﾊﾞｲﾄ</source>
-            <translation>%1 bytes</translation>
+            <translation type="vanished">%1 bytes</translation>
         </message>
         <message>
             <source>%1
 　要因 = %2</source>
-            <translation>%1:
+            <translation type="vanished">%1:
 %2</translation>
         </message>
         <message>
             <source>受信ファイルを作成できません</source>
-            <translation>cannot create the received file</translation>
+            <translation type="vanished">cannot create the received file</translation>
         </message>
         <message>
             <source>受信ファイルに書き込めません</source>
-            <translation>cannot write the received file</translation>
+            <translation type="vanished">cannot write the received file</translation>
         </message>
         <message>
             <source>送信したい機能</source>
-            <translation>the function whose data is to be sent</translation>
+            <translation type="vanished">the function whose data is to be sent</translation>
         </message>
         <message>
             <source>パソコンリンク</source>
-            <translation>PC Link</translation>
+            <translation type="vanished">PC Link</translation>
         </message>
         <message>
             <source>手書きメモ</source>
-            <translation>Handwritten Memo</translation>
+            <translation type="vanished">Handwritten Memo</translation>
         </message>
         <message>
             <source>名刺管理</source>
-            <translation>Business Cards</translation>
+            <translation type="vanished">Business Cards</translation>
         </message>
         <message>
             <source>レポート（または自由帳）</source>
-            <translation>Report (or Free Notebook)</translation>
+            <translation type="vanished">Report (or Free Notebook)</translation>
         </message>
         <message>
             <source>スケジュール</source>
-            <translation>Schedule</translation>
+            <translation type="vanished">Schedule</translation>
         </message>
         <message>
             <source>電話帳１（または電話帳２）</source>
-            <translation>Telephone Book 1 (or Telephone Book 2)</translation>
+            <translation type="vanished">Telephone Book 1 (or Telephone Book 2)</translation>
         </message>
         <message>
             <source>受信したい機能</source>
-            <translation>the function that is to receive the data</translation>
+            <translation type="vanished">the function that is to receive the data</translation>
         </message>
         <message>
             <source>１．ザウルスの画面を【%1】にして下さい。</source>
-            <translation>1. On the Zaurus, open [%1].</translation>
+            <translation type="vanished">1. On the Zaurus, open [%1].</translation>
         </message>
         <message>
             <source>２．ザウルスのメニューキーに３回タッチして【オプション】にタッチして下さい。</source>
-            <translation>2. Touch the Zaurus's menu key three times, then touch [Option].</translation>
+            <translation type="vanished">2. Touch the Zaurus's menu key three times, then touch [Option].</translation>
         </message>
         <message>
             <source>３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15での通信にタッチして下さい。</source>
-            <translation>3. Touch communication over option port 15.</translation>
+            <translation type="vanished">3. Touch communication over option port 15.</translation>
         </message>
         <message>
             <source>３．光通信にタッチして下さい。</source>
-            <translation>3. Touch infrared communication.</translation>
+            <translation type="vanished">3. Touch infrared communication.</translation>
         </message>
         <message>
             <source>４．受信選択（追加受信）にタッチして下さい。</source>
-            <translation>4. Touch receive selection (add to what is there).</translation>
+            <translation type="vanished">4. Touch receive selection (add to what is there).</translation>
         </message>
         <message>
             <source>５．実行にタッチして下さい。</source>
-            <translation>5. Touch Execute.</translation>
+            <translation type="vanished">5. Touch Execute.</translation>
         </message>
         <message>
             <source>６．開始(G)をクリックして下さい。</source>
-            <translation>6. Click Start (G).</translation>
+            <translation type="vanished">6. Click Start (G).</translation>
         </message>
         <message>
             <source>４．送信選択で送信したい範囲にタッチして下さい。</source>
-            <translation>4. Under send selection, touch the range to send.</translation>
+            <translation type="vanished">4. Under send selection, touch the range to send.</translation>
         </message>
         <message>
             <source>５．開始(G)をクリックした後、ザウルスの実行にタッチして下さい。</source>
-            <translation>5. Click Start (G), then touch Execute on the Zaurus.</translation>
+            <translation type="vanished">5. Click Start (G), then touch Execute on the Zaurus.</translation>
         </message>
         <message>
             <source>通信異常が発生しました</source>
-            <translation>the communication failed</translation>
+            <translation type="vanished">the communication failed</translation>
         </message>
         <message>
             <source>転送は正常に終了しました</source>
-            <translation>the transfer ended normally</translation>
+            <translation type="vanished">the transfer ended normally</translation>
         </message>
         <message>
             <source>中断</source>
-            <translation>interrupted</translation>
+            <translation type="vanished">interrupted</translation>
         </message>
         <message>
             <source>応答なし</source>
-            <translation>no answer</translation>
+            <translation type="vanished">no answer</translation>
         </message>
         <message>
             <source>ザウルスにありません</source>
-            <translation>the device does not have it</translation>
+            <translation type="vanished">the device does not have it</translation>
         </message>
         <message>
             <source>ザウルスが拒否しました</source>
-            <translation>the device refused it</translation>
+            <translation type="vanished">the device refused it</translation>
         </message>
         <message>
             <source>%1：フォルダを削除できません</source>

@@ -152,7 +152,8 @@ TEST_F(BackupChangedTest, TheRuleDecidesAsATableForEveryDeviceClock) {
                               second, std::nullopt,
                               EarlierBackup{first, QStringLiteral("2024-05-06_070809"), earlier});
                 ++run;
-                EXPECT_TRUE(outcome.complete()) << backup_failure_lines(outcome).join('\n').toStdString();
+                EXPECT_TRUE(outcome.complete())
+                    << backup_failure_lines(outcome).join('\n').toStdString();
                 const QStringList asked = events.mid(before).filter(QStringLiteral("RFU "));
                 const auto fetched = [&](const char* name) {
                     return !asked.filter(QString::fromLatin1(name) + QLatin1Char(':')).isEmpty();

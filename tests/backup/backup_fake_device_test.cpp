@@ -3,12 +3,12 @@
 
 #include "backup/backup_layout.h"
 #include "backup/device_backup.h"
-#include "backup/failure_text.h"
 #include "backup/manifest.h"
 #include "tests/soak/recording_window.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/virtual_world.h"
 #include "ui/backup_words.h"
+#include "ui/failure_text.h"
 
 #include <QDir>
 #include <QFile>

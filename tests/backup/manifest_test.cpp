@@ -307,7 +307,8 @@ TEST(ManifestTest, TheNoteColumnNamesAnEarlierBackupOrAKeptPart) {
     for (const auto& c : cases) {
         ManifestProblem why;
         const std::optional<Manifest> m = parse_manifest(c.text, &why);
-        ASSERT_EQ(m.has_value(), c.read) << c.what << ": " << manifest_problem_text(why).toStdString();
+        ASSERT_EQ(m.has_value(), c.read)
+            << c.what << ": " << manifest_problem_text(why).toStdString();
         if (!m)
             continue;
         ASSERT_EQ(m->entries.size(), 1) << c.what;

@@ -1,11 +1,12 @@
 #include "datacomm/framed_transfer.h"
-#include "datacomm/wizard_texts.h"
+#include "datacomm/wizard_steps.h"
 #include "link/framed_link.h"
 #include "link/frames.h"
 #include "settings/paths.h"
 #include "tests/datacomm/datacomm_test_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_world.h"
+#include "ui/wizard_text.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ protected:
     SerialChannel& ch = w.channel;
     TestFolder folder;
     Paths paths;
-    QString error = QStringLiteral("stale");
+    // A failure left from before, which the next transfer clears.
+    Failure error = Failure::file_failed({FileAction::kSave, {}, QStringLiteral("stale")});
 };
 
 QByteArray sample(qsizetype n) {
@@ -109,7 +111,7 @@ TEST_P(FramedSendSizes, DataAndEndMarkTravelInFullBlocksAndOneEndBlock) {
     const QString path = folder.write("send.dat", data);
     BlockTaker device(w);
     EXPECT_TRUE(send_data_framed(ch, w.monitor, paths, path, &error));
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(failure_message(error).isEmpty());
     EXPECT_FALSE(device.malformed);
 
     ASSERT_EQ(device.numbers.size(), c.numbered_blocks + 1);
@@ -176,7 +178,8 @@ TEST_F(FramedTransferTest, ADeviceThatAcknowledgesSlowlyGetsEveryBlockOnce) {
         EXPECT_TRUE(result) << c.ack_delay_ms;
         EXPECT_EQ(device.numbers, c.numbers) << c.ack_delay_ms;
         EXPECT_FALSE(world.flags.timed_out) << c.ack_delay_ms;
-        EXPECT_EQ(wizard_verdict(world.flags, result), QStringLiteral("転送は正常に終了しました"))
+        EXPECT_EQ(wizard_verdict_text(wizard_verdict(world.flags, result)),
+                  QStringLiteral("転送は正常に終了しました"))
             << c.ack_delay_ms;
     }
 }
@@ -238,7 +241,7 @@ TEST_F(FramedTransferTest, AWorkCopyOntoAFullDiskSendsNothingAndKeepsTheResponse
             result |= kReportedSuccess;
         if (!w.port.writes.isEmpty())
             result |= kSentSomething;
-        if (!error.contains(QStringLiteral("作業ファイル")))
+        if (!failure_message(error).contains(QStringLiteral("作業ファイル")))
             result |= kNoReason;
         return result;
     });
@@ -249,8 +252,8 @@ TEST_F(FramedTransferTest, AWorkCopyOntoAFullDiskSendsNothingAndKeepsTheResponse
 TEST_F(FramedTransferTest, SendOfAMissingFileFailsWithItsCause) {
     BlockTaker device(w);
     EXPECT_FALSE(send_data_framed(ch, w.monitor, paths, folder.path("gone.dat"), &error));
-    EXPECT_TRUE(error.contains("gone.dat"));
-    EXPECT_EQ(w.dialogs.messages(), QStringList{error});
+    EXPECT_TRUE(failure_message(error).contains("gone.dat"));
+    EXPECT_EQ(w.dialogs.messages(), QStringList{failure_message(error)});
     EXPECT_TRUE(w.port.writes.isEmpty());
     EXPECT_FALSE(w.port.is_open());
 }
@@ -262,8 +265,8 @@ TEST_F(FramedTransferTest, AFileBeyondTheLastBlockNumberIsRefusedBeforeSending) 
     ASSERT_TRUE(huge.resize(65535LL * 512 - 3));
     BlockTaker device(w);
     EXPECT_FALSE(send_data_framed(ch, w.monitor, paths, path, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(w.dialogs.messages(), QStringList{error});
+    EXPECT_FALSE(failure_message(error).isEmpty());
+    EXPECT_EQ(w.dialogs.messages(), QStringList{failure_message(error)});
     EXPECT_TRUE(w.port.writes.isEmpty());
     EXPECT_FALSE(w.port.is_open());
 }
@@ -355,7 +358,7 @@ TEST_F(FramedTransferTest, AReceiveCancelledAfterThreeBlocksKeepsThem) {
     EXPECT_EQ(device.next, 3);
     EXPECT_EQ(TestFolder::read(path), "one;two;three;");
     EXPECT_TRUE(w.flags.cancel_requested);
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(failure_message(error).isEmpty());
     EXPECT_FALSE(w.port.is_open());
 }
 
@@ -382,8 +385,8 @@ TEST_F(FramedTransferTest, AReceiveThatFailsTheLinkKeepsEarlierBlocks) {
 
 TEST_F(FramedTransferTest, ReceiveIntoAFolderThatDoesNotExist) {
     EXPECT_FALSE(receive_data_framed(ch, w.monitor, folder.path("missing/r.txt"), &error));
-    EXPECT_TRUE(error.contains("r.txt"));
-    EXPECT_EQ(w.dialogs.messages(), QStringList{error});
+    EXPECT_TRUE(failure_message(error).contains("r.txt"));
+    EXPECT_EQ(w.dialogs.messages(), QStringList{failure_message(error)});
     EXPECT_FALSE(w.port.is_open());
 }
 

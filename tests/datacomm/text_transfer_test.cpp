@@ -16,7 +16,8 @@ protected:
     VirtualWorld w;
     SerialChannel& ch = w.channel;
     TestFolder folder;
-    QString error = QStringLiteral("stale");
+    // A failure left from before, which the next transfer clears.
+    Failure error = Failure::file_failed({FileAction::kSave, {}, QStringLiteral("stale")});
 };
 
 // --- send ------------------------------------------------------------------------------------
@@ -32,7 +33,7 @@ class TextSendCases : public TextTransferTest, public ::testing::WithParamInterf
 TEST_P(TextSendCases, EveryLineGoesOutWithCrLfThenOneCtrlZ) {
     const QString path = folder.write("send.txt", GetParam().file);
     EXPECT_TRUE(send_data_text(ch, w.monitor, path, &error));
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(failure_message(error).isEmpty());
     EXPECT_EQ(w.port.written(), GetParam().wire);
     ASSERT_FALSE(w.port.writes.isEmpty());
     EXPECT_EQ(w.port.writes.last().bytes, "\x1A");
@@ -105,8 +106,8 @@ TEST_F(TextTransferTest, EachLineDrainsBeforeTheNext) {
 TEST_F(TextTransferTest, SendOfAMissingFileFailsWithItsCause) {
     const QString path = folder.path("gone.txt");
     EXPECT_FALSE(send_data_text(ch, w.monitor, path, &error));
-    EXPECT_TRUE(error.contains("gone.txt"));
-    EXPECT_EQ(w.dialogs.messages(), QStringList{error});
+    EXPECT_TRUE(failure_message(error).contains("gone.txt"));
+    EXPECT_EQ(w.dialogs.messages(), QStringList{failure_message(error)});
     EXPECT_TRUE(w.port.written().isEmpty());
     EXPECT_FALSE(w.port.is_open());
     EXPECT_FALSE(w.flags.cancel_requested || w.flags.timed_out || w.flags.link_failed);
@@ -132,7 +133,7 @@ TEST_F(TextTransferTest, CancelDuringTheLinesSendsNoCtrlZ) {
     EXPECT_FALSE(w.port.written().contains('\x1A'));
     EXPECT_LT(w.port.written().size(), content.size());
     EXPECT_FALSE(w.port.is_open());
-    EXPECT_TRUE(error.isEmpty()) << "a cancel is told by the flag";
+    EXPECT_TRUE(failure_message(error).isEmpty()) << "a cancel is told by the flag";
 }
 
 TEST_F(TextTransferTest, CancelDuringTheFinalPauseSendsNoCtrlZ) {
@@ -227,8 +228,8 @@ TEST_F(TextTransferTest, ACancelledReceiveKeepsThePartialLineAndTheNextOneStarts
 TEST_F(TextTransferTest, ReceiveIntoAFolderThatDoesNotExist) {
     const QString path = folder.path("missing/r.txt");
     EXPECT_FALSE(receive_data_text(ch, w.monitor, path, &error));
-    EXPECT_TRUE(error.contains("r.txt"));
-    EXPECT_EQ(w.dialogs.messages(), QStringList{error});
+    EXPECT_TRUE(failure_message(error).contains("r.txt"));
+    EXPECT_EQ(w.dialogs.messages(), QStringList{failure_message(error)});
     EXPECT_FALSE(w.port.is_open());
 }
 

@@ -1,4 +1,5 @@
 #include "link/port_messages.h"
+#include "ui/port_message_text.h"
 
 #include <gtest/gtest.h>
 

@@ -125,16 +125,20 @@ TEST_F(SerialChannelTest, AWrongByteWhereOneWasExpectedIsRecordedAsARefusal) {
 
 TEST_F(SerialChannelTest, TheFirstRecordedFailureStandsUntilTheNextStart) {
     ch.record_failure(FailureCause::kNotFound);
-    ch.report_file_failure(QStringLiteral("a file failed"));
+    const FileProblem first{FileAction::kSave, QStringLiteral("/pc/A.TXT"), "a file failed"};
+    ch.report_file_failure(first);
     EXPECT_EQ(ch.failure().cause, FailureCause::kNotFound);
-    EXPECT_EQ(w.dialogs.messages(), QStringList{"a file failed"});
+    EXPECT_EQ(w.dialogs.messages(), QStringList{file_problem_message(first)});
     ch.reset_link_flags();
     EXPECT_EQ(ch.failure().cause, FailureCause::kNone);
-    QString kept;
-    ch.report_file_failure(QStringLiteral("another"), &kept);
-    EXPECT_EQ(kept, "another");
+    Failure kept;
+    ch.report_file_failure({FileAction::kRead, QStringLiteral("/pc/B.TXT"), "another"}, &kept);
+    ASSERT_TRUE(kept.file);
+    EXPECT_EQ(kept.file->cause, "another");
     EXPECT_EQ(ch.failure().cause, FailureCause::kFileError);
-    EXPECT_EQ(ch.failure().text, "another");
+    ASSERT_TRUE(ch.failure().file);
+    EXPECT_EQ(ch.failure().file->path, "/pc/B.TXT");
+    EXPECT_EQ(ch.failure().file->cause, "another");
     EXPECT_TRUE(ch.init_port(0));
     EXPECT_EQ(ch.failure().cause, FailureCause::kNone);
 }
@@ -276,7 +280,9 @@ TEST_F(SerialChannelTest, AMissingPortShowsItsNumber) {
               QStringLiteral("シリアルポート Com4は使えません\n"
                              "他のデバイスが利用しているか、シリアルポートそのものが存在しません"));
     EXPECT_EQ(ch.failure().cause, FailureCause::kPortFailed);
-    EXPECT_EQ(ch.failure().text, w.dialogs.messages().first());
+    EXPECT_EQ(failure_message(ch.failure()), w.dialogs.messages().first());
+    ASSERT_TRUE(ch.failure().port);
+    EXPECT_EQ(ch.failure().port->port_number, 4);
 }
 
 TEST_F(SerialChannelTest, OtherOpenFailuresShowTheErrorNumber) {

@@ -118,7 +118,7 @@ TEST_F(DownloadTest, AMissingFileIsReportedWithThePathInCapitals) {
     EXPECT_EQ(w.dialogs.messages(),
               QStringList{"指定されたファイル：" + path.toUpper() + "が見つかりません"});
     EXPECT_EQ(w.channel.failure().cause, FailureCause::kFileError);
-    EXPECT_EQ(w.channel.failure().text, w.dialogs.messages()[0]);
+    EXPECT_EQ(failure_message(w.channel.failure()), w.dialogs.messages()[0]);
     EXPECT_TRUE(w.port.opened_ports.isEmpty());
 }
 

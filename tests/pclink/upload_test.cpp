@@ -185,7 +185,7 @@ TEST_F(UploadTest, AFileThatCannotBeCreatedIsReportedWithItsCause) {
     EXPECT_TRUE(w.dialogs.messages()[0].startsWith(
         QStringLiteral("ファイルの保存でエラーが発生しました\n　要因 = ")));
     EXPECT_EQ(w.channel.failure().cause, FailureCause::kFileError);
-    EXPECT_EQ(w.channel.failure().text, w.dialogs.messages()[0]);
+    EXPECT_EQ(failure_message(w.channel.failure()), w.dialogs.messages()[0]);
 }
 
 TEST_F(UploadTest, HostileDeviceNamesNeverReachAPathOutsideTheFolder) {

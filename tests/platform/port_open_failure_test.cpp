@@ -6,6 +6,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/serial_device_info.h"
 #include "tests/platform/pty_pair.h"
+#include "ui/port_message_text.h"
 
 #include <QFile>
 #include <QFileInfo>

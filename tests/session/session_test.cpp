@@ -5,6 +5,8 @@
 #include "session/session.h"
 #include "tests/support/virtual_world.h"
 #include "ui/bench_response_text.h"
+#include "ui/failure_text.h"
+#include "ui/wizard_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +37,16 @@ public:
     void set_commands_enabled(bool) override {}
     void show_panel(Panel panel) override { panels << panel_name(panel); }
     void show_status(const QString& text) override { status = text; }
+    void show_failure_status(const Failure& failure) override {
+        status = bench_failure_status(failure);
+    }
     void set_cancel_closing() override {}
-    void set_instructions(const QString& text) override { instructions = text; }
+    void show_steps(const WizardSteps& steps) override {
+        instructions = wizard_instructions(steps);
+    }
+    void show_verdict(WizardVerdict verdict, int undecodable) override {
+        status = wizard_verdict_text(verdict, undecodable);
+    }
     int wizard_answer() const override { return session->wizard_answer(); }
     void set_wizard_answer(int answer) override { session->set_wizard_answer(answer); }
 
@@ -53,7 +63,7 @@ protected:
         return std::make_unique<Session>(SessionServices{world.port, world.pump, world.clock,
                                                          world.timer, world.dialogs, temp.path(),
                                                          temp.path()},
-                                         world.view, access);
+                                         world.view, world.dialogs, access);
     }
     QString settings_path() const { return temp.filePath(QStringLiteral("KORINTE2.INI")); }
     QByteArray read(const QString& path) const {

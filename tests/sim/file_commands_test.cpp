@@ -9,6 +9,7 @@
 #include "pclink/upload.h"
 #include "tests/pclink/recording_pclink_view.h"
 #include "tests/sim/device_on_fake_port.h"
+#include "ui/failure_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -113,8 +114,9 @@ TEST(FileCommands, EachOperationReportsItsOwnCause) {
         upload_file(line.w.channel, line.bench, line.w.monitor, "S1:", "MEMO.TXT", unwritable));
     const Failure written = line.w.channel.failure();
     EXPECT_EQ(written.cause, FailureCause::kFileError);
-    EXPECT_TRUE(written.text.startsWith(QStringLiteral("ファイルの保存でエラーが発生しました")))
-        << written.text.toStdString();
+    EXPECT_TRUE(
+        failure_message(written).startsWith(QStringLiteral("ファイルの保存でエラーが発生しました")))
+        << failure_message(written).toStdString();
 }
 
 TEST(FileCommands, CheckGivesTheDevicesAnswerAndNotFoundForAMissingFile) {

@@ -3,7 +3,9 @@
 #include "datacomm/wizard_view.h"
 #include "pclink/bench_view.h"
 #include "ui/bench_response_text.h"
+#include "ui/failure_text.h"
 #include "ui/transfer_step_text.h"
+#include "ui/wizard_text.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +44,9 @@ public:
         file_name_line = transfer_step_text(step, subject);
     }
     void show_status(const QString& text) override { status = text; }
+    void show_failure_status(const Failure& failure) override {
+        status = bench_failure_status(failure);
+    }
     void set_cancel_closing() override { cancel_closing = true; }
     void show_panel(Panel shown) override { panel = panel_name(shown); }
     bool pick_file(const QString&, qint16, QString& chosen) override {
@@ -51,7 +56,12 @@ public:
     void set_commands_enabled(bool enabled) override { commands_enabled = enabled; }
 
     // WizardView
-    void set_instructions(const QString& text) override { instructions = text; }
+    void show_steps(const WizardSteps& steps) override {
+        instructions = wizard_instructions(steps);
+    }
+    void show_verdict(WizardVerdict verdict, int undecodable) override {
+        status = wizard_verdict_text(verdict, undecodable);
+    }
     int wizard_answer() const override { return answer_on_ask; }
     void set_wizard_answer(int) override {}
 

@@ -10,7 +10,7 @@ namespace korinte::testing {
 namespace {
 
 template <typename Value> DeviceResult<Value> failed(FailureCause cause, Value value = {}) {
-    return {false, std::move(value), {cause, {}}};
+    return {false, std::move(value), Failure::of(cause)};
 }
 
 // "*.*" and "*" match every name; any other pattern matches its own name only.

@@ -15,6 +15,7 @@
 #include "services/one_shot_timer.h"
 #include "services/serial_port.h"
 #include "settings/settings.h"
+#include "ui/failure_text.h"
 
 #include <QByteArray>
 #include <QList>
@@ -209,12 +210,14 @@ public:
     QString block_no;
 };
 
-// Records the dialogs shown, and shows what the channel reports as a message, as the session
-// does.
+// Records the dialogs shown, and shows what the channel reports as a message in the window's
+// words, as the window does.
 class RecordingDialogs : public Dialogs, public FailureReports {
 public:
     void message(const QString& text, const QString& title) override;
-    void failure_reported(const Failure& failure) override { message(failure.text, {}); }
+    void failure_reported(const Failure& failure) override {
+        message(failure_message(failure), {});
+    }
     bool confirm(const QString& text, const QString& title) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& preset) override;

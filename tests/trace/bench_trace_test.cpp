@@ -102,7 +102,7 @@ protected:
         session = std::make_unique<Session>(SessionServices{world.port, world.pump, world.clock,
                                                             world.timer, world.dialogs, work.path(),
                                                             work.path()},
-                                            world.view, SettingsAccess::ReadOnly);
+                                            world.view, world.dialogs, SettingsAccess::ReadOnly);
         ASSERT_FALSE(session->load_settings());
         session->attach_views(window, window, world.monitor, &backup_view);
         ASSERT_NE(session->backup_macros(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "datacomm/received_history.h"
 #include "tests/ui/runner_fixture.h"
+#include "ui/failure_text.h"
 
 #include <QDir>
 
@@ -78,10 +79,10 @@ TEST(ReceivedHistory, ASecondReceiveInTheSameSecondGetsItsOwnName) {
     f.write("A\r\n");
     f.close();
     const QDateTime at(QDate(2024, 5, 6), QTime(7, 8, 9));
-    QString error;
+    FileProblem error;
     const auto first = keep_received_data(dir.path() + "/", source, "text", at, &error);
     const auto second = keep_received_data(dir.path() + "/", source, "text", at, &error);
-    ASSERT_TRUE(first && second) << error.toStdString();
+    ASSERT_TRUE(first && second) << file_problem_message(error).toStdString();
     EXPECT_TRUE(first->raw_path.endsWith("received/2024-05-06_070809_text.txt"));
     EXPECT_TRUE(second->raw_path.endsWith("received/2024-05-06_070809_2_text.txt"));
     EXPECT_TRUE(second->text_path.endsWith("received/2024-05-06_070809_2_text.utf8.txt"));
@@ -117,10 +118,10 @@ TEST(ReceivedHistory, ReadingInPiecesGivesTheTextOfTheWholeFile) {
         for (const qsizetype piece : {1, 2, 3, 5, 64 * 1024}) {
             SCOPED_TRACE(
                 QStringLiteral("input %1, pieces of %2").arg(n - 1).arg(piece).toStdString());
-            QString error;
+            FileProblem error;
             const auto copy =
                 keep_received_data(dir.path() + "/", source, "text", at, &error, piece);
-            ASSERT_TRUE(copy) << error.toStdString();
+            ASSERT_TRUE(copy) << file_problem_message(error).toStdString();
             EXPECT_EQ(contents(copy->raw_path), input);
             EXPECT_EQ(contents(copy->text_path), whole.toUtf8());
             EXPECT_EQ(copy->undecodable, whole.count(QChar::ReplacementCharacter));
@@ -130,12 +131,14 @@ TEST(ReceivedHistory, ReadingInPiecesGivesTheTextOfTheWholeFile) {
 
 TEST(ReceivedHistory, AMissingReceivedFileIsReportedWithItsCause) {
     QTemporaryDir dir;
-    QString error;
+    FileProblem error;
     const auto copy = keep_received_data(dir.path() + "/", dir.filePath("none.txt"), "text",
                                          QDateTime::currentDateTime(), &error);
     EXPECT_FALSE(copy);
-    EXPECT_TRUE(error.contains(QStringLiteral("none.txt"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("要因"))) << error.toStdString();
+    EXPECT_TRUE(file_problem_message(error).contains(QStringLiteral("none.txt")))
+        << file_problem_message(error).toStdString();
+    EXPECT_TRUE(file_problem_message(error).contains(QStringLiteral("要因")))
+        << file_problem_message(error).toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "pclink/device_names.h"
 #include "platform/folder_port_setup.h"
 #include "tests/ui/runner_fixture.h"
+#include "ui/failure_text.h"
 #include "ui/no_answer_hint.h"
 
 #include <QDir>
@@ -270,7 +271,8 @@ TEST_F(DownloadTest, AThirdFileWithoutADeviceFormStopsTheCommandBeforeAnythingIs
     bench->add_send_path(pc_file(QStringLiteral("\u00e9.BAS"), "no device form"));
     bench->cmd_cmd(8)->click();
     EXPECT_EQ(world.dialogs.messages(),
-              QStringList{unencodable_name_message(QStringLiteral("\u00e9.BAS"))});
+              QStringList{file_problem_message(
+                  {FileAction::kEncodeName, QStringLiteral("\u00e9.BAS"), {}})});
     EXPECT_TRUE(world.port.writes.isEmpty());
     EXPECT_EQ(device->files().find("S1", "A.BAS"), nullptr);
     EXPECT_EQ(visible_panels(), QStringList{"BENCH"});

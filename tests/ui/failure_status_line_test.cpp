@@ -1,5 +1,4 @@
-#include "files/file_failure.h"
-#include "pclink/device_names.h"
+#include "ui/failure_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +11,10 @@ TEST(FailureStatusLineTest, AStatusLineIsTheFirstLineWithOneMark) {
         QString message;
         QString status;
     } cases[] = {
-        {unencodable_name_message(QStringLiteral("\u00e9.BAS")),
+        {file_problem_message({FileAction::kEncodeName, QStringLiteral("\u00e9.BAS"), {}}),
          QStringLiteral(
              "■ファイル名「\u00e9.BAS」はザウルスの文字コード（シフトJIS）で表せません。")},
-        {save_error_message(QStringLiteral("No space left on device")),
+        {file_problem_message({FileAction::kSave, {}, QStringLiteral("No space left on device")}),
          QStringLiteral("■ファイルの保存でエラーが発生しました")},
         {QStringLiteral("一行だけ"), QStringLiteral("■一行だけ")},
         {QString(), QStringLiteral("■")},

@@ -1,4 +1,4 @@
-#include "datacomm/wizard_texts.h"
+#include "ui/wizard_text.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace korinte {
 namespace {
 
 TEST(WizardTexts, CableReceiveShowsFiveSteps) {
-    EXPECT_EQ(wizard_instructions("receive", kTextReceive),
+    EXPECT_EQ(wizard_instructions(wizard_steps("receive", kTextReceive)),
               QStringLiteral(
                   "１．ザウルスの画面を【送信したい機能】にして下さい。\r\n"
                   "２．ザウルスのメニューキーに３回タッチして【オプション】にタッチして下さい。\r\n"
@@ -17,7 +17,7 @@ TEST(WizardTexts, CableReceiveShowsFiveSteps) {
 }
 
 TEST(WizardTexts, InfraredSendShowsTheReceiveSideSteps) {
-    const QStringList lines = wizard_instructions("", kFramedSend).split("\r\n");
+    const QStringList lines = wizard_instructions(wizard_steps("", kFramedSend)).split("\r\n");
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[2], QStringLiteral("３．光通信にタッチして下さい。"));
     EXPECT_EQ(lines[3], QStringLiteral("４．受信選択（追加受信）にタッチして下さい。"));
@@ -26,10 +26,12 @@ TEST(WizardTexts, InfraredSendShowsTheReceiveSideSteps) {
 }
 
 TEST(WizardTexts, ModeSelectsTheConnectionLine) {
-    EXPECT_TRUE(wizard_instructions("", kTextSend).contains(QStringLiteral("３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15")));
-    EXPECT_TRUE(wizard_instructions("", kFramedReceive).contains(QStringLiteral("３．光通信")));
-    EXPECT_EQ(wizard_instructions("", kFramedReceive).split("\r\n").size(), 5);
-    EXPECT_EQ(wizard_instructions("", kTextSend).split("\r\n").size(), 6);
+    EXPECT_TRUE(wizard_instructions(wizard_steps("", kTextSend))
+                    .contains(QStringLiteral("３．ｵﾌﾟｼｮﾝﾎﾟｰﾄ15")));
+    EXPECT_TRUE(wizard_instructions(wizard_steps("", kFramedReceive))
+                    .contains(QStringLiteral("３．光通信")));
+    EXPECT_EQ(wizard_instructions(wizard_steps("", kFramedReceive)).split("\r\n").size(), 5);
+    EXPECT_EQ(wizard_instructions(wizard_steps("", kTextSend)).split("\r\n").size(), 6);
 }
 
 TEST(WizardTexts, KindsAreComparedWithoutRegardToCase) {
@@ -49,8 +51,10 @@ TEST(WizardTexts, KindsAreComparedWithoutRegardToCase) {
         {"T", "電話帳１（または電話帳２）"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(wizard_function_name(c.kind, kTextReceive), QString::fromUtf8(c.name)) << c.kind;
-        EXPECT_TRUE(wizard_instructions(c.kind, kTextSend)
+        EXPECT_EQ(wizard_function_name(wizard_function(c.kind, kTextReceive)),
+                  QString::fromUtf8(c.name))
+            << c.kind;
+        EXPECT_TRUE(wizard_instructions(wizard_steps(c.kind, kTextSend))
                         .startsWith(QStringLiteral("１．ザウルスの画面を【") +
                                     QString::fromUtf8(c.name) +
                                     QStringLiteral("】にして下さい。")));
@@ -58,8 +62,10 @@ TEST(WizardTexts, KindsAreComparedWithoutRegardToCase) {
 }
 
 TEST(WizardTexts, AnEmptyKindNamesTheFunctionTakingPart) {
-    EXPECT_EQ(wizard_function_name("", kTextSend), QStringLiteral("受信したい機能"));
-    EXPECT_EQ(wizard_function_name("x", kFramedReceive), QStringLiteral("送信したい機能"));
+    EXPECT_EQ(wizard_function_name(wizard_function("", kTextSend)),
+              QStringLiteral("受信したい機能"));
+    EXPECT_EQ(wizard_function_name(wizard_function("x", kFramedReceive)),
+              QStringLiteral("送信したい機能"));
 }
 
 TEST(WizardTexts, VerdictTakesTheFirstMatchingRow) {
@@ -78,7 +84,16 @@ TEST(WizardTexts, VerdictTakesTheFirstMatchingRow) {
         {{false, false, false, true}, false, "通信異常が発生しました"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(wizard_verdict(c.flags, c.result), QString::fromUtf8(c.verdict));
+        EXPECT_EQ(wizard_verdict_text(wizard_verdict(c.flags, c.result)),
+                  QString::fromUtf8(c.verdict));
+}
+
+// Characters of a received file that could not be converted are counted after the verdict.
+TEST(WizardTexts, TheVerdictCountsUnconvertedCharactersOnlyWhenThereAreAny) {
+    EXPECT_EQ(wizard_verdict_text(WizardVerdict::kDone, 3),
+              QStringLiteral("転送は正常に終了しました　変換できない文字 3"));
+    EXPECT_EQ(wizard_verdict_text(WizardVerdict::kDone, 0),
+              QStringLiteral("転送は正常に終了しました"));
 }
 
 } // namespace
