@@ -1,6 +1,7 @@
 #include "mount/mount_program.h"
 
 #include "mount/mount_point.h"
+#include "pclink/device_names.h"
 #include "session/selection_lists.h"
 
 #include <QDir>
@@ -10,7 +11,10 @@ namespace korinte::mount {
 
 MountProgram::MountProgram(MountOptions options, QString settings_folder, QString working_folder,
                            std::function<void(const QString&)> tell)
-    : options_(std::move(options)), tell_(std::move(tell)),
+    // Every message carries text from outside (the mount point, a port's link, the system's own
+    // reasons): none of it reaches the terminal with a control character in it.
+    : options_(std::move(options)),
+      tell_([tell = std::move(tell)](const QString& text) { tell(printable_text(text)); }),
       platform_(settings_folder, working_folder), dialogs_([](const QString&) {}) {
     retry_.setInterval(kRetryIntervalMs);
 }

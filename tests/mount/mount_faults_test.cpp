@@ -186,9 +186,12 @@ TEST_F(MountStartTest, RefusesAMountPointThatIsNotAnEmptyFolder) {
         QString point;
         const char* says;
     };
-    const Case cases[] = {{mount_point, "not empty"},
-                          {file, "not a folder"},
-                          {temp.filePath(QStringLiteral("missing")), "No such file"}};
+    const Case cases[] = {
+        {mount_point, "not empty"},
+        {file, "not a folder"},
+        {temp.filePath(QStringLiteral("missing")), "No such file"},
+        // A name that would set the terminal's title is shown escaped.
+        {temp.filePath(QStringLiteral("gone\x1b]0;owned\x07")), "gone\\x1b]0;owned\\x07"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         QProcess p;
@@ -198,7 +201,9 @@ TEST_F(MountStartTest, RefusesAMountPointThatIsNotAnEmptyFolder) {
         p.start();
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 1);
-        EXPECT_TRUE(p.readAllStandardError().contains(c.says));
+        const QByteArray said = p.readAllStandardError();
+        EXPECT_TRUE(said.contains(c.says)) << said.constData();
+        EXPECT_FALSE(said.contains('\x1b')) << "a control character reached the terminal";
     }
     EXPECT_FALSE(is_mounted());
 }
