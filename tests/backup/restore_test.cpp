@@ -7,6 +7,7 @@
 #include "backup/manifest.h"
 #include "link/cp932.h"
 #include "tests/backup/backup_world.h"
+#include "tests/backup/made_backup_folder.h"
 #include "ui/backup_words.h"
 
 #include <QDirIterator>
@@ -41,10 +42,16 @@ TEST_F(FullRestoreTest, ABackupGoesBackOntoAnEmptyDeviceFileByFile) {
     blank.store("S1", "OTHER.TXT", "not in the backup\r\n");
     new_device(std::move(blank));
     common_start();
+    world.port.opened_settings.clear();
     view.folder_to_choose = backup_folder();
     world.dialogs.confirm_answers = {true};
     macros->full_restore();
 
+    // The listing that checks the files afterwards opens the line as every command does: no
+    // XON/XOFF, whose characters the frames' binary bytes would be taken for.
+    ASSERT_FALSE(world.port.opened_settings.isEmpty());
+    for (const LineSettings& line : world.port.opened_settings)
+        EXPECT_EQ(line.flow, FlowControl::None);
     EXPECT_EQ(view.chooser_start, macros->backup_root());
     ASSERT_FALSE(view.candidates.isEmpty());
     EXPECT_EQ(view.candidates.first(), backup_folder());
@@ -327,6 +334,65 @@ TEST(NamedRestoreTest, AFileNeverReceivedIsRefusedUnderEitherFormOfItsName) {
     EXPECT_EQ(refused, (QStringList{"S2:NOEXT", "s2:noext.", "s1:memo.txt"}));
     EXPECT_EQ(selection.not_held, (QStringList{"S1:MEMO", "S2:OTHER"}));
     EXPECT_FALSE(selection.plan.has_value());
+}
+
+// One name refused, or one not held, is enough for nothing to be sent.
+TEST(NamedRestoreTest, ASingleRefusedOrUnheldNameLeavesNoPlan) {
+    BackupInventory inventory;
+    inventory.plan = RestorePlan{};
+    inventory.never_received = {QStringLiteral("S1:MEMO.TXT")};
+    const NamedSelection refused = select_named_files(inventory, {"S1:MEMO.TXT"});
+    EXPECT_EQ(refused.refused.size(), 1);
+    EXPECT_TRUE(refused.not_held.isEmpty());
+    EXPECT_FALSE(refused.plan.has_value());
+    const NamedSelection unheld = select_named_files(inventory, {"S1:OTHER.TXT"});
+    EXPECT_TRUE(unheld.refused.isEmpty());
+    EXPECT_EQ(unheld.not_held, QStringList{"S1:OTHER.TXT"});
+    EXPECT_FALSE(unheld.plan.has_value());
+}
+
+// The files a stopped backup listed but has no row for are those of its saved listing's lines
+// that name a file: a base of all eight letters is a name, a base of spaces is none.
+TEST(NamedRestoreTest, TheSavedListingsNamesWithoutARowWereNeverReceived) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("2024-05-01_030000"));
+    make_backup_folder(folder, {{"S1", "MEMO.TXT", "memo"}}, false);
+    QFile listing(BackupLayout(folder).listing(QStringLiteral("S1")));
+    ASSERT_TRUE(listing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    listing.write("MEMO    .TXT        4 24-01-02 03:04\r\n"
+                  "ABCDEFGH.TXT       12 24-01-02 03:04\r\n"
+                  "        .            0 24-01-02 03:04\r\n"
+                  "LOST    .TXT        3 24-01-02 03:04\r\n");
+    listing.close();
+    const BackupInventory inventory = inventory_of(folder);
+    EXPECT_EQ(inventory.never_received, (QStringList{"S1:ABCDEFGH.TXT", "S1:LOST.TXT"}));
+}
+
+// A row whose listed size is not what was received names a damaged file, a file listed empty
+// too: what arrived is not the file the device listed.
+TEST(NamedRestoreTest, AFileReceivedAtAnotherSizeThanListedIsDamagedEvenWhenListedEmpty) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const qint64 listed : {0, 9}) {
+        SCOPED_TRACE(listed);
+        const QString folder = dir.filePath(QStringLiteral("2024-05-01_03000%1").arg(listed));
+        MadeFile grown{"S1", "MEMO.TXT", "memo"};
+        ManifestEntry row = made_entry(grown);
+        row.listed_size = listed;
+        make_backup_folder(folder, {}, true, {row});
+        ASSERT_TRUE(QDir().mkpath(BackupLayout(folder).drive(QStringLiteral("S1"))));
+        ASSERT_TRUE(
+            write_bytes(*BackupLayout(folder).file(QStringLiteral("S1"), "MEMO.TXT"), grown.data));
+        const BackupInventory inventory = inventory_of(folder);
+        ASSERT_EQ(inventory.damaged.size(), 1);
+        EXPECT_EQ(inventory.damaged[0].shown, QStringLiteral("S1:MEMO.TXT"));
+        EXPECT_EQ(inventory.damaged[0].cause, DamagedFile::Cause::ListedSizeDiffers);
+        EXPECT_EQ(inventory.damaged[0].size, listed);
+        EXPECT_EQ(inventory.damaged[0].recorded_size, 4);
+        ASSERT_TRUE(inventory.plan.has_value());
+        EXPECT_TRUE(inventory.plan->files.isEmpty());
+    }
 }
 
 // Each problem of a whole restore begins with the file it is about, then says why.

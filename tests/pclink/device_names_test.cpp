@@ -101,7 +101,10 @@ TEST(DeviceNamesTest, LocalPathsStayDirectlyInsideTheFolder) {
     EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("MEMO.TXT"));
 
-    for (const char* hostile : {"../x", "A/B.TXT", "/etc/passwd", "..", "sub\\..\\..\\x", ":x"})
+    // A name typed by the user may hold characters no device name decodes to (code page 932
+    // reads 0x7F as U+001A): DEL is refused as every other control character is.
+    for (const char* hostile :
+         {"../x", "A/B.TXT", "/etc/passwd", "..", "sub\\..\\..\\x", ":x", "A\x7F.TXT", "A\x01.TXT"})
         EXPECT_FALSE(local_path_in(folder, QString::fromLatin1(hostile)).has_value()) << hostile;
 }
 

@@ -3,6 +3,7 @@
 #include "pclink/file_requests.h"
 #include "tests/pclink/pclink_script.h"
 #include "tests/pclink/recording_pclink_view.h"
+#include "tests/support/child_process.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,6 +121,45 @@ TEST_F(DownloadTest, AMissingFileIsReportedWithThePathInCapitals) {
     EXPECT_EQ(w.channel.failure().cause, FailureCause::kFileError);
     EXPECT_EQ(failure_message(w.channel.failure()), w.dialogs.messages()[0]);
     EXPECT_TRUE(w.port.opened_ports.isEmpty());
+}
+
+// A file that is there but cannot be read (in a child without root's rights, so that its
+// permissions hold) is said with its path and the system's cause, and the port is never opened.
+TEST_F(DownloadTest, AFileThatCannotBeReadIsSaidWithItsCauseBeforeThePortOpens) {
+    const QString path = make_file(QStringLiteral("LOCKED.TXT"), "secret");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    // The folder is open to the child; only the file is not.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner |
+                                                      QFileDevice::ExeOther));
+    constexpr int kSent = 1, kNoMessage = 2, kWrongCause = 4, kPortOpened = 8;
+    const int outcome = run_in_child(without_root(), [&] {
+        int result = download(path) ? kSent : 0;
+        const QStringList messages = w.dialogs.messages();
+        if (messages.size() != 1 ||
+            !messages[0].startsWith(QStringLiteral("ファイルの読み込みでエラーが発生しました：") +
+                                    path) ||
+            !messages[0].contains(QStringLiteral("要因 = ")))
+            result |= kNoMessage;
+        if (w.channel.failure().cause != FailureCause::kFileError)
+            result |= kWrongCause;
+        if (!w.port.opened_ports.isEmpty())
+            result |= kPortOpened;
+        return result;
+    });
+    if (outcome == kChildSetupFailed)
+        GTEST_SKIP() << "this system does not let a child give up root's rights";
+    EXPECT_EQ(outcome, 0);
+}
+
+TEST_F(DownloadTest, APortThatDoesNotOpenEndsTheDownloadUnsentAndSaysWhy) {
+    const QString path = make_file(QStringLiteral("A.TXT"), "abc");
+    w.port.open_results[1] = OpenResult{OpenResult::Kind::MissingOrBusy, 0, {}};
+    EXPECT_FALSE(download(path));
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kPortFailed);
+    EXPECT_EQ(w.dialogs.messages().size(), 1);
+    EXPECT_TRUE(w.port.written().isEmpty());
+    EXPECT_NE(bench.response, QStringLiteral("Send OK"));
 }
 
 TEST_F(DownloadTest, ANameWithoutACodePage932FormIsRefusedBeforeAnythingIsSent) {

@@ -4,6 +4,7 @@
 #include "pclink/file_requests.h"
 #include "tests/pclink/pclink_script.h"
 #include "tests/pclink/recording_pclink_view.h"
+#include "tests/support/child_process.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,6 +181,70 @@ TEST_F(FileRequestsTest, CancelDuringAListingClosesTheResponseFile) {
     EXPECT_EQ(response_file(), "A       .TXT        1\r\n");
     QFile again(response_path);
     EXPECT_TRUE(again.open(QIODevice::WriteOnly | QIODevice::Truncate));
+}
+
+TEST_F(FileRequestsTest, AStopThatComesWithTheListingsEndSendsNothingMore) {
+    script_frame_and_hand_over(device, request_frame(rff_payload("S1:", "*.*")),
+                               device_frame(1, "DOK" + QByteArray("A       .TXT        1\r\n")));
+    // The end of the listing and the stop arrive in the same instant: the stop wins, and the
+    // end is not answered.
+    device.expect(kAck, kEot, 1000);
+    w.cancel_at(1000);
+    EXPECT_FALSE(request(FileRequest::kRff, "*.*"));
+    expect_device_done();
+    EXPECT_EQ(w.scheduler.now_ms(), 1000);
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kCancelled);
+}
+
+// The listing's file on the PC fails in a child process: a full disk while it is written (a file
+// size limit), or a listing that arrives whole but cannot be read back (it takes the earlier
+// file's write-only mode, and the child has given up root's rights). Either way the request
+// fails and says so, and no list is shown as listed.
+TEST_F(FileRequestsTest, AListingThePcCannotWriteOrReadBackFails) {
+    const QByteArray line = "LONGNAME.TXT     1234 93-01-02\r\n";
+    const QFileDevice::Permissions open_folder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const struct {
+        const char* what;
+        bool full_disk;
+        const char* said;
+    } cases[] = {
+        {"a full disk", true, "ファイルの保存でエラーが発生しました"},
+        {"a file that cannot be read back", false, "ファイルの読み込みでエラーが発生しました"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(response_path);
+        w.port.clear_written();
+        ScriptedDevice listing_device{w.port};
+        script_frame_and_hand_over(listing_device, request_frame(rff_payload("S1:", "*.*")),
+                                   device_frame(1, "DOK" + line));
+        script_give_line_back(listing_device);
+        if (!c.full_disk) {
+            QFile earlier(response_path);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier\r\n");
+            earlier.close();
+            ASSERT_TRUE(QFile::setPermissions(response_path, QFileDevice::WriteOwner));
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), open_folder));
+        }
+        constexpr int kSucceeded = 1, kShownAsListed = 2, kNotSaid = 4, kNotListed = 8;
+        const int outcome = run_in_child(c.full_disk ? file_size_limit(5) : without_root(), [&] {
+            int result = request(FileRequest::kRff, "*.*") ? kSucceeded : 0;
+            if (bench.response == QStringLiteral("取得完了") || !bench.file_list.isEmpty())
+                result |= kShownAsListed;
+            if (w.dialogs.messages().isEmpty() ||
+                !w.dialogs.messages().last().startsWith(QString::fromUtf8(c.said)))
+                result |= kNotSaid;
+            if (!c.full_disk && !listing_device.finished())
+                result |= kNotListed;
+            return result;
+        });
+        if (outcome == kChildSetupFailed)
+            GTEST_SKIP() << "this system does not let a child give up root's rights";
+        EXPECT_EQ(outcome, 0);
+    }
 }
 
 TEST_F(FileRequestsTest, ASilentDeviceEndsAListingAfterTheLimit) {

@@ -40,6 +40,8 @@ TEST(ListingLinesTest, LinesEndAtCarriageReturnAndALoneLineFeedStaysInItsLine) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(listing_lines(c.bytes), c.lines) << c.bytes.toStdString();
+    // A line end at the very start is an empty first line.
+    EXPECT_EQ(listing_lines("\r\nA\r\n"), (QList<QByteArray>{"", "A"}));
 }
 
 } // namespace
