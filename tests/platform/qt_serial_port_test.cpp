@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 namespace korinte {
 namespace {
@@ -65,6 +69,31 @@ TEST_P(PtyLineTest, OpensThroughTheLinkAndPassesBytesBothWays) {
     EXPECT_EQ(port.bytes_available(), 0);
 }
 
+// The terminal holds the line's settings once the port is open: speed, parity, one stop bit and
+// the flow control.
+TEST_P(PtyLineTest, TheTerminalTakesTheLinesSettings) {
+    const LineSettings& line = GetParam().line;
+    ASSERT_TRUE(port.open(1, line).ok());
+    const int fd = ::open(QFile::encodeName(pty.slave_path()).constData(),
+                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    termios settings{};
+    const int got = ::tcgetattr(fd, &settings);
+    ::close(fd);
+    ASSERT_EQ(got, 0) << std::strerror(errno);
+    const std::map<qint32, speed_t> speeds{{300, B300}, {9600, B9600}, {19200, B19200}};
+    EXPECT_EQ(::cfgetospeed(&settings), speeds.at(line.baud));
+    EXPECT_EQ(::cfgetispeed(&settings), speeds.at(line.baud));
+    // A pseudo-terminal makes every line eight bits without parity itself (it clears PARENB
+    // and sets CS8), but keeps whether the parity asked for is odd.
+    EXPECT_EQ((settings.c_cflag & PARODD) != 0, line.parity == Parity::Odd);
+    EXPECT_EQ(settings.c_cflag & CSTOPB, 0u);
+    const bool xon_xoff = line.flow == FlowControl::XonXoff;
+    EXPECT_EQ((settings.c_iflag & IXON) != 0, xon_xoff);
+    EXPECT_EQ((settings.c_iflag & IXOFF) != 0, xon_xoff);
+    EXPECT_EQ(settings.c_cflag & CRTSCTS, 0u);
+}
+
 // A pseudo-terminal has no line: a send has gone once the far end can read it all. While the
 // far end reads nothing, what the terminal cannot take waits in Qt's queue and the port says
 // it has not gone; once it has read everything, nothing is left and the drain returns at once.
@@ -105,6 +134,7 @@ TEST_F(PtyPortTest, ClearingTheInputDropsWhatTheDriverHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, PtyLineTest,
     ::testing::Values(LineCase{"cable_9600_8N1", {9600, Parity::None, FlowControl::None}},
+                      LineCase{"cable_300_8N1", {300, Parity::None, FlowControl::None}},
                       LineCase{"infrared_9600_8O1", {9600, Parity::Odd, FlowControl::None}},
                       LineCase{"text_19200_xonxoff", {19200, Parity::None, FlowControl::XonXoff}}),
     [](const ::testing::TestParamInfo<LineCase>& param_info) {

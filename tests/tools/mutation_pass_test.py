@@ -10,9 +10,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, '..', '..', 'tools', 'mutation-pass.py')
-spec = importlib.util.spec_from_file_location('mutation_pass', TOOL)
-mutation_pass = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(mutation_pass)
+loader = importlib.util.spec_from_file_location('mutation_pass', TOOL)
+mutation_pass = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(mutation_pass)
 
 PARAMETERISED = ('Cases/SettingsReading.AppliesTheReadingRule/only_speed  # GetParam() = '
                  '40-byte object <1F-DB 51-F8 FA-55 00-00>')
