@@ -7,7 +7,9 @@ boolean result, an off-by-one, a deleted statement (a call such as a sync, a ren
 setting, a timer start), one operand of && or || dropped, a changed constant, two arguments of a
 call swapped, an early return removed.
 
-A mutant is caught when the build succeeds, a test fails, fails again when re-run on the mutant,
+A mutant meets the tests that can reach it: those of every program its build linked again, and
+those that start one of these programs (a test built with its path); a test run by a script or
+by cmake always does. A mutant is caught when the build succeeds, a test fails, fails again when re-run on the mutant,
 and passes on the unmutated tree (each failing test is re-run once the source is back; a test that fails either way
 proves nothing). A mutant that does not build is left out of the count, and so is one whose
 source compiles to the same object file byte for byte (a line under another system's #if, or a
@@ -30,7 +32,7 @@ Usage: tools/mutation-pass.py [--build DIR] [--per-room N | --max N] [--seed S] 
               score is never taken on a sample whose misses tests were written for
   --report    where the report goes (default tools/mutation-report.txt)
   --first     a ctest -R pattern run before the whole suite for each mutant (a mutant it misses
-              still meets the whole suite before it is called missed)
+              still meets every test that can reach it before it is called missed)
   --list      print the candidates chosen and stop
 
 It writes the report (every mutant with its result, and the tally per room) and prints the tally.
@@ -351,6 +353,67 @@ def digest_of(files):
     return digests
 
 
+LINKED = re.compile(r'Linking \w+ executable (\S+)')
+
+
+def linked_programs(build, out):
+    """The programs a build's output says it linked again, as absolute paths."""
+    return {os.path.normpath(os.path.join(build, p)) for p in LINKED.findall(out)}
+
+
+def is_program(path):
+    try:
+        with open(path, 'rb') as f:
+            return f.read(4) == b'\x7fELF'
+    except OSError:
+        return False
+
+
+def suite_of(build):
+    """Every test of the build: its number (as ctest -I counts), name, command and properties."""
+    code, out = run(['ctest', '--test-dir', build, '--show-only=json-v1'], 600)
+    if code != 0:
+        return None
+    import json
+    listed = json.loads(out[out.index('{'):])['tests']
+    return [(number, t['name'], t.get('command', []), json.dumps(t.get('properties', [])))
+            for number, t in enumerate(listed, 1)]
+
+
+def programs_started_by(build, tests):
+    """For each test program the build made, the build's programs whose paths it holds (a test
+    that starts korinte-cli or korinte-sim is built with its path): holding them is what reaching
+    them takes."""
+    programs = set()
+    for folder, dirs, names in os.walk(build):
+        dirs[:] = [d for d in dirs if d != 'CMakeFiles']
+        programs |= {os.path.join(folder, n) for n in names
+                     if os.access(os.path.join(folder, n), os.X_OK) and
+                     is_program(os.path.join(folder, n))}
+    started = {}
+    for _, _, command, _ in tests:
+        if command and command[0] in programs and command[0] not in started:
+            with open(command[0], 'rb') as f:
+                held = f.read()
+            started[command[0]] = {p for p in programs if p.encode() in held}
+    return started
+
+
+def tests_that_reach(tests, started, relinked):
+    """The numbers of the tests that can meet a mutant linked into the programs relinked: a test
+    whose program is one of them, names one, or holds one's path to start it. A test run by a
+    script or by cmake always counts, since what it reads cannot be told from here."""
+    reach = []
+    for number, _, command, properties in tests:
+        program = command[0] if command else ''
+        text = ' '.join(command[1:]) + properties
+        held = started.get(program)
+        if held is None or program in relinked or any(p in text for p in relinked) or \
+                held & relinked:
+            reach.append(number)
+    return reach
+
+
 def choose(everything, args, seed):
     random.Random(seed).shuffle(everything)
     if args.max is not None:
@@ -421,6 +484,8 @@ def main():
 
     # A mutant whose source compiles to the same object, byte for byte, cannot change behaviour
     # (a line under another system's #if, or code the optimiser makes alike): no suite is run.
+    suite = suite_of(build)
+    started = programs_started_by(build, suite) if suite else {}
     clean_objects = {path: digest_of(objects_of(build, path)) for path in {c[0] for c in chosen}}
     report = []
     tally = {}  # room -> [caught, missed, unbuilt, unproven, same object]
@@ -436,7 +501,7 @@ def main():
         try:
             with open(full, 'w', encoding='utf-8') as f:
                 f.write('\n'.join(lines))
-            code, _ = run(['cmake', '--build', build, '-j', jobs], 1800)
+            code, built = run(['cmake', '--build', build, '-j', jobs], 1800)
             if code != 0:
                 verdict = 'does not build'
                 counts[2] += 1
@@ -451,8 +516,15 @@ def main():
                     code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout',
                                      '300', '--stop-on-failure', '-R', args.first], 3600)
                 if code == 0:
+                    # Only the tests that can reach the mutant: those of the programs linked
+                    # again, and those that start one of them. The whole suite when the build
+                    # cannot say.
+                    now = suite_of(build) or suite
+                    reach = tests_that_reach(now, started, linked_programs(build, built)) \
+                        if now else None
+                    only = ['-I', '0,0,0,' + ','.join(map(str, reach))] if reach else []
                     code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout',
-                                     '300', '--stop-on-failure'], 3600)
+                                     '300', '--stop-on-failure'] + only, 3600)
                 if code == 0:
                     verdict = 'MISSED'
                     counts[1] += 1

@@ -120,5 +120,62 @@ class Objects(unittest.TestCase):
         self.assertNotEqual(mutation_pass.digest_of(found), before)
 
 
+class TestsThatReach(unittest.TestCase):
+    """A mutant meets the tests of every program linked again, the tests that start one of them,
+    and every test run by a script; no other."""
+
+    def setUp(self):
+        self.build = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.build)
+        self.cli = self.program('cli/korinte-cli', b'')
+        self.sim = self.program('sim/korinte-sim', b'')
+        self.unit = self.program('tests/link/link_tests', b'')
+        self.process = self.program('tests/cli/cli_tests', (self.cli + '\0' + self.sim).encode())
+        os.makedirs(os.path.join(self.build, 'CMakeFiles'))
+        self.program('CMakeFiles/probe', b'')
+        self.tests = [
+            (1, 'Link.Unit', [self.unit, '--gtest_filter=Link.Unit'], '[]'),
+            (2, 'Cli.Process', [self.process, '--gtest_filter=Cli.Process'], '[]'),
+            (3, 'layering', ['/usr/bin/cmake', '-P', 'check.cmake'], '[]'),
+            (4, 'corpus', [self.unit, os.path.join(self.build, 'corpus')], '[]'),
+            (5, 'sim.help', [self.unit, self.sim + ' --help'], '[]'),
+        ]
+        self.started = mutation_pass.programs_started_by(self.build, self.tests)
+
+    def program(self, path, body):
+        full = os.path.join(self.build, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, 'wb') as f:
+            f.write(b'\x7fELF' + body)
+        os.chmod(full, 0o755)
+        return full
+
+    def test_a_test_program_holds_the_programs_it_starts(self):
+        self.assertEqual(self.started, {self.unit: set(), self.process: {self.cli, self.sim}})
+
+    def test_each_relinked_set_reaches_its_tests(self):
+        cases = [
+            ('the link room, in every program', {self.unit, self.process, self.cli, self.sim},
+             [1, 2, 3, 4, 5]),
+            ('korinte-cli alone', {self.cli}, [2, 3]),
+            ('korinte-sim alone', {self.sim}, [2, 3, 5]),
+            ('the unit tests alone', {self.unit}, [1, 3, 4, 5]),
+            ('nothing linked again', set(), [3]),
+        ]
+        for what, relinked, reached in cases:
+            with self.subTest(what):
+                self.assertEqual(
+                    mutation_pass.tests_that_reach(self.tests, self.started, relinked), reached)
+
+    def test_the_programs_linked_are_read_from_the_builds_output(self):
+        out = '\n'.join([
+            '[1/4] Building CXX object cli/CMakeFiles/korinte_cli.dir/cli_options.cpp.o',
+            '[2/4] Linking CXX static library cli/libkorinte_cli.a',
+            '[3/4] Linking CXX executable cli/korinte-cli',
+            '[4/4] Linking CXX executable tests/cli/cli_tests',
+        ])
+        self.assertEqual(mutation_pass.linked_programs(self.build, out), {self.cli, self.process})
+
+
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)
