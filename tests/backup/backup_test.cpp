@@ -311,11 +311,14 @@ TEST(BackupNames, RestorableDeviceNames) {
     EXPECT_TRUE(is_restorable_device_name("README"));
     EXPECT_TRUE(is_restorable_device_name(*to_cp932(QStringLiteral("予定表.TXT"))));
     EXPECT_TRUE(is_restorable_device_name("ABCDEFGH.TXT")); // the longest base and extension
+    // Control characters in either of the code page's places: its byte 0x1C is U+007F (DEL)
+    // and its 0x7F is U+001C.
     for (const QByteArray& bad :
          {QByteArray("../X.TXT"), QByteArray("A/B.TXT"), QByteArray("memo.txt"),
           QByteArray("TOOLONGNAME.TXT"), QByteArray("A.TEXT"), QByteArray("A.B.C"),
           QByteArray(".TXT"), QByteArray("A*.TXT"), QByteArray("\xFF\xFE.BIN"),
-          QByteArray("A\x01.TXT", 6), QByteArray("A\x7F.TXT"), QByteArray()})
+          QByteArray("A\x01.TXT", 6), QByteArray("A\x7F.TXT"), QByteArray("A\x1C.TXT"),
+          QByteArray()})
         EXPECT_FALSE(is_restorable_device_name(bad)) << bad.toHex().toStdString();
 }
 
