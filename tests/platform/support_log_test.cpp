@@ -110,6 +110,22 @@ TEST(SupportLogTest, DefaultFolderFollowsXdgStateHome) {
         qputenv("XDG_STATE_HOME", saved);
 }
 
+// As the XDG rules say: an empty or relative XDG_STATE_HOME is ignored, never taken from the
+// current folder.
+TEST(SupportLogTest, AnEmptyOrRelativeXdgStateHomeMeansTheHomeDefault) {
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    const bool was_set = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    for (const char* value : {"", "state", "./state", "relative/state"}) {
+        qputenv("XDG_STATE_HOME", value);
+        EXPECT_EQ(SupportLog::default_folder(), QDir::home().filePath(".local/state/korinte"))
+            << "XDG_STATE_HOME=" << value;
+    }
+    if (was_set)
+        qputenv("XDG_STATE_HOME", saved);
+    else
+        qunsetenv("XDG_STATE_HOME");
+}
+
 TEST(SupportLogTest, CapturesTheWireCategoryOnlyWhileItIsOn) {
     QTemporaryDir dir;
     {
