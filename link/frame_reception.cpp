@@ -16,8 +16,9 @@ bool read_frame(SerialChannel& channel, FrameDecoder& decoder, bool& can_flag) {
     while (decoder.verdict() == FrameVerdict::kNeedMore) {
         const bool was_in_frame = decoder.in_frame();
         QByteArray bytes;
-        const ExpectedBytes kind =
-            decoder.header_next() ? ExpectedBytes::kContinued : ExpectedBytes::kAnswered;
+        const ExpectedBytes kind = decoder.header_next() ? ExpectedBytes::kContinued
+                                   : decoder.in_frame()  ? ExpectedBytes::kAnswered
+                                                         : ExpectedBytes::kFrameStart;
         if (!channel.read_exact(decoder.needed_in_frame(), bytes, kind))
             return false;
         decoder.feed(bytes);

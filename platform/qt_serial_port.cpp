@@ -324,7 +324,7 @@ void QtSerialPort::expect_bytes(qint64 n, ExpectedBytes kind) {
     if (n <= 1) {
         overdue_.stop();
         resume_reading();
-        if (n == 1 && kind == ExpectedBytes::kAnswered && answer_due) {
+        if (n == 1 && kind == ExpectedBytes::kFrameStart && answer_due) {
             reads_since_answer_ = 0;
             look_at_answer_with_its_header();
         }
@@ -353,11 +353,12 @@ void QtSerialPort::expect_bytes(qint64 n, ExpectedBytes kind) {
 }
 
 void QtSerialPort::look_at_answer_with_its_header() {
-    // The answer to what we sent. When the line trickles and the device began its last answer
-    // soon after our bytes, and that answer's first byte was followed by a header, this one's
-    // first byte is looked at once its header should be in too: one wake-up instead of two. A
-    // device that answers with a single byte (an end, a refusal) has it seen that header's time
-    // later; what we answer to a frame is never held back.
+    // A frame's first byte in answer to what we sent. When the line trickles and the device
+    // began its last frame soon after our bytes, and that frame's first byte was followed by a
+    // header, this one's is looked at once its header should be in too: one wake-up instead of
+    // two. A device that sends a single byte where the frame was due (a refusal) has it seen
+    // that header's time later; a byte the program waits for as an answer is never held back,
+    // nor is what we answer to a frame.
     timing_reply_ = true;
     const double byte_us = line_time_.byte_us();
     if (!read_notifier_ || !read_notifier_->isEnabled() || byte_us <= 0 || trickle_piece_ <= 0 ||

@@ -48,8 +48,10 @@ struct OpenResult {
 };
 
 // The one serial port to the device. Numbered like the DOS names: 1 is COM1.
-// What the program does once the bytes a wait expects are in: answer the device, or read on.
-enum class ExpectedBytes { kAnswered, kContinued };
+// What the program does once the bytes a wait expects are in: answer the device, or read on;
+// or, for a frame's first byte, read on from it to the frame's header (any other byte there is
+// answered, as an answer's is).
+enum class ExpectedBytes { kAnswered, kContinued, kFrameStart };
 
 class SerialPort {
 public:

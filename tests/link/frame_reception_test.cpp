@@ -100,7 +100,7 @@ TEST_F(FrameReceptionTest, TheHeaderIsAwaitedAsReadOnFromAndThePayloadAsAnswered
     EXPECT_EQ(w.port.expectations, (QList<qint64>{1, 0, 4, 0, 12, 0}));
     using K = ExpectedBytes;
     EXPECT_EQ(w.port.expectation_kinds,
-              (QList<ExpectedBytes>{K::kAnswered, K::kAnswered, K::kContinued, K::kAnswered,
+              (QList<ExpectedBytes>{K::kFrameStart, K::kAnswered, K::kContinued, K::kAnswered,
                                     K::kAnswered, K::kAnswered}));
 }
 

@@ -494,24 +494,34 @@ QByteArray frame_answer() {
     return QByteArray("\x01") + QByteArray(8, 'h') + QByteArray(40, 'p');
 }
 
-TEST_F(SerialReadPause,
-       AnAnswersFirstByteIsLookedAtWithItsHeaderOnceTheDeviceAnswersSoonWithFrames) {
+// What the device answers with, and how the program waits for its first byte.
+struct Answer {
+    QByteArray bytes;
+    ExpectedBytes first;
+};
+
+TEST_F(SerialReadPause, AFramesFirstByteIsLookedAtWithItsHeaderOnceTheDeviceAnswersSoonWithFrames) {
     // We acknowledge, the device answers. Once it has been seen to begin its frames soon after
     // our byte, the wait for the next frame's first byte pauses at once and looks when its
-    // header should be in too: one wake-up for both instead of two. Single-byte answers
-    // are never waited for so, and a single byte that comes where a frame was due is seen within
-    // that header's time; the answer after it is timed afresh.
+    // header should be in too: one wake-up for both instead of two. A single byte where a frame
+    // was due is seen within that header's time, and the frame after it is timed afresh; a
+    // device whose first bytes are never followed by a header is never waited for so; and a
+    // byte the program waits for as an answer is seen at once.
     constexpr int kFrames = 12;
+    const Answer frame{frame_answer(), ExpectedBytes::kFrameStart};
     struct Seen {
         std::vector<bool> paused;      // the first byte's wait paused at once
         std::vector<bool> with_header; // its header was in when its first byte was read
         std::vector<double> late_ms;   // the answer's last byte seen after it went
         bool device_kept_pace = true;
     };
-    const auto exchange = [this](const std::vector<QByteArray>& answers) {
+    const auto exchange = [this](const std::vector<Answer>& answers) {
         Seen seen;
         trickle_block(pump, port, pty, kByteAt19200);
-        AnsweringDevice device(pty, answers);
+        std::vector<QByteArray> sent;
+        for (const Answer& answer : answers)
+            sent.push_back(answer.bytes);
+        AnsweringDevice device(pty, sent);
         QElapsedTimer elapsed;
         elapsed.start();
         const auto take = [&](qint64 n, ExpectedBytes kind) {
@@ -523,9 +533,9 @@ TEST_F(SerialReadPause,
             port.expect_bytes(0);
             return port.read(n);
         };
-        for (const QByteArray& answer : answers) {
+        for (const Answer& answer : answers) {
             EXPECT_TRUE(port.write(QByteArray(1, '\x06')));
-            port.expect_bytes(1, ExpectedBytes::kAnswered);
+            port.expect_bytes(1, answer.first);
             seen.paused.push_back(port.reading_paused());
             while (port.bytes_available() < 1 && elapsed.elapsed() < 10000)
                 pump.wait_for_activity(EventPump::kNoLimit);
@@ -537,7 +547,7 @@ TEST_F(SerialReadPause,
                 got += take(40, ExpectedBytes::kAnswered);
             }
             const Clock::time_point all_in = Clock::now();
-            EXPECT_EQ(got, answer);
+            EXPECT_EQ(got, answer.bytes);
             seen.late_ms.push_back(
                 std::chrono::duration<double, std::milli>(all_in - Clock::time_point{}).count());
         }
@@ -550,7 +560,7 @@ TEST_F(SerialReadPause,
         }
         return seen;
     };
-    const auto taken = [&](const std::vector<QByteArray>& answers) {
+    const auto taken = [&](const std::vector<Answer>& answers) {
         Seen seen;
         for (int attempt = 0; attempt < 6; ++attempt) {
             EXPECT_TRUE(port.open(1, {19200, Parity::None, FlowControl::None}).ok());
@@ -561,15 +571,13 @@ TEST_F(SerialReadPause,
         }
         return seen;
     };
-
-    {
-        SCOPED_TRACE("frames, then a single byte where a frame was due, then a frame");
-        std::vector<QByteArray> answers(kFrames, frame_answer());
-        answers.push_back("\x04");
-        answers.push_back(frame_answer());
-        const Seen seen = taken(answers);
-        ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
-        EXPECT_FALSE(seen.paused[0]) << "the first answer is timed";
+    const auto frames_then = [&](std::vector<Answer> after) {
+        std::vector<Answer> answers(kFrames, frame);
+        answers.insert(answers.end(), after.begin(), after.end());
+        return answers;
+    };
+    const auto expect_frames_looked_at_with_their_headers = [&](const Seen& seen) {
+        EXPECT_FALSE(seen.paused[0]) << "the first frame is timed";
         EXPECT_FALSE(seen.with_header[0]);
         for (int a = 1; a < kFrames; ++a) {
             SCOPED_TRACE(a);
@@ -577,14 +585,30 @@ TEST_F(SerialReadPause,
             EXPECT_TRUE(seen.with_header[a]);
             EXPECT_LT(seen.late_ms[a], 10.0) << "reading resumed after the last byte was due";
         }
+    };
+
+    {
+        SCOPED_TRACE("frames, then a single byte where a frame was due, then a frame");
+        const Seen seen = taken(frames_then({{"\x18", ExpectedBytes::kFrameStart}, frame}));
+        ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
+        expect_frames_looked_at_with_their_headers(seen);
         // Its header's time (8 bytes, 4.2 ms) and a margin after it came.
         EXPECT_TRUE(seen.paused[kFrames]);
         EXPECT_LT(seen.late_ms[kFrames], 12.0);
         EXPECT_FALSE(seen.paused[kFrames + 1]) << "a device slower to frames is timed again";
     }
     {
-        SCOPED_TRACE("single-byte acknowledgements");
-        const Seen seen = taken(std::vector<QByteArray>(kFrames, QByteArray("\x06")));
+        SCOPED_TRACE("frames, then a byte waited for as an answer");
+        const Seen seen = taken(frames_then({{"\x05", ExpectedBytes::kAnswered}}));
+        ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
+        expect_frames_looked_at_with_their_headers(seen);
+        EXPECT_FALSE(seen.paused[kFrames]);
+        EXPECT_LT(seen.late_ms[kFrames], 5.0);
+    }
+    {
+        SCOPED_TRACE("single bytes where frames were due");
+        const Seen seen =
+            taken(std::vector<Answer>(kFrames, {QByteArray("\x18"), ExpectedBytes::kFrameStart}));
         ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
         for (int a = 0; a < kFrames; ++a) {
             SCOPED_TRACE(a);
