@@ -75,7 +75,12 @@ QtSerialPort::QtSerialPort(EventPump& pump, QString settings_folder)
     resume_reading_.setSingleShot(true);
     resume_reading_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&resume_reading_, &QTimer::timeout, [this] { resume_reading(); });
-    QObject::connect(&port_, &QSerialPort::bytesWritten, [this] { pump_.wake(); });
+    // Bytes that leave later, from Qt's queue, end a wait for them; those our own write() hands
+    // over at once are seen by whatever its caller checks next.
+    QObject::connect(&port_, &QSerialPort::bytesWritten, [this] {
+        if (!handing_over_)
+            pump_.wake();
+    });
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
         const int error_number = errno; // of the call that failed, before anything else runs
         if (e == QSerialPort::NoError)
@@ -255,8 +260,14 @@ bool QtSerialPort::write(const QByteArray& data) {
     if (queued)
         line_time_.written(data.size(), steady_us());
     // QSerialPort otherwise writes on its next pass through the event loop; handing the bytes to
-    // the driver now (as far as it takes them without blocking) answers the device sooner.
+    // the driver now (as far as it takes them without blocking) answers the device sooner. Once
+    // its queue is empty, a second flush switches off the write notifier that would otherwise
+    // turn the loop once more only to find nothing to write.
+    handing_over_ = true;
     port_.flush();
+    if (port_.bytesToWrite() == 0)
+        port_.flush();
+    handing_over_ = false;
 #if defined(Q_OS_LINUX)
     // Some drivers (a pseudo-terminal's among them) pass the bytes on in a kernel worker queued
     // on this CPU, which otherwise waits until the window has done what follows (views, paints).
@@ -265,6 +276,13 @@ bool QtSerialPort::write(const QByteArray& data) {
     sched_yield();
 #endif
     return queued;
+}
+
+bool QtSerialPort::watching_writes() const {
+    const QList<QSocketNotifier*> notifiers = port_.findChildren<QSocketNotifier*>();
+    return std::any_of(notifiers.begin(), notifiers.end(), [](const QSocketNotifier* n) {
+        return n->type() == QSocketNotifier::Write && n->isEnabled();
+    });
 }
 
 qint64 QtSerialPort::bytes_to_write() {

@@ -68,6 +68,8 @@ public:
     QString device_path() const { return device_path_; }
     // Whether reading waits out a trickle now (for tests).
     bool reading_paused() const { return read_notifier_ && !read_notifier_->isEnabled(); }
+    // Whether QSerialPort still watches the port for room to write (for tests).
+    bool watching_writes() const;
 
     // Set when the device went away while open (see serial_device_loss): the system's error
     // number that told, 0 for a hang-up without one. Forgotten by the next open().
@@ -130,6 +132,8 @@ private:
     LineSettings line_;
     LineTime line_time_;
     bool close_queued_ = false;
+    // Inside write(), while the bytes are handed to the driver.
+    bool handing_over_ = false;
     std::optional<int> loss_error_;
     int last_write_error_ = 0;
     std::function<bool(const QString&)> present_;

@@ -485,7 +485,7 @@ def main():
     # A mutant whose source compiles to the same object, byte for byte, cannot change behaviour
     # (a line under another system's #if, or code the optimiser makes alike): no suite is run.
     suite = suite_of(build)
-    started = programs_started_by(build, suite) if suite else {}
+    starts = programs_started_by(build, suite) if suite else {}
     clean_objects = {path: digest_of(objects_of(build, path)) for path in {c[0] for c in chosen}}
     report = []
     tally = {}  # room -> [caught, missed, unbuilt, unproven, same object]
@@ -520,7 +520,7 @@ def main():
                     # again, and those that start one of them. The whole suite when the build
                     # cannot say.
                     now = suite_of(build) or suite
-                    reach = tests_that_reach(now, started, linked_programs(build, built)) \
+                    reach = tests_that_reach(now, starts, linked_programs(build, built)) \
                         if now else None
                     only = ['-I', '0,0,0,' + ','.join(map(str, reach))] if reach else []
                     code, out = run(['ctest', '--test-dir', build, '-j', jobs, '--timeout',

@@ -97,6 +97,35 @@ TEST_F(FullBackupTest, EveryFileOfEveryPresentDriveArrivesByteExactWithItsManife
     EXPECT_EQ(bench.response, QStringLiteral("Backup OK"));
 }
 
+// The copy of one drive: a drive text that names no drive folder is refused before anything
+// is made or sent, an empty drive says so and leaves no folder, a drive with files is copied.
+TEST_F(FullBackupTest, CopyDriveRefusesANameOfNoDriveAndSaysWhenTheDriveIsEmpty) {
+    const auto copies = [this] {
+        return QDir(macros->copy_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    bench.drive = QStringLiteral("S1/..:");
+    macros->copy_drive();
+    ASSERT_FALSE(world.dialogs.messages().isEmpty());
+    EXPECT_EQ(world.dialogs.messages().last(), view.words.bad_drive(bench.drive));
+    EXPECT_TRUE(copies().isEmpty()) << copies().join(' ').toStdString();
+    EXPECT_EQ(count_events(QStringLiteral("RFF")), 0) << events.join('\n').toStdString();
+
+    bench.drive = QStringLiteral("FM0:");
+    macros->copy_drive();
+    ASSERT_EQ(copies().size(), 1);
+    EXPECT_EQ(read(QDir(macros->copy_root()).filePath(copies()[0] + QStringLiteral("/PHOTO.DAT"))),
+              binary(3000, 11));
+    EXPECT_NE(world.dialogs.messages().last(), view.words.no_files_on_drive(bench.drive));
+    EXPECT_EQ(bench.response, QStringLiteral("Receive OK"));
+
+    new_device(empty_drives());
+    common_start();
+    bench.drive = QStringLiteral("S1:");
+    macros->copy_drive();
+    EXPECT_EQ(world.dialogs.messages().last(), view.words.no_files_on_drive(bench.drive));
+    EXPECT_EQ(copies().size(), 1) << copies().join(' ').toStdString();
+}
+
 TEST_F(FullBackupTest, ACancelledBackupIsRecordedAndTheNextOneContinuesIt) {
     // PHOTO.DAT is the newest file; the others are older, so the continued backup keeps them.
     sim::DeviceFiles files = sample_files();
@@ -281,11 +310,15 @@ TEST(BackupNames, RestorableDeviceNames) {
     EXPECT_TRUE(is_restorable_device_name("MEMO.TXT"));
     EXPECT_TRUE(is_restorable_device_name("README"));
     EXPECT_TRUE(is_restorable_device_name(*to_cp932(QStringLiteral("予定表.TXT"))));
+    EXPECT_TRUE(is_restorable_device_name("ABCDEFGH.TXT")); // the longest base and extension
+    // Control characters in either of the code page's places: its byte 0x1C is U+007F (DEL)
+    // and its 0x7F is U+001C.
     for (const QByteArray& bad :
          {QByteArray("../X.TXT"), QByteArray("A/B.TXT"), QByteArray("memo.txt"),
           QByteArray("TOOLONGNAME.TXT"), QByteArray("A.TEXT"), QByteArray("A.B.C"),
           QByteArray(".TXT"), QByteArray("A*.TXT"), QByteArray("\xFF\xFE.BIN"),
-          QByteArray("A\x01.TXT", 6), QByteArray()})
+          QByteArray("A\x01.TXT", 6), QByteArray("A\x7F.TXT"), QByteArray("A\x1C.TXT"),
+          QByteArray()})
         EXPECT_FALSE(is_restorable_device_name(bad)) << bad.toHex().toStdString();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korinte::testing {
@@ -96,7 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(QDir(f + "/FM0").removeRecursively());
                        ASSERT_TRUE(QFile::link(f + "/S1", f + "/FM0"));
                    },
-                   {"changed FM0/PHOTO.DAT", "changed FM0/EMPTY.DAT"}}));
+                   {"changed FM0/PHOTO.DAT", "changed FM0/EMPTY.DAT"}},
+        VerifyCase{"tampered: a named pipe in the place of a drive's listing",
+                   [](const QString& f) {
+                       ASSERT_TRUE(QFile::remove(f + "/listing_S1.txt"));
+                       ASSERT_EQ(
+                           ::mkfifo(QFile::encodeName(f + "/listing_S1.txt").constData(), 0600), 0);
+                   },
+                   {"unexpected listing_S1.txt"}}));
 
 TEST(FolderCheck, AnUnfinishedBackupDoesNotVerifyAndNamesWhatItDidNotReceive) {
     QTemporaryDir temp;

@@ -262,6 +262,10 @@ TEST(ManifestTest, TheRecordIsTheManifestOrElseThePartFile) {
     BackupRecord none = read_backup_record(folder.path());
     EXPECT_FALSE(none.manifest.has_value());
     EXPECT_FALSE(none.present);
+    // With neither record, the one missing is the finished backup's.
+    EXPECT_FALSE(none.unended);
+    EXPECT_EQ(none.problem.kind, RecordProblem::Kind::kMissing);
+    EXPECT_EQ(none.problem.file_name, QLatin1String(kManifestName));
     write("manifest.tsv.part", kHeader + kRow + kRow);
     const BackupRecord unended = read_backup_record(folder.path());
     ASSERT_TRUE(unended.manifest.has_value());

@@ -395,6 +395,25 @@ TEST(NamedRestoreTest, AFileReceivedAtAnotherSizeThanListedIsDamagedEvenWhenList
     }
 }
 
+// A row the listing gave no size for is judged by what arrived alone.
+TEST(NamedRestoreTest, AFileWithoutAListedSizeIsJudgedByWhatArrived) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("2024-05-01_030000"));
+    MadeFile memo{"S1", "MEMO.TXT", "memo"};
+    ManifestEntry row = made_entry(memo);
+    row.listed_size = -1;
+    make_backup_folder(folder, {}, true, {row});
+    ASSERT_TRUE(QDir().mkpath(BackupLayout(folder).drive(QStringLiteral("S1"))));
+    ASSERT_TRUE(
+        write_bytes(*BackupLayout(folder).file(QStringLiteral("S1"), "MEMO.TXT"), memo.data));
+    const BackupInventory inventory = inventory_of(folder);
+    EXPECT_TRUE(inventory.damaged.isEmpty());
+    ASSERT_TRUE(inventory.plan.has_value());
+    ASSERT_EQ(inventory.plan->files.size(), 1);
+    EXPECT_EQ(inventory.plan->files[0].name, QStringLiteral("MEMO.TXT"));
+}
+
 // Each problem of a whole restore begins with the file it is about, then says why.
 TEST_F(FullRestoreTest, EachProblemNamesItsFileFirst) {
     const QString folder =

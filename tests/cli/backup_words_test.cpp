@@ -146,6 +146,16 @@ const std::vector<Case>& cases() {
          "checked in a listing",
          "S1:B.TXT: 一覧では 7 バイト、送ったのは 9 バイト|S1:A.TXT: 送っていません|送った 2 "
          "ファイルは一覧で確かめられませんでした"},
+        {"a file sent that the listing afterwards does not name",
+         [] {
+             static const RestoreFile c{
+                 QStringLiteral("S2:"), "C.BAS", QStringLiteral("C.BAS"), {}, 5};
+             RestoreOutcome o;
+             o.files = {{&c, RestoredFile::State::Mismatched}};
+             o.failures = {0};
+             return restore_failure_lines(o).join(QLatin1Char('|'));
+         },
+         "S2:C.BAS: not in the listing after it was sent", "S2:C.BAS: 送った後の一覧にありません"},
     };
     return all;
 }

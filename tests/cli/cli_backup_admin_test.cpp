@@ -102,6 +102,18 @@ TEST_F(CliBackupAdminTest, VerifyDeviceListsWhatChangedOnTheDeviceAndCopiesNothi
     EXPECT_FALSE(QFile::exists(folder + "/S2/NEW.TXT"));
 }
 
+TEST_F(CliBackupAdminTest, BackupsOfAFolderWithoutBackupsListsNothingAndSaysWhereItLooked) {
+    const CliResult text = run_cli({"backups", "-o", root});
+    EXPECT_EQ(text.exit_code, 0) << ::testing::PrintToString(text);
+    EXPECT_TRUE(text.out.isEmpty()) << text.out.toStdString();
+    EXPECT_TRUE(text.err_text().contains("no backups under " + root)) << text.err.toStdString();
+
+    const CliResult json = run_cli({"backups", "-o", root, "--json"});
+    EXPECT_EQ(json.exit_code, 0) << ::testing::PrintToString(json);
+    const QJsonDocument listed = QJsonDocument::fromJson(json.out);
+    EXPECT_TRUE(listed.isArray() && listed.array().isEmpty()) << json.out.toStdString();
+}
+
 TEST_F(CliBackupAdminTest, BackupsListsNewestFirstAndPruneKeepsTheNewestComplete) {
     const QString first = backup();
     const QString second = backup();

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "usage: korinte-cli [options] receive-data [--kind K] [-o FILE]"},
                       UsageCase{{"send-data", "A.TXT", "B.TXT"}, "send-data [--kind K] FILE"},
                       UsageCase{{"backups", "DIR"}, "backups [-o DIR] [--json]"},
+                      UsageCase{{"doctor", "COM1"}, "doctor [--save] [--json]"},
                       UsageCase{{"raw", "CFV", "CFF"}, "raw CFV|CFF|CFD|CFC|CFU|CLE"},
                       UsageCase{{"raw", "RFV"}, "raw: give one of CFV, CFF, CFD, CFC, CFU, CLE\n"},
                       UsageCase{{"--speed", "1234", "list", "S1"}, "--speed 1234"},

@@ -155,6 +155,11 @@ TEST_F(CliFilesTest, PutChecksEveryFileBeforeSendingAny) {
     const CliResult r = run_cli({"put", "S1", temp.filePath("ONE.TXT"), temp.filePath("GONE.TXT")});
     EXPECT_EQ(r.exit_code, 5) << ::testing::PrintToString(r);
     EXPECT_TRUE(r.err_text().contains(QStringLiteral("GONE.TXT: no such file")));
+    // An empty name names no file either.
+    const CliResult empty = run_cli({"put", "S1", temp.filePath("ONE.TXT"), ""});
+    EXPECT_EQ(empty.exit_code, 5) << ::testing::PrintToString(empty);
+    EXPECT_TRUE(empty.err_text().contains(QStringLiteral("korinte-cli: : no such file")))
+        << empty.err.toStdString();
     EXPECT_FALSE(QFile::exists(device_file("S1/ONE.TXT")));
     EXPECT_FALSE(sim_log.contains("CFD")) << sim_log.constData();
 }
@@ -328,6 +333,13 @@ TEST_F(CliFilesTest, TraceWritesEveryByteWithATimestamp) {
         " +\\d+\\.\\d{3} in  06 "))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("open COM1 9600 bit/s 8N1")));
+    // The port's opening and closing are stamped in the same ten columns as the bytes.
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("\\n[ \\d]{5}\\d\\.\\d{3} open COM1 9600 bit/s 8N1"))))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("\\n[ \\d]{5}\\d\\.\\d{3} close\\n$"))))
+        << text.toStdString();
 }
 
 TEST_F(CliFilesTest, TraceAlsoWritesTheSupportLogAndOnlyThen) {

@@ -157,12 +157,23 @@ TEST(HelpWrap, BreaksBetweenWideCharactersOrWordsNeverInsideAWord) {
         // ...unless a word has its line to itself: it stays, and no line is left empty.
         {"abcdef あ", 6, "abcdef\nあ"},
         {"短い", 20, "短い"},
+        // One character alone is its only line.
+        {"あ", 10, "あ"},
+        // A space before the first word takes no room.
+        {" あいう", 6, "あいう"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wrap_to_columns(QString::fromUtf8(c.text), c.columns),
                   QString::fromUtf8(c.wrapped))
             << c.text;
     EXPECT_EQ(display_width(QStringLiteral("ab（漢字）")), 10);
+    // The wide ranges include their first and last characters, and nothing either side.
+    const struct {
+        char16_t c;
+        int width;
+    } edges[] = {{0x10FF, 1}, {0x1100, 2}, {0x115F, 2}, {0x1160, 1}};
+    for (const auto& e : edges)
+        EXPECT_EQ(display_width(QString(QChar(e.c))), e.width) << std::hex << static_cast<int>(e.c);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "link/monitor_view.h"
 #include "tests/support/virtual_world.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,11 @@ TEST(CliProgress, LineShowsBarBytesRateAndTimeLeft) {
               QStringLiteral("[##......] 500/2000 B  500 B/s  0:03 left"));
     EXPECT_EQ(TerminalProgress::progress_line(2000, 2000, 4.0, 8),
               QStringLiteral("[########] 2000/2000 B  500 B/s"));
+    // Minutes and seconds, a minute whole.
+    EXPECT_EQ(TerminalProgress::progress_line(100, 6100, 1.0, 8),
+              QStringLiteral("[........] 100/6100 B  100 B/s  1:00 left"));
+    EXPECT_EQ(TerminalProgress::progress_line(100, 36100, 1.0, 8),
+              QStringLiteral("[........] 100/36100 B  100 B/s  6:00 left"));
     // A receive without a known total shows what came and how fast.
     EXPECT_EQ(TerminalProgress::progress_line(1234, 0, 2.0, 8), QStringLiteral("1234 B  617 B/s"));
 }
@@ -124,6 +130,25 @@ TEST(CliProgress, OnATerminalAReportRedrawsTheLineOnceItIsOldEnough) {
     progress.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
     ASSERT_EQ(drawn.size(), 2);
     EXPECT_TRUE(drawn.last().contains(QStringLiteral("300/1000 B"))) << drawn.last().toStdString();
+}
+
+// The line drawn at the start stays until the shortest time between two redraws has passed.
+TEST(CliProgress, OnATerminalAReportJustAfterTheStartWaitsForTheNextRedraw) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QStringList drawn;
+        TerminalProgress progress(true, [&drawn](const QString& text) { drawn << text; });
+        QElapsedTimer since_start;
+        since_start.start();
+        qint32 bytes = 0;
+        progress.update_monitor(MonitorMode::kReceiveStart, bytes, 1000, 0, 1);
+        bytes = 300;
+        progress.update_monitor(MonitorMode::kReceiveProgress, bytes, 0, 0, 0);
+        if (since_start.elapsed() >= 50)
+            continue; // the machine held this thread up: the report may have been due
+        EXPECT_EQ(drawn.size(), 1) << drawn.join(QLatin1Char('|')).toStdString();
+        return;
+    }
+    ADD_FAILURE() << "two calls never ran within 50 ms of each other";
 }
 
 TEST(CliTrace, DumpIsSixteenBytesALineWithPrintableText) {

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <utility>
+
 #include <csignal>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -56,6 +58,45 @@ protected:
         });
         cli.start();
         ASSERT_TRUE(cli.waitForStarted(5000));
+    }
+
+    // Runs korinte-cli to its end with its standard output and error on a pseudo-terminal, as
+    // a user at a terminal sees it; what the terminal received, and the exit code.
+    std::pair<QByteArray, int> run_with_output_on_terminal(const QStringList& arguments) {
+        if (terminal >= 0)
+            ::close(terminal);
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(terminal, 0);
+        EXPECT_EQ(::grantpt(terminal), 0);
+        EXPECT_EQ(::unlockpt(terminal), 0);
+        ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
+        const QByteArray follower = ::ptsname(terminal);
+        QProcess cli;
+        prepare(cli, arguments);
+        cli.setChildProcessModifier([follower] {
+            const int fd = ::open(follower.constData(), O_RDWR | O_NOCTTY);
+            if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::dup2(fd, STDERR_FILENO) < 0)
+                ::_exit(98);
+            ::close(fd);
+        });
+        cli.start();
+        cli.closeWriteChannel();
+        QByteArray screen;
+        const auto take = [&] {
+            char bytes[4096];
+            for (ssize_t n; (n = ::read(terminal, bytes, sizeof bytes)) > 0;)
+                screen.append(bytes, n);
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!cli.waitForFinished(20) && waited.elapsed() < 30000)
+            take();
+        take();
+        if (cli.state() != QProcess::NotRunning) {
+            cli.kill();
+            cli.waitForFinished(2000);
+        }
+        return {screen, cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1};
     }
 
     int terminal = -1;
@@ -119,6 +160,20 @@ TEST_F(CliTerminalTest, ASupportLogThatCannotBeWrittenIsNamedOnceAndKeepsTheDump
     EXPECT_TRUE(r.out_text().contains(QStringLiteral("MEMO.TXT")));
     // The trace the user asked for is written all the same.
     EXPECT_FALSE(read_all(temp.filePath("trace.txt")).isEmpty());
+}
+
+// The progress line is ended before the result goes to the same terminal: the name put starts
+// a line of its own, and no progress is drawn after it.
+TEST_F(CliTerminalTest, AResultOnTheTerminalStartsALineOfItsOwn) {
+    start_sim({"--pace", "off"});
+    const QByteArray memo(3000, 'm');
+    ASSERT_TRUE(write_all(temp.filePath("NEW.TXT"), memo));
+    const auto [put, put_code] =
+        run_with_output_on_terminal({"put", "S1", temp.filePath("NEW.TXT")});
+    EXPECT_EQ(put_code, 0) << put.toStdString();
+    // The progress of the file's 3000 bytes, from its start ("0/3000 B") to its end.
+    EXPECT_TRUE(put.contains("/3000 B")) << put.toStdString();
+    EXPECT_TRUE(put.endsWith("\r\nS1:NEW.TXT\r\n")) << put.toStdString();
 }
 
 } // namespace

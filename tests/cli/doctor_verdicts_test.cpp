@@ -72,6 +72,15 @@ const PortCase kPortCases[] = {
      },
      "permission", Verdict::Failed, "owner root, group root, mode 0600",
      "only root can open it; joining a group does not help"},
+    // The group root gives no way in: nobody joins it to reach one port.
+    {"RootGroupWithGroupAccess",
+     [](PortFacts& f) {
+         f.group = 0;
+         f.group_name = QStringLiteral("root");
+         f.may_open = f.in_group_now = f.in_group_on_record = false;
+     },
+     "permission", Verdict::Failed, "owner root, group root, mode 0660",
+     "only root can open it; joining a group does not help"},
     {"GroupWithoutReadAccess",
      [](PortFacts& f) {
          f.group_name = QStringLiteral("tty");
@@ -286,6 +295,12 @@ TEST(HuntTest, ConfiguredFirstThenEveryOtherCableSpeedDownThenInfraredOnce) {
     EXPECT_EQ(bauds(hunt_order(s)), (QList<int>{2400, 19200, 9600, 4800, 1200, 600, 300, -9600}));
     s.TYPE = 1;
     EXPECT_EQ(bauds(hunt_order(s)), (QList<int>{-9600, 19200, 9600, 4800, 2400, 1200, 600, 300}));
+    // A settings file's speed past the last or before the first is the nearest one.
+    s.TYPE = 0;
+    s.SPEED = 7;
+    EXPECT_EQ(bauds(hunt_order(s)), (QList<int>{19200, 9600, 4800, 2400, 1200, 600, 300, -9600}));
+    s.SPEED = -1;
+    EXPECT_EQ(bauds(hunt_order(s)), (QList<int>{300, 19200, 9600, 4800, 2400, 1200, 600, -9600}));
 }
 
 TEST(HuntTest, EachLimitHoldsTheWholeExchangeAndTheHuntStaysWellUnderAMinute) {

@@ -119,6 +119,42 @@ TEST_F(PtyPortTest, OnAPseudoTerminalASendHasGoneWhenTheFarEndHasItAll) {
     EXPECT_EQ(port.ms_until_sent(), 0);
 }
 
+// An acknowledgement the driver takes at once is done with: nothing watches for room to write it
+// and no wait is woken for it, since the caller looks at what is left to send next anyway. What
+// the driver cannot take stays watched, and each piece that leaves wakes the wait for it.
+TEST(PtyPortWrites, OnlyBytesLeftInQtsQueueAreWatchedAndWakeTheWaitAsTheyLeave) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
+    DosDevices devices;
+    ASSERT_TRUE(devices.link(1, pty.slave_path()));
+    CountingPump pump;
+    QtSerialPort port(pump, devices.settings_folder());
+    ASSERT_TRUE(port.open(1, {19200, Parity::None, FlowControl::None}).ok());
+    pump.wakes = 0; // a pseudo-terminal's refusal of RTS at the open is told as an error
+
+    ASSERT_TRUE(port.write(QByteArray(1, '\x06')));
+    EXPECT_EQ(port.bytes_to_write(), 0);
+    EXPECT_FALSE(port.watching_writes());
+    EXPECT_EQ(pump.wakes, 0);
+    EXPECT_EQ(pty.read_master(1, 1000ms), QByteArray(1, '\x06'));
+
+    const QByteArray big(256 * 1024, 'x');
+    ASSERT_TRUE(port.write(big));
+    EXPECT_GT(port.bytes_to_write(), 0) << "the terminal cannot take 256 KB at once";
+    EXPECT_TRUE(port.watching_writes());
+    QByteArray got;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while ((got.size() < big.size() || port.watching_writes()) && elapsed.elapsed() < 5000) {
+        got += pty.read_master(big.size() - got.size(), 10ms);
+        pump.wait_for_activity(10);
+    }
+    EXPECT_EQ(got.size(), big.size());
+    EXPECT_EQ(port.bytes_to_write(), 0);
+    EXPECT_GT(pump.wakes, 0) << "the bytes that left Qt's queue later woke the wait";
+    EXPECT_FALSE(port.watching_writes());
+}
+
 // Bytes the device sent before the port was opened sit in the driver, not yet in Qt's buffer;
 // clearing the input drops them there too.
 TEST_F(PtyPortTest, ClearingTheInputDropsWhatTheDriverHolds) {
