@@ -127,10 +127,10 @@ TEST_F(FramedLinkTest, SynWaitGetsAFreshHalfSecondAfterThePreamble) {
     EXPECT_FALSE(w.timer.is_active());
 }
 
-// Only a preamble's mark starts the half second again: noise, or zeros that never end in a mark,
-// cannot keep the wait going, and a preamble that trickles in counts from its mark, not from its
-// first zero.
-TEST(SynWait, TheHalfSecondStartsAgainAtAMarkAndAtNothingElse) {
+// Only a preamble's mark, or a frame read whole, starts the half second again: noise, or zeros that
+// never end in a mark, cannot keep the wait going, and a preamble that trickles in counts from its
+// mark, not from its first zero.
+TEST(SynWait, TheHalfSecondStartsAgainAtEachMarkAndEachFrameAndAtNothingElse) {
     struct Piece {
         qint64 at_ms;
         const char* bytes;
@@ -143,6 +143,11 @@ TEST(SynWait, TheHalfSecondStartsAgainAtAMarkAndAtNothingElse) {
     } table[] = {
         {"noise every 300 ms", {{300, "55"}, {600, "AA"}, {900, "55"}, {1200, "AA"}}, false, 500},
         {"zeros without a mark", {{300, "00 00"}, {600, "00 00"}, {900, "00"}}, false, 500},
+        // Each frame read gets its own half second, one of another kind too.
+        {"a frame of another kind whose kind byte comes late",
+         {{100, "00 00 00 00 00 96"}, {450, "81"}, {900, "00 00 00 00 00 96 82 16"}},
+         true,
+         900},
         {"a preamble whose mark comes late",
          {{100, "00 00 00 00 00"}, {450, "96"}, {900, "82 16"}},
          true,
