@@ -36,6 +36,9 @@ constexpr double kMidRunUs = 1000;
 constexpr double kShortestPauseUs = 3000;
 // The wait's silence limit is counted from the last arrival it saw; a pause never hides more.
 constexpr double kLongestPauseUs = 250'000;
+// A device that starts its answer within this long of our last byte, and so starts its next
+// one as soon, has that answer's first byte looked at together with the header behind it.
+constexpr double kQuickReplyUs = 5000;
 
 qint64 steady_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -140,6 +143,11 @@ OpenResult QtSerialPort::open(int port_number, const LineSettings& settings) {
     line_ = settings;
     line_time_.set_line(settings);
     trickle_piece_ = 0;
+    // A line opened again may lead to another device: nothing it answered is known yet.
+    answer_due_ = false;
+    reply_us_ = -1;
+    reads_since_answer_ = -1;
+    header_after_answer_ = 0;
 
     // A UART node without a UART behind it takes writes and sends them nowhere: it is not a port.
     if (present_ ? !present_(path) : !serial_device_present(path)) {
@@ -240,6 +248,8 @@ void QtSerialPort::clear_input() {
 QByteArray QtSerialPort::read(qint64 n) {
     if (n <= 0 || !port_.isOpen())
         return {};
+    if (reads_since_answer_ >= 0)
+        ++reads_since_answer_;
     return port_.read(n);
 }
 
@@ -257,8 +267,12 @@ bool QtSerialPort::write(const QByteArray& data) {
         last_write_error_ =
             static_cast<int>(error == QSerialPort::NoError ? QSerialPort::WriteError : error);
     }
-    if (queued)
-        line_time_.written(data.size(), steady_us());
+    if (queued) {
+        const qint64 now = steady_us();
+        line_time_.written(data.size(), now);
+        off_line_at_us_ = now + line_time_.us_left(now);
+        answer_due_ = true;
+    }
     // QSerialPort otherwise writes on its next pass through the event loop; handing the bytes to
     // the driver now (as far as it takes them without blocking) answers the device sooner. Once
     // its queue is empty, a second flush switches off the write notifier that would otherwise
@@ -296,9 +310,24 @@ void QtSerialPort::expect_bytes(qint64 n, ExpectedBytes kind) {
     // Bytes read before the wait began are no piece of its arrivals.
     expect_base_ = port_.isOpen() ? port_.bytesAvailable() : 0;
     last_arrival_count_ = expect_base_;
+    const bool answer_due = answer_due_;
+    if (n > 0) {
+        answer_due_ = false;
+        // What an answer's first byte was followed by: bytes read on from (a frame's header),
+        // or nothing the port can count on.
+        if (reads_since_answer_ == 1)
+            header_after_answer_ = kind == ExpectedBytes::kContinued ? n : 0;
+        reads_since_answer_ = -1;
+    }
+    answer_looked_ = false;
+    timing_reply_ = false;
     if (n <= 1) {
         overdue_.stop();
         resume_reading();
+        if (n == 1 && kind == ExpectedBytes::kAnswered && answer_due) {
+            reads_since_answer_ = 0;
+            look_at_answer_with_its_header();
+        }
         return;
     }
     // Bytes read on from (a frame's header after its first byte) that follow, a moment later,
@@ -321,6 +350,31 @@ void QtSerialPort::expect_bytes(qint64 n, ExpectedBytes kind) {
         paused_at_start_ = !read_notifier_->isEnabled();
         paused_at_us_ = steady_us();
     }
+}
+
+void QtSerialPort::look_at_answer_with_its_header() {
+    // The answer to what we sent. When the line trickles and the device began its last answer
+    // soon after our bytes, and that answer's first byte was followed by a header, this one's
+    // first byte is looked at once its header should be in too: one wake-up instead of two. A
+    // device that answers with a single byte (an end, a refusal) has it seen that header's time
+    // later; what we answer to a frame is never held back.
+    timing_reply_ = true;
+    const double byte_us = line_time_.byte_us();
+    if (!read_notifier_ || !read_notifier_->isEnabled() || byte_us <= 0 || trickle_piece_ <= 0 ||
+        reply_us_ < 0 || static_cast<double>(reply_us_) > kQuickReplyUs ||
+        header_after_answer_ <= 0)
+        return;
+    const qint64 now = steady_us();
+    const double look_us = static_cast<double>(off_line_at_us_ + reply_us_ - now) +
+                           static_cast<double>(1 + header_after_answer_) * byte_us +
+                           kContinuedMarginUs;
+    if (look_us < kShortestPauseUs)
+        return;
+    read_notifier_->setEnabled(false);
+    resume_reading_.start(static_cast<int>(std::ceil(std::min(look_us, kLongestPauseUs) / 1000.0)));
+    paused_at_start_ = true;
+    paused_at_us_ = now;
+    answer_looked_ = true;
 }
 
 void QtSerialPort::forget_arrivals() {
@@ -410,8 +464,16 @@ void QtSerialPort::on_ready_read() {
         // no more than the line could carry meanwhile (a device sending faster shows more).
         const bool paced_end =
             trickle_piece_ > 0 && !resumed_ && available - last_arrival_count_ <= trickle_piece_;
+        if (timing_reply_ && expected_bytes_ == 1) {
+            timing_reply_ = false;
+            if (!answer_looked_ && !resumed_)
+                reply_us_ = std::max<qint64>(0, steady_us() - off_line_at_us_);
+            else if (answer_looked_ && available - expect_base_ < 1 + header_after_answer_)
+                reply_us_ = -1; // slower than it was: the next answer is timed afresh
+        }
         const bool paced_look =
-            expected_kind_ == ExpectedBytes::kContinued && trickle_piece_ > 0 && paused_at_start_ &&
+            (expected_kind_ == ExpectedBytes::kContinued || answer_looked_) && trickle_piece_ > 0 &&
+            paused_at_start_ &&
             static_cast<double>(available - expect_base_) <=
                 static_cast<double>(steady_us() - paused_at_us_) / line_time_.byte_us() + 1 +
                     static_cast<double>(trickle_piece_);

@@ -90,6 +90,9 @@ private:
     void pause_for_rest(qint64 available, qint64 largest_piece);
     void resume_reading();
     void forget_arrivals();
+    // Pauses reading until the answer's first byte and the header behind it should be in, when
+    // the device has been seen to answer quickly with such frames.
+    void look_at_answer_with_its_header();
 
     EventPump& pump_;
     QString settings_folder_;
@@ -134,6 +137,19 @@ private:
     bool close_queued_ = false;
     // Inside write(), while the bytes are handed to the driver.
     bool handing_over_ = false;
+    // When our last bytes are off the line, and whether an answer to them is still to come.
+    qint64 off_line_at_us_ = 0;
+    bool answer_due_ = false;
+    // How long after our bytes the device's last timed answer began; -1 until one is timed.
+    qint64 reply_us_ = -1;
+    // This expectation is that answer's first byte, and times it; it was paused to be looked at
+    // with its header.
+    bool timing_reply_ = false;
+    bool answer_looked_ = false;
+    // The reads since an answer's first byte was expected (-1: none is), and how many bytes read
+    // on from followed the last answer's first byte (0: none, or not known).
+    int reads_since_answer_ = -1;
+    qint64 header_after_answer_ = 0;
     std::optional<int> loss_error_;
     int last_write_error_ = 0;
     std::function<bool(const QString&)> present_;

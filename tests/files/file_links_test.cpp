@@ -93,6 +93,24 @@ TEST(FileLinksTest, ALinksIdentityIsItsOwn) {
     EXPECT_FALSE(file_identity(dir.filePath("ABSENT.DAT")).has_value());
 }
 
+// One file is one device's node: the same node number on another file system (a backup drive
+// beside the home folder) is another file, and the count of names is no part of which file it is.
+TEST(FileLinksTest, AnIdentityIsTheDeviceAndTheNodeTogether) {
+    const struct {
+        FileIdentity a;
+        FileIdentity b;
+        bool same;
+    } cases[] = {
+        {{1, 5, 1}, {1, 5, 1}, true},  {{1, 5, 1}, {1, 5, 3}, true},  {{1, 5, 1}, {2, 5, 1}, false},
+        {{1, 5, 1}, {1, 6, 1}, false}, {{1, 5, 1}, {2, 6, 1}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.same)
+            << c.a.device << ":" << c.a.node << " vs " << c.b.device << ":" << c.b.node;
+        EXPECT_EQ(c.b == c.a, c.same);
+    }
+}
+
 // A replacement takes the earlier file's place (or a link's, never its target's) in one step;
 // one that cannot be made moves nothing and says why.
 TEST(FileLinksTest, AReplacementTakesTheNamesPlaceOrMovesNothing) {

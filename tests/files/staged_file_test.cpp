@@ -102,6 +102,30 @@ TEST_F(StagedFileTest, WhatArrivedIsKeptAsPartOnlyWhenNothingBetterIsThere) {
             << "private folder left behind: " << entry.toStdString();
 }
 
+// A link under the name is an earlier file too, whether or not what it points at is there: what
+// arrived before a failure is not kept beside it, and the link stays as it was.
+TEST_F(StagedFileTest, ALinkUnderTheNameCountsAsAnEarlierFile) {
+    write(path("elsewhere.txt"), "not ours");
+    for (const QString& points_at : {path("elsewhere.txt"), path("gone.txt")}) {
+        SCOPED_TRACE(points_at.toStdString());
+        const QString target = path("LINKED.DAT");
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(points_at, target));
+        {
+            StagedFile staged(target);
+            ASSERT_TRUE(staged.prepare());
+            write(staged.path(), "prefix");
+            const StagedFile::GiveUp what = staged.give_up();
+            EXPECT_EQ(what.leftover, StagedFile::Leftover::kRemoved);
+            EXPECT_EQ(what.bytes, 6);
+        }
+        EXPECT_EQ(QFileInfo(target).symLinkTarget(), points_at);
+        EXPECT_FALSE(QFileInfo(target + ".part").exists() ||
+                     QFileInfo(target + ".part").isSymLink());
+    }
+    EXPECT_EQ(read(path("elsewhere.txt")), QByteArray("not ours"));
+}
+
 // The private folder a killed program left: its lock names a process that has ended.
 QString left_by_a_killed_program(const QString& folder) {
     QProcess ended;

@@ -459,5 +459,140 @@ TEST_F(SerialReadPause, ADeviceThatGoesAwayDuringAPauseClosesThePortOnceReadingR
     EXPECT_LT(elapsed.elapsed(), 600);
 }
 
+// The device answers each byte it is sent, a millisecond later, with the next of its answers at
+// 19200 8N1, byte by byte; and notes when each answer's last byte went and how late its thread
+// was to any byte of it.
+struct AnsweringDevice {
+    AnsweringDevice(const PtyPair& pty, std::vector<QByteArray> to_answer)
+        : answers(std::move(to_answer)), last_written(this->answers.size()),
+          most_late(this->answers.size()), thread([this, &pty] {
+              for (std::size_t a = 0; a < this->answers.size(); ++a) {
+                  if (pty.read_master(1, 3000ms).isEmpty())
+                      return;
+                  auto next = Clock::now() + 1ms;
+                  for (const char byte : this->answers[a]) {
+                      std::this_thread::sleep_until(next);
+                      most_late[a] = std::max(most_late[a], Clock::now() - next);
+                      pty.write_master(QByteArray(1, byte));
+                      next += kByteAt19200;
+                  }
+                  last_written[a] = Clock::now();
+              }
+          }) {}
+    ~AnsweringDevice() {
+        if (thread.joinable())
+            thread.join();
+    }
+    std::vector<QByteArray> answers;
+    std::vector<Clock::time_point> last_written;
+    std::vector<Clock::duration> most_late;
+    std::thread thread;
+};
+
+// A frame as a device answers with it: its first byte, a header (8) and a payload with its sum.
+QByteArray frame_answer() {
+    return QByteArray("\x01") + QByteArray(8, 'h') + QByteArray(40, 'p');
+}
+
+TEST_F(SerialReadPause,
+       AnAnswersFirstByteIsLookedAtWithItsHeaderOnceTheDeviceAnswersSoonWithFrames) {
+    // We acknowledge, the device answers. Once it has been seen to begin its frames soon after
+    // our byte, the wait for the next frame's first byte pauses at once and looks when its
+    // header should be in too: one wake-up for both instead of two. Single-byte answers
+    // are never waited for so, and a single byte that comes where a frame was due is seen within
+    // that header's time; the answer after it is timed afresh.
+    constexpr int kFrames = 12;
+    struct Seen {
+        std::vector<bool> paused;      // the first byte's wait paused at once
+        std::vector<bool> with_header; // its header was in when its first byte was read
+        std::vector<double> late_ms;   // the answer's last byte seen after it went
+        bool device_kept_pace = true;
+    };
+    const auto exchange = [this](const std::vector<QByteArray>& answers) {
+        Seen seen;
+        trickle_block(pump, port, pty, kByteAt19200);
+        AnsweringDevice device(pty, answers);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto take = [&](qint64 n, ExpectedBytes kind) {
+            if (port.bytes_available() >= n)
+                return port.read(n);
+            port.expect_bytes(n, kind);
+            while (port.bytes_available() < n && elapsed.elapsed() < 10000)
+                pump.wait_for_activity(EventPump::kNoLimit);
+            port.expect_bytes(0);
+            return port.read(n);
+        };
+        for (const QByteArray& answer : answers) {
+            EXPECT_TRUE(port.write(QByteArray(1, '\x06')));
+            port.expect_bytes(1, ExpectedBytes::kAnswered);
+            seen.paused.push_back(port.reading_paused());
+            while (port.bytes_available() < 1 && elapsed.elapsed() < 10000)
+                pump.wait_for_activity(EventPump::kNoLimit);
+            port.expect_bytes(0);
+            seen.with_header.push_back(port.bytes_available() >= 9);
+            QByteArray got = port.read(1);
+            if (got == "\x01") {
+                got += take(8, ExpectedBytes::kContinued);
+                got += take(40, ExpectedBytes::kAnswered);
+            }
+            const Clock::time_point all_in = Clock::now();
+            EXPECT_EQ(got, answer);
+            seen.late_ms.push_back(
+                std::chrono::duration<double, std::milli>(all_in - Clock::time_point{}).count());
+        }
+        device.thread.join();
+        for (std::size_t a = 0; a < answers.size(); ++a) {
+            seen.late_ms[a] -= std::chrono::duration<double, std::milli>(device.last_written[a] -
+                                                                         Clock::time_point{})
+                                   .count();
+            seen.device_kept_pace = seen.device_kept_pace && device.most_late[a] < 300us;
+        }
+        return seen;
+    };
+    const auto taken = [&](const std::vector<QByteArray>& answers) {
+        Seen seen;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            EXPECT_TRUE(port.open(1, {19200, Parity::None, FlowControl::None}).ok());
+            seen = exchange(answers);
+            port.close();
+            if (seen.device_kept_pace)
+                break;
+        }
+        return seen;
+    };
+
+    {
+        SCOPED_TRACE("frames, then a single byte where a frame was due, then a frame");
+        std::vector<QByteArray> answers(kFrames, frame_answer());
+        answers.push_back("\x04");
+        answers.push_back(frame_answer());
+        const Seen seen = taken(answers);
+        ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
+        EXPECT_FALSE(seen.paused[0]) << "the first answer is timed";
+        EXPECT_FALSE(seen.with_header[0]);
+        for (int a = 1; a < kFrames; ++a) {
+            SCOPED_TRACE(a);
+            EXPECT_TRUE(seen.paused[a]);
+            EXPECT_TRUE(seen.with_header[a]);
+            EXPECT_LT(seen.late_ms[a], 10.0) << "reading resumed after the last byte was due";
+        }
+        // Its header's time (8 bytes, 4.2 ms) and a margin after it came.
+        EXPECT_TRUE(seen.paused[kFrames]);
+        EXPECT_LT(seen.late_ms[kFrames], 12.0);
+        EXPECT_FALSE(seen.paused[kFrames + 1]) << "a device slower to frames is timed again";
+    }
+    {
+        SCOPED_TRACE("single-byte acknowledgements");
+        const Seen seen = taken(std::vector<QByteArray>(kFrames, QByteArray("\x06")));
+        ASSERT_TRUE(seen.device_kept_pace) << "the machine is too busy to pace a device";
+        for (int a = 0; a < kFrames; ++a) {
+            SCOPED_TRACE(a);
+            EXPECT_FALSE(seen.paused[a]);
+            EXPECT_LT(seen.late_ms[a], 5.0);
+        }
+    }
+}
+
 } // namespace
 } // namespace korinte

@@ -51,6 +51,7 @@ TEST(LockFileTest, BothFormatsAreReadAndTheirTextIsMadeSafe) {
         {"the largest process number", "2147483647\n", true, 2147483647, ""},
         {"a number past any process number", "4294967295\n", false, 0, ""},
         {"ten digits in the UUCP form", "9999999999\n", false, 0, ""},
+        {"more than the UUCP form's ten characters", "00000004321\n", false, 0, ""},
         {"binary", QByteArray("\x39\x30\x00\x00", 4), false, 0, ""},
         {"empty", "", false, 0, ""},
     };

@@ -10,11 +10,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,6 +225,44 @@ TEST(SerialDevicePresentTest, AUartNodeCountsOnlyWhenTheSystemListsIt) {
         {"/dev/ttySx", true},   {"/tmp/ttyS1", true},   {"/dev/serial/by-id/usb-adapter", true}};
     for (const auto& c : cases)
         EXPECT_EQ(serial_device_present(QString::fromLatin1(c.path), listed), c.present) << c.path;
+}
+
+// Without a list given, the system's own list decides for a UART node: one it does not list is no
+// port, whatever else is plugged in; any other path is taken as present.
+TEST(SerialDevicePresentTest, WithoutAListTheSystemsListDecidesForAUartNode) {
+    EXPECT_FALSE(serial_device_present(QStringLiteral("/dev/ttyS987")));
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    EXPECT_TRUE(serial_device_present(pty.slave_path()));
+    EXPECT_TRUE(serial_device_present(QStringLiteral("/nonexistent/ttyUSB9")));
+}
+
+// Linux numbers pseudo-terminals' slave ends with the character majors 136 to 143; nodes made
+// with the numbers around them show where that range ends. (Making a node takes root's rights.)
+TEST(SerialDevicePresentTest, OnlyCharacterMajors136To143ArePseudoTerminals) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    EXPECT_TRUE(is_pseudo_terminal(pty.slave_path()));
+    EXPECT_FALSE(is_pseudo_terminal(QStringLiteral("/dev/null")));
+    EXPECT_FALSE(is_pseudo_terminal(QStringLiteral("/nonexistent/pts/0")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        mode_t kind;
+        unsigned int major;
+        bool pseudo_terminal;
+    } cases[] = {
+        {"char-135", S_IFCHR, 135, false},  {"char-136", S_IFCHR, 136, true},
+        {"char-143", S_IFCHR, 143, true},   {"char-144", S_IFCHR, 144, false},
+        {"block-136", S_IFBLK, 136, false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray node = QFile::encodeName(dir.filePath(QString::fromLatin1(c.name)));
+        if (::mknod(node.constData(), c.kind | 0600, makedev(c.major, 0)) != 0)
+            GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+        EXPECT_EQ(is_pseudo_terminal(QString::fromLocal8Bit(node)), c.pseudo_terminal) << c.name;
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QTime>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace korinte {
 namespace {
@@ -59,6 +61,32 @@ TEST_F(OneShotTimerTest, StoppedTimerNeverFires) {
     EXPECT_FALSE(timer.is_active());
     run_for(60);
     EXPECT_EQ(fired, 0);
+}
+
+// Qt's coarse timers are moved by up to 5 % of their interval onto a shared wake-up, often an
+// earlier one; a reply's time limit must never end early. Timers started at different moments
+// meet different wake-ups, so among several a coarse one would show.
+TEST_F(OneShotTimerTest, NoTimerEndsBeforeItsInterval) {
+    constexpr int kInterval = 400;
+    constexpr int kTimers = 8;
+    std::vector<std::unique_ptr<QtOneShotTimer>> timers;
+    std::vector<qint64> started(kTimers, 0);
+    std::vector<qint64> ended(kTimers, 0);
+    for (int i = 0; i < kTimers; ++i) {
+        timers.push_back(std::make_unique<QtOneShotTimer>());
+        timers.back()->set_handler([this, &ended, i] {
+            ended[static_cast<size_t>(i)] = clock.monotonic_ms();
+            pump.wake();
+        });
+        started[static_cast<size_t>(i)] = clock.monotonic_ms();
+        timers.back()->start(kInterval);
+        run_for(13);
+    }
+    run_for(kInterval + 150);
+    for (size_t i = 0; i < started.size(); ++i) {
+        ASSERT_NE(ended[i], 0) << "timer " << i << " never fired";
+        EXPECT_GE(ended[i] - started[i], kInterval - 1) << "timer " << i;
+    }
 }
 
 TEST(SystemClockTest, MonotonicClockFollowsAWaitAndTimeOfDayIsLocalTime) {

@@ -80,6 +80,26 @@ TEST(SupportLogTest, FewerFilesKeptAreExactlyThoseFiles) {
     }
 }
 
+// The limit the user guide gives: at 5 MB (5 MiB) the file becomes korinte.log.1.
+TEST(SupportLogTest, ByDefaultTheFileIsRotatedAtFiveMegabytes) {
+    constexpr qint64 kFiveMegabytes = 5 * 1024 * 1024;
+    QTemporaryDir dir;
+    SupportLog log(dir.path());
+    const QString line = QString(1000, QLatin1Char('x'));
+    qint64 written = 0;
+    while (written < kFiveMegabytes + kFiveMegabytes / 10) {
+        ASSERT_TRUE(log.append(line));
+        written += line.size();
+    }
+    const QString rotated = log.file_path() + QStringLiteral(".1");
+    ASSERT_TRUE(QFile::exists(rotated)) << "no rotation after " << written << " bytes";
+    const qint64 size = QFileInfo(rotated).size();
+    EXPECT_LE(size, kFiveMegabytes);
+    // Rotated only when the next line would have passed the limit, not sooner.
+    EXPECT_GT(size + line.size() + 32, kFiveMegabytes);
+    EXPECT_FALSE(QFile::exists(log.file_path() + QStringLiteral(".2")));
+}
+
 TEST(SupportLogTest, DefaultFolderFollowsXdgStateHome) {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", "/somewhere/state");
@@ -88,6 +108,22 @@ TEST(SupportLogTest, DefaultFolderFollowsXdgStateHome) {
     EXPECT_EQ(SupportLog::default_folder(), QDir::home().filePath(".local/state/korinte"));
     if (!saved.isEmpty())
         qputenv("XDG_STATE_HOME", saved);
+}
+
+// As the XDG rules say: an empty or relative XDG_STATE_HOME is ignored, never taken from the
+// current folder.
+TEST(SupportLogTest, AnEmptyOrRelativeXdgStateHomeMeansTheHomeDefault) {
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    const bool was_set = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    for (const char* value : {"", "state", "./state", "relative/state"}) {
+        qputenv("XDG_STATE_HOME", value);
+        EXPECT_EQ(SupportLog::default_folder(), QDir::home().filePath(".local/state/korinte"))
+            << "XDG_STATE_HOME=" << value;
+    }
+    if (was_set)
+        qputenv("XDG_STATE_HOME", saved);
+    else
+        qunsetenv("XDG_STATE_HOME");
 }
 
 TEST(SupportLogTest, CapturesTheWireCategoryOnlyWhileItIsOn) {
