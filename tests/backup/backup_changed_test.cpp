@@ -188,6 +188,52 @@ TEST_F(BackupChangedTest, TheRuleDecidesAsATableForEveryDeviceClock) {
             }
 }
 
+// The monitor of a run that the user cancels as its first file begins.
+class CancellingMonitor : public MonitorView {
+public:
+    CancellingMonitor(MonitorView& shown, SerialChannel& channel)
+        : shown_(shown), channel_(channel) {}
+    void update_monitor(MonitorMode mode, qint32& bytes, qint32 total_bytes, qint32 count,
+                        qint16 total_count) override {
+        if (mode == MonitorMode::kReceiveProgress && count > 0)
+            channel_.request_cancel();
+        shown_.update_monitor(mode, bytes, total_bytes, count, total_count);
+    }
+    void compute_rate(qint32 start_seconds, qint32 end_seconds, qint32 bytes) override {
+        shown_.compute_rate(start_seconds, end_seconds, bytes);
+    }
+
+private:
+    MonitorView& shown_;
+    SerialChannel& channel_;
+};
+
+// A cancel that comes while a file is taken from the earlier backup, with no transfer to see it,
+// stops the run at the next file the device must send: that file is in the outcome as failed.
+TEST_F(BackupChangedTest, ACancelWhileAFileIsTakenFromTheEarlierBackupRecordsTheNextFile) {
+    new_device(dated_files(kPcNow));
+    ASSERT_TRUE(backup(folder(QStringLiteral("2024-05-06_070809"))).complete());
+    std::optional<EarlierBackup> reference = newest_complete_backup(work.path());
+    ASSERT_TRUE(reference.has_value());
+
+    CancellingMonitor monitor(world.monitor, world.channel);
+    TransferContext ctx{world.channel, bench, monitor, pclink, &bench};
+    BackupRequest request;
+    request.drives = view.drives;
+    request.folder = folder(QStringLiteral("2024-05-06_080000"));
+    request.reference = std::move(reference);
+    common_start();
+    const BackupOutcome outcome = run_backup(ctx, request);
+    EXPECT_EQ(outcome.end, TransferEnd::Cancelled);
+    EXPECT_EQ(outcome.files_taken, 1); // MEMO.TXT, older than the newest file recorded
+    QStringList failed;
+    for (const BackedUpFile& file : outcome.files)
+        if (file.cause.kind != BackupCause::Kind::kNone)
+            failed << file.entry.drive + QLatin1Char(':') + file.entry.name;
+    ASSERT_FALSE(failed.isEmpty());
+    EXPECT_EQ(failed.first(), QStringLiteral("S1:NEWEST.TXT")) << failed.join(' ').toStdString();
+}
+
 TEST_F(BackupChangedTest, AChangedBackupStandsAloneAfterItsEarlierBackupIsGone) {
     const QDateTime device_now = kPcNow.addSecs(-3 * 3600);
     new_device(dated_files(device_now));

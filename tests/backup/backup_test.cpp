@@ -95,6 +95,9 @@ TEST_F(FullBackupTest, EveryFileOfEveryPresentDriveArrivesByteExactWithItsManife
         world.dialogs.messages().last().contains(QDir::toNativeSeparators(backup_folder())));
     EXPECT_TRUE(bench.cancel_closing);
     EXPECT_EQ(bench.response, QStringLiteral("Backup OK"));
+    // The step line last named the last file received, not a drive's listing.
+    EXPECT_EQ(bench.file_name_line,
+              transfer_step_text(TransferStep::kReceiving, QStringLiteral("FM0:PHOTO.DAT")));
 }
 
 // The copy of one drive: a drive text that names no drive folder is refused before anything

@@ -86,6 +86,14 @@ TEST_F(CliEmptyFileTest, ListAsJsonGivesAnEmptyFileTheSizeZero) {
     EXPECT_TRUE(found) << r.out.toStdString();
 }
 
+TEST_F(CliEmptyFileTest, ListGivesAnEmptyFileTheSizeZero) {
+    ASSERT_TRUE(write_all(device_file(QStringLiteral("S1/EMPTY.TXT")), QByteArray()));
+    start_sim({"--pace", "off"});
+    const CliResult r = run_cli({"list", "S1:", "EMPTY.TXT"});
+    ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.out_text().startsWith(QStringLiteral("EMPTY.TXT\t0\t"))) << r.out.toStdString();
+}
+
 TEST_F(CliFilesTest, ListOfADriveTheDeviceDoesNotHaveIsNotFound) {
     const CliResult r = run_cli({"list", "S5"});
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
@@ -145,6 +153,8 @@ TEST_F(CliFilesTest, PutSendsEveryFile) {
     const CliResult r = run_cli({"put", "S1", temp.filePath("new1.txt"), "NEW2.BAS"});
     ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r);
     EXPECT_EQ(r.out_text(), QStringLiteral("S1:NEW1.TXT\nS1:NEW2.BAS\n"));
+    // Not on a terminal, each file sent is told with its size.
+    EXPECT_EQ(r.err_text(), QStringLiteral("S1:NEW1.TXT: 7 bytes\nS1:NEW2.BAS: 600 bytes\n"));
     EXPECT_TRUE(
         wait_for([&] { return read_all(device_file("S1/NEW1.TXT")) == "first\r\n"; }, 5000));
     EXPECT_EQ(read_all(device_file("S1/NEW2.BAS")), QByteArray(600, 'x'));

@@ -157,6 +157,25 @@ TEST_F(CliGetTest, ACopyCutShortNeverAppearsUnderTheRealName) {
     }
 }
 
+// A file that arrives shorter than the device lists it is not put in place, and the message says
+// what became of the bytes that came.
+TEST_F(CliGetTest, AFileShorterThanItsListingSaysWhatBecameOfTheBytesThatCame) {
+    ASSERT_TRUE(write_all(device_file("S1/BIG.DAT"), QByteArray(6000, 'b')));
+    start_sim({"--pace", "off", "--fault", "short=BIG.DAT:1000"});
+    const QString folder = out_folder();
+    const CliResult r = run_cli({"get", "S1", "BIG.DAT", "-o", folder});
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(r);
+    EXPECT_TRUE(r.err_text().contains(
+        QStringLiteral("S1:BIG.DAT: 1000 bytes arrived, but the device lists 6000")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err_text().contains(
+        QStringLiteral("S1:BIG.DAT: the 1000 bytes that arrived are kept as %1/BIG.DAT.part; "
+                       "%1/BIG.DAT was not written")
+            .arg(folder)))
+        << r.err.toStdString();
+    EXPECT_EQ(everything_in(folder), QStringList{"BIG.DAT.part"});
+}
+
 // The writability check fails (the folder takes no new file), and its message is made from the
 // check's own cause: the dangling link in the folder is never followed, so its target is never
 // created.

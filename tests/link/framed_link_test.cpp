@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 namespace korinte {
 namespace {
@@ -124,6 +125,44 @@ TEST_F(FramedLinkTest, SynWaitGetsAFreshHalfSecondAfterThePreamble) {
     EXPECT_TRUE(answer_link(ch, ctl::SYN));
     EXPECT_EQ(w.scheduler.now_ms(), 850);
     EXPECT_FALSE(w.timer.is_active());
+}
+
+// Only a preamble's mark, or a frame read whole, starts the half second again: noise, or zeros that
+// never end in a mark, cannot keep the wait going, and a preamble that trickles in counts from its
+// mark, not from its first zero.
+TEST(SynWait, TheHalfSecondStartsAgainAtEachMarkAndEachFrameAndAtNothingElse) {
+    struct Piece {
+        qint64 at_ms;
+        const char* bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<Piece> pieces;
+        bool answered;
+        qint64 ends_at_ms;
+    } table[] = {
+        {"noise every 300 ms", {{300, "55"}, {600, "AA"}, {900, "55"}, {1200, "AA"}}, false, 500},
+        {"zeros without a mark", {{300, "00 00"}, {600, "00 00"}, {900, "00"}}, false, 500},
+        // Each frame read gets its own half second, one of another kind too.
+        {"a frame of another kind whose kind byte comes late",
+         {{100, "00 00 00 00 00 96"}, {450, "81"}, {900, "00 00 00 00 00 96 82 16"}},
+         true,
+         900},
+        {"a preamble whose mark comes late",
+         {{100, "00 00 00 00 00"}, {450, "96"}, {900, "82 16"}},
+         true,
+         900},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        VirtualWorld w;
+        w.open_port();
+        for (const Piece& piece : row.pieces)
+            w.port.deliver_in(piece.at_ms, hex(piece.bytes));
+        EXPECT_EQ(answer_link(w.channel, ctl::SYN), row.answered);
+        EXPECT_EQ(w.scheduler.now_ms(), row.ends_at_ms);
+        EXPECT_EQ(w.flags.timed_out, !row.answered);
+    }
 }
 
 TEST_F(FramedLinkTest, SynArrivingAsTheLimitFiresCountsAndLeavesNoStaleTimeOut) {

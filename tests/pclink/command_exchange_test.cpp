@@ -89,6 +89,26 @@ TEST_F(CommandExchangeTest, AnswersThatEndTheCallAtOnce) {
     EXPECT_TRUE(bench.responses.isEmpty());
 }
 
+// Only a refusal goes again: any other answer the device closed with CAN ends the command at
+// once, refused, with no pause and no second packet.
+TEST_F(CommandExchangeTest, ACanMarkedAnswerOtherThanARefusalIsNotSentAgain) {
+    for (const QByteArray& code : {QByteArray("DER"), QByteArray("AFV")}) {
+        VirtualWorld world;
+        world.open_port();
+        ScriptedDevice one(world.port);
+        RecordingPcLinkView shown;
+        script_frame_and_hand_over(one, cfv, hex("18") + device_frame(1, code) + kEot + kEnq);
+        one.expect(closing_answer);
+        QByteArray answer;
+        EXPECT_FALSE(send_command(world.channel, shown, cfv, answer)) << code.constData();
+        EXPECT_TRUE(one.finished()) << code.constData();
+        EXPECT_EQ(world.port.written(), cfv + hex("04 05") + closing_answer) << code.constData();
+        EXPECT_EQ(world.channel.failure().cause, FailureCause::kRefused) << code.constData();
+        EXPECT_TRUE(shown.responses.isEmpty()) << code.constData();
+        EXPECT_EQ(world.scheduler.now_ms(), 0) << code.constData();
+    }
+}
+
 // The packet goes once more after a wrong byte in place of its ACK; a second one ends it.
 TEST_F(CommandExchangeTest, AnotherByteThanAckAfterThePacketTwiceEndsIt) {
     device.expect(cfv, hex("41")).expect(cfv, hex("41"));

@@ -194,6 +194,23 @@ TEST_F(DownloadTest, CancelDuringTheBlocksStopsAndClosesThePort) {
     EXPECT_LE(w.port.writes.last().at_ms, 450);
 }
 
+// A device that acknowledges at once never lets the wait for its ACK block: a cancel pressed
+// while a block goes out (the window's events run after each write) must still stop the blocks.
+TEST_F(DownloadTest, CancelWithTheAckAlreadyInStopsBeforeTheNextBlock) {
+    const QByteArray data = sample(253 * 4);
+    script_download("DATA.BIN", data);
+    w.pump.on_pump = [&] {
+        if (block_headers().size() == 2 && !w.flags.cancel_requested)
+            w.channel.request_cancel();
+    };
+    EXPECT_FALSE(download(make_file(QStringLiteral("DATA.BIN"), data)));
+    EXPECT_EQ(w.channel.failure().cause, FailureCause::kCancelled);
+    EXPECT_FALSE(w.port.is_open());
+    // The name and the first data block; the ACK already in for the second is not answered.
+    EXPECT_EQ(block_headers().size(), 2);
+    EXPECT_FALSE(device.finished());
+}
+
 TEST_F(DownloadTest, ABlockNotAcknowledgedEndsTheDownload) {
     const QByteArray data = sample(600);
     script_accepted_command(device, wire_packets().cfd);
