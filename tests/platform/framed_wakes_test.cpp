@@ -24,13 +24,9 @@ using testing::CountingPump;
 using testing::DosDevices;
 using testing::PtyPair;
 
-TEST(FramedWakes, AControlFrameAtTheLinesPaceWakesTheWaitAboutTwiceNotOncePerByte) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
-    DosDevices devices;
-    ASSERT_TRUE(devices.link(1, pty.slave_path()));
-    CountingPump pump;
-    QtSerialPort port(pump, devices.settings_folder());
+class FramedWakes : public testing::CountingPtyPortTest {};
+
+TEST_F(FramedWakes, AControlFrameAtTheLinesPaceWakesTheWaitAboutTwiceNotOncePerByte) {
     ASSERT_TRUE(port.open(1, {9600, Parity::Odd, FlowControl::None}).ok());
     SystemClock clock;
     QtOneShotTimer tim_out;
@@ -43,7 +39,7 @@ TEST(FramedWakes, AControlFrameAtTheLinesPaceWakesTheWaitAboutTwiceNotOncePerByt
     const QByteArray frame = wire_packets().ir_syn;
     ASSERT_GE(frame.size(), 8);
     // 9600 8O1: 1.15 ms a byte.
-    std::thread device([&pty, frame] {
+    std::thread device([this, frame] {
         auto next = std::chrono::steady_clock::now() + 10ms;
         for (char byte : frame) {
             std::this_thread::sleep_until(next);

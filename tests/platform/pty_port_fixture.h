@@ -36,4 +36,17 @@ public:
     int wakes = 0;
 };
 
+// The same port with a pump that counts its wake-ups.
+class CountingPtyPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
+        ASSERT_TRUE(devices.link(1, pty.slave_path()));
+    }
+    PtyPair pty;
+    DosDevices devices;
+    CountingPump pump;
+    QtSerialPort port{pump, devices.settings_folder()};
+};
+
 } // namespace korinte::testing

@@ -122,13 +122,9 @@ TEST_F(PtyPortTest, OnAPseudoTerminalASendHasGoneWhenTheFarEndHasItAll) {
 // An acknowledgement the driver takes at once is done with: nothing watches for room to write it
 // and no wait is woken for it, since the caller looks at what is left to send next anyway. What
 // the driver cannot take stays watched, and each piece that leaves wakes the wait for it.
-TEST(PtyPortWrites, OnlyBytesLeftInQtsQueueAreWatchedAndWakeTheWaitAsTheyLeave) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
-    DosDevices devices;
-    ASSERT_TRUE(devices.link(1, pty.slave_path()));
-    CountingPump pump;
-    QtSerialPort port(pump, devices.settings_folder());
+class PtyPortWrites : public testing::CountingPtyPortTest {};
+
+TEST_F(PtyPortWrites, OnlyBytesLeftInQtsQueueAreWatchedAndWakeTheWaitAsTheyLeave) {
     ASSERT_TRUE(port.open(1, {19200, Parity::None, FlowControl::None}).ok());
     pump.wakes = 0; // a pseudo-terminal's refusal of RTS at the open is told as an error
 
@@ -439,13 +435,9 @@ int wakes_for(CountingPump& pump, QtSerialPort& port, qint64 expected, qint64 n)
     return pump.wakes;
 }
 
-TEST(PtyPortWakes, AWaitForABlockWakesOnceItIsInNotOncePerByte) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
-    DosDevices devices;
-    ASSERT_TRUE(devices.link(1, pty.slave_path()));
-    CountingPump pump;
-    QtSerialPort port(pump, devices.settings_folder());
+class PtyPortWakes : public testing::CountingPtyPortTest {};
+
+TEST_F(PtyPortWakes, AWaitForABlockWakesOnceItIsInNotOncePerByte) {
     // At 2400 bit/s a byte takes about 4 ms on the line, so the device's byte a millisecond is
     // never overdue, even on a loaded machine whose sleeps run long.
     ASSERT_TRUE(port.open(1, {2400, Parity::None, FlowControl::None}).ok());
@@ -466,13 +458,7 @@ TEST(PtyPortWakes, AWaitForABlockWakesOnceItIsInNotOncePerByte) {
     EXPECT_LE(per_block, 3);
 }
 
-TEST(PtyPortWakes, BytesThatStopShortStillWakeTheWaitOnceOverdue) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok()) << "no pseudo-terminal";
-    DosDevices devices;
-    ASSERT_TRUE(devices.link(1, pty.slave_path()));
-    CountingPump pump;
-    QtSerialPort port(pump, devices.settings_folder());
+TEST_F(PtyPortWakes, BytesThatStopShortStillWakeTheWaitOnceOverdue) {
     ASSERT_TRUE(port.open(1, {9600, Parity::None, FlowControl::None}).ok());
     port.expect_bytes(20);
     ASSERT_TRUE(pty.write_master("abc"));
